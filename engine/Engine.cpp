@@ -1,0 +1,185 @@
+#include "engine/Engine.h"
+
+#include <algorithm>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/ui/Widgets.h"
+
+namespace eng {
+
+Engine::Engine(uint32_t seed, KeyValueStore* store)
+    : world_(seed), physics_(std::make_unique<PhysicsWorld>(world_)), events_(world_) {
+  world_.SetPrefs(store);
+  world_.SetService<PhysicsWorld>(physics_.get());
+  world_.SetService<EventSystem>(&events_);
+  world_.SetService<RenderSettings>(&settings_);
+  events_.SetScreenSize(glm::vec2(screen_));
+}
+
+Engine::~Engine() {
+  // Components unregister from physics while the world tears down.
+  world_.Clear();
+}
+
+void Engine::SetScreenSize(int width, int height) {
+  screen_ = {std::max(1, width), std::max(1, height)};
+  events_.SetScreenSize(glm::vec2(screen_));
+}
+
+void Engine::ProcessInput() {
+  processing_.clear();
+  processing_.swap(input_);
+  for (const InputEvent& e : processing_) {
+    switch (e.kind) {
+      case InputEvent::Kind::PointerDown:
+        events_.PointerDown(e.pointerId, {e.x, e.y});
+        break;
+      case InputEvent::Kind::PointerMove:
+        events_.PointerMove(e.pointerId, {e.x, e.y});
+        break;
+      case InputEvent::Kind::PointerUp:
+        events_.PointerUp(e.pointerId, {e.x, e.y});
+        break;
+      case InputEvent::Kind::KeyDown:
+        world_.input.PressKey(e.key);
+        break;
+      case InputEvent::Kind::KeyUp:
+        world_.input.ReleaseKey(e.key);
+        break;
+      case InputEvent::Kind::Quit:
+        quit_ = true;
+        break;
+      case InputEvent::Kind::Resize:
+        SetScreenSize(int(e.x), int(e.y));
+        break;
+      case InputEvent::Kind::ApplicationPause:
+        world_.SendApplicationPause(e.flag);
+        break;
+      case InputEvent::Kind::ApplicationFocus:
+        world_.SendApplicationFocus(e.flag);
+        break;
+      case InputEvent::Kind::ToggleFullscreen:
+        toggleFullscreen_ = true;
+        break;
+    }
+  }
+}
+
+void Engine::Step(float realSeconds) {
+  world_.BeginFrame(realSeconds);
+  ProcessInput();
+  while (world_.TakeFixedStep()) {
+    world_.RunFixedUpdate();
+    physics_->Step(Time::fixedDeltaTime);
+  }
+  world_.EndFixedSteps();
+  world_.RunUpdate();
+  world_.RunRoutines();
+  world_.RunLateUpdate();
+  if (renderer_) {
+    Gather(frame_);
+    renderer_->Render(frame_, screen_.x, screen_.y);
+  }
+  if (audio_) {
+    GatherAudio(voices_);
+    audio_->Submit(voices_);
+  }
+  world_.RunEndOfFrame();
+  world_.EndFrame();
+}
+
+void Engine::Gather(RenderFrame& frame) {
+  frame.Clear();
+  // 3D: the first active camera.
+  Camera* cam = nullptr;
+  for (Camera* c : world_.FindObjectsOfType<Camera>())
+    if (c->isActiveAndEnabled()) {
+      cam = c;
+      break;
+    }
+  if (cam) {
+    frame.has3d = true;
+    const Transform& t = cam->transform();
+    const glm::vec3 pos = t.position();
+    const glm::quat rot = t.rotation();
+    // The camera looks along its +z; the view matrix maps that to GL's -z.
+    const glm::vec3 fwd = rot * glm::vec3(0, 0, 1), up = rot * glm::vec3(0, 1, 0);
+    frame.camera.view = glm::lookAt(pos, pos + fwd, up);
+    frame.camera.position = pos;
+    frame.camera.fovY = cam->fieldOfView;
+    frame.camera.nearClip = cam->nearClipPlane;
+    frame.camera.farClip = cam->farClipPlane;
+    frame.camera.clearColor = cam->backgroundColor;
+    frame.light = settings_.light;
+    frame.light.intensity = 0.0f;
+    for (Light* l : world_.FindObjectsOfType<Light>())
+      if (l->isActiveAndEnabled()) {
+        frame.light.direction = l->transform().forward();
+        frame.light.color = l->color;
+        frame.light.intensity = l->intensity;
+        break;
+      }
+    frame.curve = settings_.curve;
+    for (MeshRenderer* r : world_.FindObjectsOfType<MeshRenderer>()) {
+      if (!r->isActiveAndEnabled() || !r->mesh || !r->material) continue;
+      DrawItem item{r->mesh.get(), r->material.get(), r->transform().LocalToWorld()};
+      (r->material->transparent ? frame.transparent : frame.opaque).push_back(item);
+    }
+    std::sort(frame.transparent.begin(), frame.transparent.end(), [&](const DrawItem& a, const DrawItem& b) {
+      return glm::distance(glm::vec3(a.model[3]), pos) > glm::distance(glm::vec3(b.model[3]), pos);
+    });
+  }
+  // UI, in draw order, in pixels with y down.
+  const glm::vec2 screen(screen_);
+  WalkUi(world_, screen, uiNodes_);
+  for (const UiNode& n : uiNodes_) {
+    auto toPx = [&](const Rect& r) {
+      return glm::vec4(r.x * n.scale, screen.y - (r.y + r.h) * n.scale, r.w * n.scale, r.h * n.scale);
+    };
+    UiClip clip;
+    if (n.clipped) {
+      clip.enabled = true;
+      clip.rect = toPx(n.clip);
+    }
+    if (auto* img = n.object->GetComponent<Image>(); img && img->isActiveAndEnabled()) {
+      UiCommand cmd;
+      cmd.kind = UiCommand::Kind::Image;
+      cmd.image.rect = toPx(n.rect);
+      cmd.image.rotation = n.object->transform.localEulerAngles().z;
+      glm::vec4 color = img->color;
+      if (auto* b = n.object->GetComponent<Button>()) color *= b->CurrentTint();
+      cmd.image.color = color;
+      cmd.image.picture = img->picture;
+      cmd.image.radial = img->radial;
+      cmd.image.radialFill = img->fillAmount;
+      cmd.image.cornerRadius = img->cornerRadius * n.scale;
+      cmd.image.clip = clip;
+      frame.ui.push_back(std::move(cmd));
+    }
+    if (auto* txt = n.object->GetComponent<Text>(); txt && txt->isActiveAndEnabled() && !txt->text.empty()) {
+      UiCommand cmd;
+      cmd.kind = UiCommand::Kind::Text;
+      cmd.text.rect = toPx(n.rect);
+      cmd.text.text = txt->text;
+      cmd.text.size = txt->fontSize * n.scale;
+      cmd.text.color = txt->color;
+      cmd.text.align = txt->align;
+      cmd.text.bold = txt->bold;
+      cmd.text.clip = clip;
+      frame.ui.push_back(std::move(cmd));
+    }
+  }
+}
+
+void Engine::GatherAudio(std::vector<AudioVoice>& voices) {
+  voices.clear();
+  for (AudioSource* s : world_.FindObjectsOfType<AudioSource>()) {
+    if (!s->isActiveAndEnabled() || !s->isPlaying() || s->mute) continue;
+    voices.push_back(AudioVoice{s->sourceId(), s->playSerial(), s->clip(), s->volume, s->loop, s->paused()});
+  }
+}
+
+}  // namespace eng

@@ -1,0 +1,23 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+// Decoded sound: mono float samples in [-1, 1].
+struct AudioClip {
+  std::string name;
+  int sampleRate = 44100;
+  std::vector<float> samples;
+
+  float Length() const { return sampleRate > 0 ? float(samples.size()) / float(sampleRate) : 0.0f; }
+};
+
+using AudioClipPtr = std::shared_ptr<const AudioClip>;
+
+// Reads a PCM WAV file (8/16-bit integer or 32-bit float, any channel count; mixed down to mono).
+// Returns null and fills `error` on a missing or malformed file.
+AudioClipPtr LoadWav(const std::string& path, std::string* error = nullptr);
+
+}  // namespace eng

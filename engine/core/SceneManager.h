@@ -1,0 +1,38 @@
+#pragma once
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace eng {
+
+class World;
+
+// A background load: the scene is built at the end of the first frame where activation is allowed.
+struct AsyncOperation {
+  bool allowSceneActivation = true;
+  bool isDone = false;
+  float progress = 0.0f;  // 0.9 while activation is held back, 1 when done
+};
+
+// Named scene builders. A load replaces the scene at the end of the frame; objects kept across loads stay.
+class SceneManager {
+ public:
+  using Builder = std::function<void(World&)>;
+
+  void Register(const std::string& name, Builder builder) { builders_[name] = std::move(builder); }
+  bool Has(const std::string& name) const { return builders_.count(name) != 0; }
+  void LoadScene(const std::string& name);
+  std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
+  const std::string& activeSceneName() const { return active_; }
+  bool loadPending() const { return !pending_.empty(); }
+
+ private:
+  friend class World;
+  std::map<std::string, Builder> builders_;
+  std::string active_;
+  std::string pending_;
+  std::shared_ptr<AsyncOperation> pendingOp_;
+};
+
+}  // namespace eng

@@ -1,0 +1,417 @@
+#include "engine/core/World.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace eng {
+
+World::World(uint32_t seed) : random(seed) {}
+
+World::~World() { Clear(); }
+
+void World::Clear() {
+  for (auto& r : routines_)
+    if (r->handle) r->handle.destroy();
+  routines_.clear();
+  invokes_.clear();
+  // Destroy roots children-first; kept objects too.
+  for (GameObject* root : RootObjects()) DestroyNow(root);
+  objects_.clear();
+  behaviours_.clear();
+  destroyQueue_.clear();
+  componentDestroyQueue_.clear();
+}
+
+GameObject* World::CreateObject(const std::string& name, Transform* parent) {
+  objects_.push_back(std::make_unique<GameObject>(this, name));
+  GameObject* o = objects_.back().get();
+  if (buildDepth_ > 0) built_.push_back(o);
+  if (parent) {
+    o->transform.SetParent(parent, false);
+  }
+  return o;
+}
+
+GameObject* World::Instantiate(const PrefabPtr& prefab, Transform* parent) {
+  if (!prefab || !prefab->build) return nullptr;
+  BeginBuild();
+  GameObject* o = prefab->build(*this, parent);
+  EndBuild();
+  return o;
+}
+
+void World::EndBuild() {
+  if (buildDepth_ <= 0) throw std::logic_error("World::EndBuild without BeginBuild");
+  if (--buildDepth_ > 0) return;
+  std::vector<GameObject*> built;
+  built.swap(built_);
+  // Parents are created before their children, so creation order is parent-first.
+  for (GameObject* o : built)
+    if (o->alive() && !o->destroyed_ && o->activeInHierarchy_) Activated(o);
+}
+
+void World::Register(Component* c) { behaviours_.push_back(c); }
+
+void World::EnableComponent(Component* c) {
+  if (c->destroyed_ || !c->enabled_ || c->inEnabledState_) return;
+  if (!c->awoken_) {
+    c->awoken_ = true;
+    c->Awake();
+    if (c->destroyed_ || !c->enabled_ || !c->gameObject_->activeInHierarchy_) return;
+  }
+  c->inEnabledState_ = true;
+  c->OnEnable();
+}
+
+void World::DisableComponent(Component* c) {
+  if (!c->inEnabledState_) return;
+  c->inEnabledState_ = false;
+  c->OnDisable();
+}
+
+void World::Activated(GameObject* o) {
+  // Index loop: a hook may add components to this object.
+  for (size_t i = 0; i < o->components_.size(); ++i) {
+    if (!o->activeInHierarchy_) return;
+    EnableComponent(o->components_[i].get());
+  }
+}
+
+void World::Deactivated(GameObject* o) {
+  for (size_t i = 0; i < o->components_.size(); ++i) {
+    Component* c = o->components_[i].get();
+    DisableComponent(c);
+    StopRoutines(c);
+  }
+}
+
+void World::Destroy(GameObject* o) {
+  if (!o || o->destroyed_) return;
+  o->destroyed_ = true;
+  destroyQueue_.push_back(o);
+}
+
+void World::Destroy(Component* c) {
+  if (!c || c->destroyed_) return;
+  componentDestroyQueue_.push_back(c);
+}
+
+void World::DontDestroyOnLoad(GameObject* o) {
+  if (!o) return;
+  Transform* root = o->transform.root();
+  root->gameObject()->persistent_ = true;
+}
+
+void World::DestroyComponentNow(Component* c) {
+  if (c->destroyed_) return;
+  DisableComponent(c);
+  StopRoutines(c);
+  CancelInvokes(c);
+  c->destroyed_ = true;
+  if (c->awoken_) c->OnDestroy();
+  needsCompaction_ = true;
+}
+
+void World::DestroyNow(GameObject* o) {
+  // Children first, as the lifecycle promises.
+  const std::vector<Transform*> kids = o->transform.children();
+  for (Transform* k : kids) DestroyNow(k->gameObject());
+  o->destroyed_ = true;
+  for (auto& c : o->components_) {
+    if (c->destroyed_) continue;
+    DisableComponent(c.get());
+    StopRoutines(c.get());
+    CancelInvokes(c.get());
+    c->destroyed_ = true;
+    if (c->awoken_) c->OnDestroy();
+  }
+  for (auto& c : o->components_) c->life()->alive = false;
+  o->transform.DetachFromParent();
+  for (Transform* k : o->transform.children_) k->parent_ = nullptr;
+  o->transform.children_.clear();
+  o->life()->alive = false;
+  needsCompaction_ = true;
+}
+
+GameObject* World::Find(const std::string& name) const {
+  for (const auto& o : objects_)
+    if (o->alive() && o->activeInHierarchy_ && o->name == name) return o.get();
+  return nullptr;
+}
+
+GameObject* World::FindWithTag(const std::string& tag) const {
+  for (const auto& o : objects_)
+    if (o->alive() && o->activeInHierarchy_ && o->tag == tag) return o.get();
+  return nullptr;
+}
+
+std::vector<GameObject*> World::FindGameObjectsWithTag(const std::string& tag) const {
+  std::vector<GameObject*> out;
+  for (const auto& o : objects_)
+    if (o->alive() && o->activeInHierarchy_ && o->tag == tag) out.push_back(o.get());
+  return out;
+}
+
+std::vector<GameObject*> World::RootObjects() const {
+  std::vector<GameObject*> out;
+  for (const auto& o : objects_)
+    if (o->alive() && o->transform.parent() == nullptr) out.push_back(o.get());
+  return out;
+}
+
+// ---- frame phases ----
+
+void World::BeginFrame(float realSeconds) {
+  if (realSeconds < 0) realSeconds = 0;
+  time.unscaledDeltaTime = realSeconds;
+  frameDelta_ = std::min(realSeconds, Time::maximumDeltaTime) * time.timeScale;
+  time.deltaTime = frameDelta_;
+  time.time += frameDelta_;
+  time.unscaledTime += realSeconds;
+  time.frameCount++;
+  fixedAccumulator_ += frameDelta_;
+}
+
+bool World::TakeFixedStep() {
+  // A small tolerance keeps 1/60 s frames from drifting a step late through float error.
+  if (fixedAccumulator_ + 1e-7 < Time::fixedDeltaTime) {
+    time.deltaTime = frameDelta_;
+    return false;
+  }
+  fixedAccumulator_ -= Time::fixedDeltaTime;
+  time.fixedTime += Time::fixedDeltaTime;
+  time.deltaTime = Time::fixedDeltaTime;
+  return true;
+}
+
+void World::EndFixedSteps() { time.deltaTime = frameDelta_; }
+
+void World::RunFixedUpdate() {
+  snapshot_.assign(behaviours_.begin(), behaviours_.end());
+  for (Component* c : snapshot_)
+    if (c->started_ && c->inEnabledState_ && c->isActiveAndEnabled()) c->FixedUpdate();
+}
+
+void World::RunUpdate() {
+  snapshot_.assign(behaviours_.begin(), behaviours_.end());
+  for (Component* c : snapshot_)
+    if (!c->started_ && c->inEnabledState_ && c->isActiveAndEnabled()) {
+      c->started_ = true;
+      c->Start();
+    }
+  for (Component* c : snapshot_)
+    if (c->started_ && c->inEnabledState_ && c->isActiveAndEnabled()) c->Update();
+}
+
+void World::RunLateUpdate() {
+  snapshot_.assign(behaviours_.begin(), behaviours_.end());
+  for (Component* c : snapshot_)
+    if (c->started_ && c->inEnabledState_ && c->isActiveAndEnabled()) c->LateUpdate();
+}
+
+void World::SendApplicationPause(bool paused) {
+  snapshot_.assign(behaviours_.begin(), behaviours_.end());
+  for (Component* c : snapshot_)
+    if (c->isActiveAndEnabled()) c->OnApplicationPause(paused);
+}
+
+void World::SendApplicationFocus(bool focused) {
+  snapshot_.assign(behaviours_.begin(), behaviours_.end());
+  for (Component* c : snapshot_)
+    if (c->isActiveAndEnabled()) c->OnApplicationFocus(focused);
+}
+
+// ---- routines ----
+
+void World::StartRoutine(Component* owner, Routine routine) {
+  Routine::Handle h = routine.Release();
+  if (!h) return;
+  if (!owner || owner->destroyed_ || !owner->gameObject_->activeInHierarchy_) {
+    log.Info("Routine not started: '" + (owner ? owner->name() : std::string("?")) + "' is inactive");
+    h.destroy();
+    return;
+  }
+  routines_.push_back(std::make_unique<RoutineEntry>(RoutineEntry{owner, h}));
+  Resume(routines_.size() - 1);
+}
+
+void World::Schedule(RoutineEntry& e) {
+  RoutineWait& w = e.handle.promise().wait;
+  switch (w.kind) {
+    case RoutineWait::Kind::ScaledSeconds:
+      e.deadline = double(time.time) + w.seconds;
+      break;
+    case RoutineWait::Kind::RealSeconds:
+      e.deadline = double(time.unscaledTime) + w.seconds;
+      break;
+    case RoutineWait::Kind::NextFrame:
+      e.eligibleFrame = time.frameCount + 1;
+      break;
+    case RoutineWait::Kind::EndOfFrame:
+      e.eligibleFrame = inEndOfFrame_ ? time.frameCount + 1 : time.frameCount;
+      break;
+    default:
+      break;
+  }
+}
+
+void World::Resume(size_t index) {
+  RoutineEntry* e = routines_[index].get();
+  if (e->dead || e->running) return;
+  e->running = true;
+  e->handle.resume();
+  e->running = false;
+  if (e->handle.done()) {
+    e->dead = true;
+  } else if (!e->dead) {
+    Schedule(*e);
+  }
+}
+
+void World::StopRoutines(Component* owner) {
+  for (auto& r : routines_)
+    if (r->owner == owner) r->dead = true;
+}
+
+void World::SweepRoutines() {
+  auto it = std::remove_if(routines_.begin(), routines_.end(), [](const std::unique_ptr<RoutineEntry>& r) {
+    if (r->dead && !r->running) {
+      r->handle.destroy();
+      return true;
+    }
+    return false;
+  });
+  routines_.erase(it, routines_.end());
+}
+
+size_t World::routineCount() const {
+  size_t n = 0;
+  for (const auto& r : routines_) n += r->dead ? 0 : 1;
+  return n;
+}
+
+void World::RunRoutines() {
+  const size_t n = routines_.size();
+  for (size_t i = 0; i < n; ++i) {
+    RoutineEntry* e = routines_[i].get();
+    if (e->dead || e->running) continue;
+    const RoutineWait& w = e->handle.promise().wait;
+    bool ready = false;
+    switch (w.kind) {
+      case RoutineWait::Kind::NextFrame:
+        ready = time.frameCount >= e->eligibleFrame;
+        break;
+      case RoutineWait::Kind::ScaledSeconds:
+        ready = double(time.time) >= e->deadline - 1e-6;
+        break;
+      case RoutineWait::Kind::RealSeconds:
+        ready = double(time.unscaledTime) >= e->deadline - 1e-6;
+        break;
+      case RoutineWait::Kind::Until:
+        ready = !w.until || w.until();
+        break;
+      default:
+        break;
+    }
+    if (ready) Resume(i);
+  }
+  // Delayed calls whose time has come, in the order they were asked for.
+  if (!invokes_.empty()) {
+    invokesDue_.clear();
+    for (auto& inv : invokes_)
+      if (!inv.cancelled && double(time.time) >= inv.due - 1e-6) {
+        invokesDue_.push_back(std::move(inv));
+        inv.cancelled = true;
+      }
+    invokes_.erase(std::remove_if(invokes_.begin(), invokes_.end(), [](const InvokeEntry& e) { return e.cancelled; }),
+                   invokes_.end());
+    for (auto& inv : invokesDue_)
+      if (!inv.cancelled && !inv.owner->destroyed_) inv.fn();
+    invokesDue_.clear();
+  }
+  SweepRoutines();
+}
+
+void World::RunEndOfFrame() {
+  inEndOfFrame_ = true;
+  const size_t n = routines_.size();
+  for (size_t i = 0; i < n; ++i) {
+    RoutineEntry* e = routines_[i].get();
+    if (e->dead || e->running) continue;
+    if (e->handle.promise().wait.kind == RoutineWait::Kind::EndOfFrame && time.frameCount >= e->eligibleFrame) Resume(i);
+  }
+  inEndOfFrame_ = false;
+  SweepRoutines();
+}
+
+void World::AddInvoke(Component* owner, std::function<void()> fn, float seconds) {
+  invokes_.push_back(InvokeEntry{owner, double(time.time) + double(seconds), std::move(fn)});
+}
+
+void World::CancelInvokes(Component* owner) {
+  for (auto& inv : invokes_)
+    if (inv.owner == owner) inv.cancelled = true;
+  for (auto& inv : invokesDue_)
+    if (inv.owner == owner) inv.cancelled = true;
+}
+
+bool World::HasInvokes(const Component* owner) const {
+  for (const auto& inv : invokes_)
+    if (inv.owner == owner && !inv.cancelled) return true;
+  return false;
+}
+
+// ---- end of frame ----
+
+void World::EndFrame() {
+  // Deferred destroys: components first, then objects (a queue may grow while destroying).
+  for (size_t i = 0; i < componentDestroyQueue_.size(); ++i) DestroyComponentNow(componentDestroyQueue_[i]);
+  componentDestroyQueue_.clear();
+  for (size_t i = 0; i < destroyQueue_.size(); ++i)
+    if (destroyQueue_[i]->alive()) DestroyNow(destroyQueue_[i]);
+  destroyQueue_.clear();
+  if (!scenes.pending_.empty() && (!scenes.pendingOp_ || scenes.pendingOp_->allowSceneActivation)) LoadPendingScene();
+  else if (scenes.pendingOp_) scenes.pendingOp_->progress = 0.9f;
+  input.EndFrame();
+  if (needsCompaction_) {
+    SweepRoutines();
+    invokes_.erase(
+        std::remove_if(invokes_.begin(), invokes_.end(), [](const InvokeEntry& e) { return e.cancelled || e.owner->destroyed_; }),
+        invokes_.end());
+    behaviours_.erase(std::remove_if(behaviours_.begin(), behaviours_.end(), [](Component* c) { return c->destroyed_; }),
+                      behaviours_.end());
+    objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](const std::unique_ptr<GameObject>& o) { return !o->alive(); }),
+                   objects_.end());
+    // Destroyed components on surviving objects.
+    for (auto& o : objects_)
+      o->components_.erase(std::remove_if(o->components_.begin(), o->components_.end(),
+                                           [](const std::unique_ptr<Component>& c) { return c->destroyed_; }),
+                           o->components_.end());
+    needsCompaction_ = false;
+  }
+}
+
+void World::LoadPendingScene() {
+  const std::string name = scenes.pending_;
+  auto op = scenes.pendingOp_;
+  scenes.pending_.clear();
+  scenes.pendingOp_.reset();
+  auto it = scenes.builders_.find(name);
+  if (it == scenes.builders_.end()) {
+    log.Info("Scene '" + name + "' couldn't be loaded because it has not been added to the build settings");
+    return;
+  }
+  for (GameObject* root : RootObjects())
+    if (!root->persistent_) DestroyNow(root);
+  needsCompaction_ = true;
+  scenes.active_ = name;
+  BeginBuild();
+  it->second(*this);
+  EndBuild();
+  if (op) {
+    op->progress = 1.0f;
+    op->isDone = true;
+  }
+}
+
+}  // namespace eng

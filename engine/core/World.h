@@ -1,0 +1,157 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Input.h"
+#include "engine/core/Log.h"
+#include "engine/core/Prefab.h"
+#include "engine/core/Random.h"
+#include "engine/core/Routine.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+
+namespace eng {
+
+class KeyValueStore;
+
+// Owns every object of the running game and services the frame phases that the Engine calls in order:
+//   BeginFrame -> (TakeFixedStep, RunFixedUpdate, physics)* -> RunUpdate -> RunRoutines
+//   -> RunLateUpdate -> [render] -> RunEndOfFrame -> EndFrame (destroys, scene load).
+// Updates walk a snapshot: what is created mid-frame first updates next frame.
+class World {
+ public:
+  explicit World(uint32_t seed = 1);
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  Time time;
+  Random random;
+  Log log;
+  Input input;
+  SceneManager scenes;
+
+  KeyValueStore& prefs() const { return *prefs_; }
+  void SetPrefs(KeyValueStore* store) { prefs_ = store; }
+
+  // Objects.
+  GameObject* CreateObject(const std::string& name, Transform* parent = nullptr);
+  GameObject* Instantiate(const PrefabPtr& prefab, Transform* parent = nullptr);
+  void Destroy(GameObject* object);  // at the end of the frame
+  void Destroy(Component* component);
+  void DontDestroyOnLoad(GameObject* object);
+  // Lookups over active objects (as a phone engine's Find does).
+  GameObject* Find(const std::string& name) const;
+  GameObject* FindWithTag(const std::string& tag) const;
+  std::vector<GameObject*> FindGameObjectsWithTag(const std::string& tag) const;
+  template <class T>
+  T* FindObjectOfType(bool includeInactive = false) const {
+    for (const auto& o : objects_)
+      if (!o->destroyed_ && (includeInactive || o->activeInHierarchy_))
+        if (T* t = o->GetComponent<T>()) return t;
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+    std::vector<T*> out;
+    for (const auto& o : objects_)
+      if (!o->destroyed_ && (includeInactive || o->activeInHierarchy_)) o->GetComponents(out);
+    return out;
+  }
+  std::vector<GameObject*> RootObjects() const;
+  size_t objectCount() const { return objects_.size(); }
+
+  // Inside a build scope Awake/OnEnable wait until the outermost scope ends.
+  void BeginBuild() { ++buildDepth_; }
+  void EndBuild();
+
+  // Services any subsystem may publish for components (physics world, event system, ...).
+  template <class T>
+  void SetService(T* service) {
+    services_[std::type_index(typeid(T))] = service;
+  }
+  template <class T>
+  T* GetService() const {
+    auto it = services_.find(std::type_index(typeid(T)));
+    return it == services_.end() ? nullptr : static_cast<T*>(it->second);
+  }
+
+  // Frame phases, in order.
+  void BeginFrame(float realSeconds);
+  bool TakeFixedStep();  // true while another 0.02 s step is due; sets deltaTime to the fixed step
+  void EndFixedSteps();
+  void RunFixedUpdate();
+  void RunUpdate();  // Start for newly enabled components, then every Update
+  void RunRoutines();  // routines and delayed calls whose time has come
+  void RunLateUpdate();
+  void RunEndOfFrame();
+  void EndFrame();
+  // Unity-style application hooks, sent to every active component.
+  void SendApplicationPause(bool paused);
+  void SendApplicationFocus(bool focused);
+
+  // Routines and delayed calls (used through Component).
+  void StartRoutine(Component* owner, Routine routine);
+  void StopRoutines(Component* owner);
+  void AddInvoke(Component* owner, std::function<void()> fn, float seconds);
+  void CancelInvokes(Component* owner);
+  bool HasInvokes(const Component* owner) const;
+  size_t routineCount() const;
+
+  // Immediate teardown of everything, including kept objects (tests, shutdown).
+  void Clear();
+
+ private:
+  friend class GameObject;
+  friend class Component;
+  struct RoutineEntry {
+    Component* owner;
+    Routine::Handle handle;
+    double deadline = 0;
+    long eligibleFrame = 0;
+    bool dead = false;
+    bool running = false;
+  };
+  struct InvokeEntry {
+    Component* owner;
+    double due;
+    std::function<void()> fn;
+    bool cancelled = false;
+  };
+
+  void Activated(GameObject* o);    // lifecycle for an object that became active in hierarchy
+  void Deactivated(GameObject* o);  // ... inactive
+  void EnableComponent(Component* c);
+  void DisableComponent(Component* c);
+  void Register(Component* c);
+  void Schedule(RoutineEntry& e);
+  void Resume(size_t index);
+  void SweepRoutines();
+  void DestroyNow(GameObject* o);
+  void DestroyComponentNow(Component* c);
+  void LoadPendingScene();
+
+  KeyValueStore* prefs_ = nullptr;
+  std::vector<std::unique_ptr<GameObject>> objects_;
+  std::vector<Component*> behaviours_;
+  std::vector<Component*> snapshot_;
+  std::vector<GameObject*> destroyQueue_;
+  std::vector<Component*> componentDestroyQueue_;
+  std::vector<GameObject*> built_;  // created inside the current build scope
+  std::vector<std::unique_ptr<RoutineEntry>> routines_;
+  std::vector<InvokeEntry> invokes_;
+  std::vector<InvokeEntry> invokesDue_;
+  std::map<std::type_index, void*> services_;
+  double fixedAccumulator_ = 0;
+  float frameDelta_ = 0;
+  int buildDepth_ = 0;
+  bool inEndOfFrame_ = false;
+  bool needsCompaction_ = false;
+};
+
+}  // namespace eng

@@ -1,0 +1,47 @@
+#pragma once
+#include <glm/glm.hpp>
+
+#include "engine/core/Component.h"
+
+namespace eng {
+
+// Constraint flags with the numeric values the game's rules use.
+enum RigidbodyConstraints : int {
+  kConstraintsNone = 0,
+  kFreezePositionX = 2,
+  kFreezePositionY = 4,
+  kFreezePositionZ = 8,
+  kFreezeRotationX = 16,
+  kFreezeRotationY = 32,
+  kFreezeRotationZ = 64,
+  kFreezePosition = 14,
+  kFreezeRotation = 112,
+  kFreezeAll = 126,
+};
+
+enum class ForceMode {
+  Force,           // velocity change = force * fixed step / mass, applied over the next fixed step
+  Impulse,         // velocity change = force / mass, at once
+  VelocityChange,  // velocity change = force, at once
+  Acceleration,    // velocity change = force * fixed step
+};
+
+// A physics body. Only non-kinematic bodies move under gravity, forces and contacts.
+class Rigidbody : public Component {
+ public:
+  float mass = 1.0f;
+  float drag = 0.0f;  // linear damping per second: v *= 1 / (1 + drag * dt)
+  bool useGravity = true;
+  bool isKinematic = false;
+  glm::vec3 velocity{0.0f};
+  int constraints = kConstraintsNone;
+
+  void AddForce(const glm::vec3& force, ForceMode mode = ForceMode::Force);
+  // Forces queued for the next fixed step (Force and Acceleration modes).
+  glm::vec3 pendingVelocityChange{0.0f};
+
+  void OnEnable() override;
+  void OnDisable() override;
+};
+
+}  // namespace eng

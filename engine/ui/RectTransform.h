@@ -1,0 +1,30 @@
+#pragma once
+#include <glm/glm.hpp>
+
+#include "engine/core/Component.h"
+
+namespace eng {
+
+// A rectangle in canvas units (reference canvas 1080 x 1920), y up, origin bottom-left of the canvas.
+struct Rect {
+  float x = 0, y = 0, w = 0, h = 0;
+  bool Contains(glm::vec2 p) const { return p.x >= x && p.x <= x + w && p.y >= y && p.y <= y + h; }
+  glm::vec2 center() const { return {x + w * 0.5f, y + h * 0.5f}; }
+};
+
+// Layout of a UI element: its size, and its local position measured from an anchor point of the parent's
+// rectangle to its own pivot. A stretched element fills its parent less the insets.
+class RectTransform : public Component {
+ public:
+  glm::vec2 size{100.0f, 100.0f};  // canvas units
+  glm::vec2 anchor{0.5f, 0.5f};    // in the parent rectangle, (0,0) bottom-left .. (1,1) top-right
+  glm::vec2 pivot{0.5f, 0.5f};     // in this rectangle
+  bool stretch = false;
+  glm::vec4 insets{0.0f};  // left, bottom, right, top (stretch only)
+
+  // The rectangle given the parent's (the object's local position is the offset).
+  Rect Compute(const Rect& parent) const;
+  void SetSize(glm::vec2 s) { size = s; }
+};
+
+}  // namespace eng
