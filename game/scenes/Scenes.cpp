@@ -1,11 +1,10 @@
 #include "game/scenes/Scenes.h"
 
 #include "engine/core/World.h"
+#include "game/scenes/GameScene.h"
 
 namespace game {
 
-void RegisterScenes(eng::World& world) {
-  (void)world;
-}
+void RegisterScenes(eng::World& world) { world.scenes.Register("Game", BuildGameScene); }
 
 }  // namespace game

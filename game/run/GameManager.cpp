@@ -1,0 +1,104 @@
+#include "game/run/GameManager.h"
+
+#include "engine/core/World.h"
+#include "engine/io/KeyValueStore.h"
+#include "engine/ui/Widgets.h"
+#include "game/effects/GrowShrink.h"
+#include "game/ui/CircularTimer.h"
+#include "game/ui/UIManager.h"
+
+namespace game {
+
+namespace {
+constexpr float kLastSpeedThreshold = 25.2f;  // 90 % of the base speed
+constexpr float kResumeCountdown = 3.0f;      // real seconds
+constexpr float kRestartDelay = 0.3f;         // scaled seconds before a play-again reload
+}  // namespace
+
+void GameManager::ResetProcessState() {
+  speed = 0.0f;
+  lastSpeed = 0.0f;
+  terrainsSpawnedNumber = 0;
+}
+
+void GameManager::OnBeforeSceneLoadRuntimeMethod(eng::KeyValueStore& prefs) { prefs.SetInt("auto", 0); }
+
+void GameManager::Update() {
+  if (speed > kLastSpeedThreshold) lastSpeed = speed;
+}
+
+void GameManager::Stop() {
+  Update();
+  speed = 0.0f;
+  eng::Time& t = world().time;
+  if (t.timeScale > 0.1f) {
+    savedTimeScale = t.timeScale;
+    t.timeScale = 0.0f;
+  }
+  if (UIManager* ui = uIManager.get()) ui->SetPausePanel();
+}
+
+void GameManager::Resume() {
+  if (UIManager* ui = uIManager.get()) ui->SetRunningPanel();
+  StartRoutine(ResumeRoutine());
+}
+
+eng::Routine GameManager::ResumeRoutine() {
+  if (CircularTimer* dial = circularTimer.get()) {
+    dial->gameObject()->SetActive(true);
+    dial->StopTimer();
+    dial->StartTimer();
+  }
+  if (eng::Button* b = pauseButton.get()) b->interactable = false;
+  // Real time: the world stays frozen because the time scale is still 0.
+  co_await eng::WaitRealSeconds{kResumeCountdown};
+  world().time.timeScale = savedTimeScale;
+  speed = lastSpeed;
+  if (CircularTimer* dial = circularTimer.get()) dial->gameObject()->SetActive(false);
+  if (eng::Button* b = pauseButton.get()) b->interactable = true;
+}
+
+void GameManager::Restart() {
+  KeepGemsAcrossReload();
+  world().time.timeScale = 1.0f;
+  CancelInvoke();
+  world().prefs().SetInt("auto", 0);
+  world().scenes.LoadScene(world().scenes.activeSceneName());
+}
+
+void GameManager::RestartAndRun() { StartRoutine(RestartAndRunRoutine()); }
+
+eng::Routine GameManager::RestartAndRunRoutine() {
+  KeepGemsAcrossReload();
+  co_await eng::WaitSeconds{kRestartDelay};
+  world().time.timeScale = 1.0f;
+  CancelInvoke();
+  world().prefs().SetInt("auto", 1);
+  world().scenes.LoadScene(world().scenes.activeSceneName());
+}
+
+void GameManager::FinishGame() {
+  if (UIManager* ui = uIManager.get()) ui->SetDeathPanel();
+  speed = 0.0f;
+}
+
+void GameManager::OpenStore() {
+  if (eng::GameObject* p = storePanel.get())
+    if (auto* g = p->GetComponent<GrowShrink>()) g->speed = 5.0f;
+}
+
+void GameManager::CloseStore() {
+  if (eng::GameObject* p = storePanel.get())
+    if (auto* g = p->GetComponent<GrowShrink>()) g->speed = -50.0f;
+}
+
+void GameManager::ShowLeaderboard() {
+  // The achievements service object lives in the loading scene; without it there is nothing to show.
+  if (!world().Find("ACVManager")) world().log.Info("ShowLeaderboard: no achievements service");
+}
+
+void GameManager::ShowMissions() {
+  if (!world().Find("ACVManager")) world().log.Info("ShowMissions: no achievements service");
+}
+
+}  // namespace game

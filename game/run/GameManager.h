@@ -1,0 +1,89 @@
+#pragma once
+#include <glm/glm.hpp>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Prefab.h"
+#include "engine/core/Routine.h"
+
+namespace eng {
+class Button;
+class KeyValueStore;
+}  // namespace eng
+
+namespace game {
+
+class Norrik;
+class UIManager;
+class PoolingManager;
+class CircularTimer;
+
+// Controller of the game scene: owns the world speed, pauses and resumes the run behind a
+// three-second countdown, shows the death panel, restarts by reloading the scene, and lays the track.
+class GameManager : public eng::Component {
+ public:
+  // Shared across scene loads (process-wide); ResetProcessState puts them back.
+  static inline float speed = 0.0f;      // world speed, units per second; 0 while stopped
+  static inline float lastSpeed = 0.0f;  // last speed seen above 90 % of the base speed
+  static inline int terrainsSpawnedNumber = 0;  // pieces laid since the program started
+  static void ResetProcessState();
+
+  // Scene-set.
+  int initialPieceCount = 4;
+  eng::Handle<eng::GameObject> landContainer;
+  eng::PrefabPtr fillTerrain, simple, bridgeNoHead, diamond, norrikCoin, heart;
+  eng::PrefabPtr earthTerrain;
+  std::vector<eng::PrefabPtr> specialPowerEnablers;  // index 1..3 used
+  std::vector<eng::PrefabPtr> extraObstacle;         // 0: extra barrier; 1..: obstacle catalogue
+  eng::PrefabPtr fallingPalmTemplate;
+  float savedTimeScale = 1.0f;
+  eng::Handle<eng::GameObject> pausePanel, storePanel, endPanel;
+  eng::Handle<Norrik> norrik;
+  eng::Handle<eng::GameObject> coinLoadingScreen, heartLoadingScreen;
+  eng::Handle<UIManager> uIManager;
+  eng::Handle<PoolingManager> poolingManager;
+  std::vector<eng::PrefabPtr> boats;
+  eng::Handle<CircularTimer> circularTimer;
+  eng::Handle<eng::Button> pauseButton;
+
+  // Generation state.
+  int lastPieceType = 0;
+  int piecesSinceExtraObstacle = 0;
+  bool lastPieceWasPlain = true;
+  int bridgePiecesLeft = 0;
+
+  // Run control.
+  void Update() override;
+  void Stop();
+  void Resume();
+  void Restart();
+  void RestartAndRun();
+  void FinishGame();
+  void OpenStore();
+  void CloseStore();
+  void ShowLeaderboard();
+  void ShowMissions();
+  void GenerateTimer() {}
+  // Once per launch, before the first scene loads.
+  static void OnBeforeSceneLoadRuntimeMethod(eng::KeyValueStore& prefs);
+
+  // Track generation.
+  void SpawnTerrain(glm::vec3 position, int type);
+  void AddNewRandomTerrain();
+  void GenerateInitialTerrain();
+  void SpawnObstacles(eng::GameObject* piece);
+  void SpawnArcade(eng::GameObject* piece, eng::GameObject* obstacle);
+  void SpawnTokens(eng::GameObject* piece, float height, int method);
+  void SpawnCoinsMethodOne(eng::GameObject* piece, float height);
+  void SpawnCoinsMethodTwo(eng::GameObject* piece, float height);
+  void SpawnCoinsMethodThree(eng::GameObject* piece, float height);
+  eng::GameObject* GetRnadomCollectible();
+
+ private:
+  eng::Routine ResumeRoutine();
+  eng::Routine RestartAndRunRoutine();
+  void KeepGemsAcrossReload();
+};
+
+}  // namespace game

@@ -1,0 +1,11 @@
+#include "engine/core/World.h"
+#include "game/scenes/GameScene.h"
+
+namespace game {
+
+void BuildPanels(eng::World& world, GameSceneRefs& refs) {
+  (void)world;
+  (void)refs;
+}
+
+}  // namespace game

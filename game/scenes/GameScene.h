@@ -1,0 +1,75 @@
+#pragma once
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Handle.h"
+#include "engine/ui/Widgets.h"
+
+namespace eng {
+class World;
+class Camera;
+}  // namespace eng
+
+namespace game {
+
+class UIManager;
+class CircularTimer;
+class GameManager;
+class PoolingManager;
+class Norrik;
+class FollowCamera;
+class HeartManager;
+class Swipes;
+
+// What the parts of the "Game" scene builder hand each other. Each Build* step fills its own fields;
+// WireGameScene connects the parts once all exist.
+struct GameSceneRefs {
+  // World basics (GameScene.cpp).
+  eng::GameObject* worldRoot = nullptr;         // parent of track and runner
+  eng::GameObject* mainLight = nullptr;         // the world's directional light
+  eng::GameObject* generalCameraAndLight = nullptr;  // menu rig
+  eng::GameObject* curvedWorld = nullptr;
+
+  // Panels and HUD (GamePanels.cpp).
+  eng::GameObject* canvas = nullptr;
+  UIManager* ui = nullptr;
+  eng::Button* startButton = nullptr;    // "PlayButton"
+  eng::Button* pauseButton = nullptr;    // "PauseButton"
+  eng::Button* resumeButton = nullptr;   // "ResumeButton"
+  std::vector<eng::Button*> menuButtons;  // "MenuButton"s: back to the menu (pause and death panels)
+  eng::Button* playAgainButton = nullptr;  // "PlayAgainButton"
+  eng::Button* heartButton = nullptr;      // "HeartButton"
+  eng::Text* heartButtonCaption = nullptr;
+  eng::Button* watchAdButton = nullptr;    // "WatchAdButton"
+  eng::Button* shopButton = nullptr;
+  eng::Button* lockerButton = nullptr;
+  eng::Button* settingsButton = nullptr;
+  eng::Button* leaderboardButton = nullptr;  // "LeaderboardButton"
+  eng::Button* missionsButton = nullptr;     // "MissionsButton"
+  eng::GameObject* swipeArea = nullptr;      // full-screen drag receiver under the HUD
+  CircularTimer* resumeDial = nullptr;
+  CircularTimer* deathDial = nullptr;
+  eng::GameObject* storePanel = nullptr;
+
+  // Track (GameTrack.cpp).
+  GameManager* gameManager = nullptr;
+  PoolingManager* poolingManager = nullptr;
+  eng::GameObject* landContainer = nullptr;
+
+  // Runner (GameRunner.cpp).
+  Norrik* norrik = nullptr;
+  FollowCamera* followCamera = nullptr;
+  eng::Camera* gameCamera = nullptr;
+  eng::GameObject* globe = nullptr;
+};
+
+// The "Game" scene: menu, track, runner and every panel.
+void BuildGameScene(eng::World& world);
+
+void BuildWorldBasics(eng::World& world, GameSceneRefs& refs);
+void BuildPanels(eng::World& world, GameSceneRefs& refs);
+void BuildTrack(eng::World& world, GameSceneRefs& refs);
+void BuildRunner(eng::World& world, GameSceneRefs& refs);
+void WireGameScene(eng::World& world, GameSceneRefs& refs);
+
+}  // namespace game

@@ -1,0 +1,491 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "engine/io/KeyValueStore.h"
+#include "engine/io/MemoryStore.h"
+#include "platform/DataDir.h"
+#include "platform/SqliteStore.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using eng::KeyValueStore;
+using Value = KeyValueStore::Value;
+using Entry = KeyValueStore::Entry;
+
+// A fresh folder per test, removed with everything in it.
+class TempDir {
+ public:
+  TempDir() {
+    std::string pattern = (fs::temp_directory_path() / "norrik-store-XXXXXX").string();
+    if (mkdtemp(pattern.data())) path_ = pattern;
+  }
+  ~TempDir() {
+    std::error_code ec;
+    if (!path_.empty()) fs::remove_all(path_, ec);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return path_; }
+  std::string File() const { return path_ + "/prefs.sqlite3"; }
+
+ private:
+  std::string path_;
+};
+
+std::string ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// Floats compare by bits so -0 and NaN round trips are checked too.
+bool SameValue(const Value& a, const Value& b) {
+  if (a.index() != b.index()) return false;
+  if (const float* fa = std::get_if<float>(&a)) {
+    float fb = std::get<float>(b);
+    return (std::isnan(*fa) && std::isnan(fb)) || std::bit_cast<unsigned>(*fa) == std::bit_cast<unsigned>(fb);
+  }
+  return a == b;
+}
+
+// Short enough to read in a failure message even for the multi-megabyte cases.
+std::string Describe(const Value& v) {
+  if (const int* i = std::get_if<int>(&v)) return "int " + std::to_string(*i);
+  if (const float* f = std::get_if<float>(&v)) return "float " + std::to_string(*f);
+  const std::string& s = std::get<std::string>(v);
+  return "string(" + std::to_string(s.size()) + ") \"" + s.substr(0, 40) + "\"";
+}
+
+constexpr int kIntFallback = -777;
+constexpr float kFloatFallback = -7.75f;
+const std::string kStringFallback = "<fallback>";
+
+// What each typed getter answers for `key`, each given a fallback no case stores.
+void ExpectReads(const KeyValueStore& store, const std::string& key, const std::optional<Value>& stored) {
+  SCOPED_TRACE("key \"" + key + "\"");
+  EXPECT_EQ(store.HasKey(key), stored.has_value());
+  const int* i = stored ? std::get_if<int>(&*stored) : nullptr;
+  const float* f = stored ? std::get_if<float>(&*stored) : nullptr;
+  const std::string* s = stored ? std::get_if<std::string>(&*stored) : nullptr;
+  EXPECT_EQ(store.GetInt(key, kIntFallback), i ? *i : kIntFallback);
+  EXPECT_TRUE(SameValue(store.GetFloat(key, kFloatFallback), f ? *f : kFloatFallback));
+  EXPECT_TRUE(store.GetString(key, kStringFallback) == (s ? *s : kStringFallback));
+  // The default fallbacks: what a first launch reads.
+  EXPECT_EQ(store.GetInt(key), i ? *i : 0);
+  EXPECT_TRUE(SameValue(store.GetFloat(key), f ? *f : 0.0f));
+  EXPECT_TRUE(store.GetString(key) == (s ? *s : ""));
+}
+
+struct StoreCase {
+  const char* name;
+  std::function<void(KeyValueStore&)> write;
+  std::vector<Entry> expected;  // all entries afterwards, in key order
+  std::vector<std::string> absent;
+};
+
+// Names the case in failure messages instead of dumping its bytes.
+void PrintTo(const StoreCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+const std::string kBigString = [] {
+  std::string s(4 << 20, '\0');
+  for (std::size_t i = 0; i < s.size(); ++i) s[i] = static_cast<char>('a' + (i * 7) % 26);
+  return s;
+}();
+const std::string kUnicode = "Grüße, 東京 🏃‍♀️ ё";
+const std::string kWithNul("a\0b", 3);
+const std::string kSqlKey = "'; DROP TABLE prefs; --";
+const float kNaN = std::numeric_limits<float>::quiet_NaN();
+const float kInf = std::numeric_limits<float>::infinity();
+
+std::vector<StoreCase> StoreCases() {
+  return {
+      {"EmptyStore", [](KeyValueStore&) {}, {}, {"coin", "", "heart"}},
+      {"IntRange",
+       [](KeyValueStore& s) {
+         s.SetInt("a", 0);
+         s.SetInt("b", -1);
+         s.SetInt("c", std::numeric_limits<int>::min());
+         s.SetInt("d", std::numeric_limits<int>::max());
+       },
+       {{"a", 0}, {"b", -1}, {"c", std::numeric_limits<int>::min()}, {"d", std::numeric_limits<int>::max()}},
+       {}},
+      {"FloatValues",
+       [](KeyValueStore& s) {
+         s.SetFloat("a", 120.5f);
+         s.SetFloat("b", -0.0f);
+         s.SetFloat("c", std::numeric_limits<float>::denorm_min());
+         s.SetFloat("d", std::numeric_limits<float>::max());
+         s.SetFloat("e", -kInf);
+         s.SetFloat("f", kNaN);
+         s.SetFloat("g", 0.1f);
+       },
+       {{"a", 120.5f},
+        {"b", -0.0f},
+        {"c", std::numeric_limits<float>::denorm_min()},
+        {"d", std::numeric_limits<float>::max()},
+        {"e", -kInf},
+        {"f", kNaN},
+        {"g", 0.1f}},
+       {}},
+      {"StringValues",
+       [](KeyValueStore& s) {
+         s.SetString("empty", "");
+         s.SetString("json", R"({"hat":"Cap","colour":[1,0.5,0]})");
+         s.SetString("large", kBigString);
+         s.SetString("nul", kWithNul);
+         s.SetString("unicode", kUnicode);
+       },
+       {{"empty", std::string()},
+        {"json", std::string(R"({"hat":"Cap","colour":[1,0.5,0]})")},
+        {"large", kBigString},
+        {"nul", kWithNul},
+        {"unicode", kUnicode}},
+       {}},
+      // Byte order, as std::string compares: "" < upper case < lower case < multi-byte UTF-8.
+      {"KeysInByteOrder",
+       [](KeyValueStore& s) {
+         s.SetInt("é", 1);
+         s.SetFloat("a", 2.5f);
+         s.SetString("Z", "z");
+         s.SetInt(kWithNul, 4);
+         s.SetInt("", 5);
+         s.SetString(kSqlKey, "still a key");
+         s.SetInt("acv10", 6);
+         s.SetInt("acv2", 7);
+       },
+       {{"", 5},
+        {kSqlKey, std::string("still a key")},
+        {"Z", std::string("z")},
+        {"a", 2.5f},
+        {kWithNul, 4},
+        {"acv10", 6},
+        {"acv2", 7},
+        {"é", 1}},
+       {"e", "A", "acv1"}},
+      {"OverwriteWithAnotherType",
+       [](KeyValueStore& s) {
+         s.SetInt("i2s", 1);
+         s.SetString("i2s", "one");
+         s.SetFloat("f2i", 1.5f);
+         s.SetInt("f2i", 3);
+         s.SetString("s2f", "x");
+         s.SetFloat("s2f", 2.5f);
+         s.SetInt("same", 5);
+         s.SetInt("same", 9);
+       },
+       {{"f2i", 3}, {"i2s", std::string("one")}, {"s2f", 2.5f}, {"same", 9}},
+       {}},
+      {"DeleteKey",
+       [](KeyValueStore& s) {
+         s.SetInt("coin", 10);
+         s.SetString("configuration", "{}");
+         s.SetFloat("metric", 3.0f);
+         s.DeleteKey("configuration");
+         s.DeleteKey("missing");
+       },
+       {{"coin", 10}, {"metric", 3.0f}},
+       {"configuration", "missing"}},
+      {"DeleteAllThenWrite",
+       [](KeyValueStore& s) {
+         s.SetInt("coin", 10);
+         s.SetFloat("metric", 3.0f);
+         s.SetString("configuration", "{}");
+         s.DeleteAll();
+         s.SetInt("heart", 1);
+       },
+       {{"heart", 1}},
+       {"coin", "metric", "configuration"}},
+  };
+}
+
+enum class Backend { Memory, Sqlite, SqliteReopened };
+
+class StoreBehaviourTest : public testing::TestWithParam<std::tuple<Backend, StoreCase>> {
+ protected:
+  Backend backend() const { return std::get<0>(GetParam()); }
+
+  std::unique_ptr<KeyValueStore> Make() {
+    if (backend() == Backend::Memory) return eng::MakeMemoryStore();
+    auto store =
+        plat::SqliteStore::Open(dir_.path(), [this](const std::string& line) { logs_.push_back(line); });
+    EXPECT_NE(dynamic_cast<plat::SqliteStore*>(store.get()), nullptr) << "fell back to a memory store";
+    return store;
+  }
+
+  void TearDown() override {
+    for (const std::string& line : logs_) ADD_FAILURE() << "unexpected log: " << line;
+  }
+
+  TempDir dir_;
+  std::vector<std::string> logs_;
+};
+
+TEST_P(StoreBehaviourTest, ReadsBackWhatWasWritten) {
+  const StoreCase& c = std::get<1>(GetParam());
+  auto store = Make();
+  c.write(*store);
+  // Reads come from the file alone once the writer is gone.
+  if (backend() == Backend::SqliteReopened) {
+    store.reset();
+    store = Make();
+  }
+
+  std::vector<Entry> entries = store->Entries();
+  ASSERT_EQ(entries.size(), c.expected.size());
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    EXPECT_EQ(entries[i].key, c.expected[i].key) << "entry " << i;
+    EXPECT_TRUE(SameValue(entries[i].value, c.expected[i].value))
+        << "entry " << i << ": " << Describe(entries[i].value) << " != " << Describe(c.expected[i].value);
+  }
+  for (const Entry& e : c.expected) ExpectReads(*store, e.key, e.value);
+  for (const std::string& key : c.absent) ExpectReads(*store, key, std::nullopt);
+}
+
+std::string BehaviourName(const testing::TestParamInfo<StoreBehaviourTest::ParamType>& info) {
+  static const char* const kBackends[] = {"Memory", "Sqlite", "SqliteReopened"};
+  return std::string(kBackends[int(std::get<0>(info.param))]) + "_" + std::get<1>(info.param).name;
+}
+
+INSTANTIATE_TEST_SUITE_P(AllBackends, StoreBehaviourTest,
+                         testing::Combine(testing::Values(Backend::Memory, Backend::Sqlite,
+                                                          Backend::SqliteReopened),
+                                          testing::ValuesIn(StoreCases())),
+                         BehaviourName);
+
+// --- SQLite file handling ---
+
+class SqliteStoreTest : public testing::Test {
+ protected:
+  std::unique_ptr<KeyValueStore> Open(const std::string& dir) {
+    return plat::SqliteStore::Open(dir, [this](const std::string& line) { logs_.push_back(line); });
+  }
+  static bool IsFileStore(const KeyValueStore& store) {
+    return dynamic_cast<const plat::SqliteStore*>(&store) != nullptr;
+  }
+
+  TempDir dir_;
+  std::vector<std::string> logs_;
+};
+
+TEST_F(SqliteStoreTest, CreatesMissingFolders) {
+  std::string nested = dir_.path() + "/a/b/norrik";
+  auto store = Open(nested);
+  ASSERT_TRUE(IsFileStore(*store));
+  store->SetInt("coin", 3);
+  store.reset();
+  EXPECT_TRUE(fs::exists(nested + "/prefs.sqlite3"));
+  EXPECT_EQ(Open(nested)->GetInt("coin"), 3);
+  EXPECT_TRUE(logs_.empty());
+}
+
+struct Corruption {
+  const char* name;
+  std::function<void(const std::string& file)> damage;
+};
+
+class SqliteCorruptionTest : public SqliteStoreTest, public testing::WithParamInterface<Corruption> {};
+
+TEST_P(SqliteCorruptionTest, UnreadableFileIsSetAsideAndAFreshStoreStarted) {
+  {
+    auto store = Open(dir_.path());
+    for (int i = 0; i < 500; ++i) store->SetString("item" + std::to_string(i), std::string(200, 'x'));
+  }
+  ASSERT_TRUE(logs_.empty());
+  GetParam().damage(dir_.File());
+  const std::string damaged = ReadBytes(dir_.File());
+  const bool hadWal = fs::exists(dir_.File() + "-wal");
+  const std::string damagedWal = ReadBytes(dir_.File() + "-wal");
+
+  auto store = Open(dir_.path());
+  ASSERT_TRUE(IsFileStore(*store));
+  ASSERT_EQ(logs_.size(), 1u);
+  std::smatch m;
+  const std::regex line(
+      "Preferences store " + dir_.File() +
+      R"( was unreadable \((.+)\); moved aside to (\S+\.corrupt-\d+) and started a fresh store)");
+  ASSERT_TRUE(std::regex_match(logs_[0], m, line)) << logs_[0];
+  const std::string aside = m[2];
+  EXPECT_EQ(aside.rfind(dir_.File() + ".corrupt-", 0), 0u);
+  // The old bytes are kept, not deleted, and nothing of the old file is left to leak into the new one.
+  EXPECT_EQ(ReadBytes(aside), damaged);
+  if (hadWal) {
+    EXPECT_EQ(ReadBytes(aside + "-wal"), damagedWal);
+  }
+
+  EXPECT_TRUE(store->Entries().empty());
+  store->SetInt("heart", 1);
+  store.reset();
+  EXPECT_EQ(Open(dir_.path())->GetInt("heart"), 1);
+  EXPECT_EQ(logs_.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Damage, SqliteCorruptionTest,
+                         testing::Values(Corruption{"Garbage",
+                                                    [](const std::string& file) {
+                                                      std::string bytes(8192, '\0');
+                                                      for (std::size_t i = 0; i < bytes.size(); ++i)
+                                                        bytes[i] = char(i * 131 + 17);
+                                                      WriteBytes(file, bytes);
+                                                    }},
+                                         Corruption{"GarbageWithStaleWal",
+                                                    [](const std::string& file) {
+                                                      WriteBytes(file,
+                                                                 "this is not a database, just some text\n");
+                                                      WriteBytes(file + "-wal", std::string(4096, '\x5a'));
+                                                    }},
+                                         Corruption{"OverwrittenPages",
+                                                    [](const std::string& file) {
+                                                      std::string bytes = ReadBytes(file);
+                                                      // Page 1 (the header and schema) stays; table pages
+                                                      // after it are scribbled.
+                                                      for (std::size_t i = 4096; i + 1 < bytes.size(); i += 2)
+                                                        bytes[i] = '\xff';
+                                                      WriteBytes(file, bytes);
+                                                    }},
+                                         Corruption{"Truncated",
+                                                    [](const std::string& file) {
+                                                      std::string bytes = ReadBytes(file);
+                                                      WriteBytes(file, bytes.substr(0, bytes.size() / 3));
+                                                    }}),
+                         [](const testing::TestParamInfo<Corruption>& info) {
+                           return std::string(info.param.name);
+                         });
+
+TEST_F(SqliteStoreTest, FolderThatCannotBeCreatedFallsBackToMemory) {
+  WriteBytes(dir_.path() + "/blocker", "a file where a folder should be");
+  auto store = Open(dir_.path() + "/blocker/norrik");
+  ASSERT_NE(store, nullptr);
+  EXPECT_FALSE(IsFileStore(*store));
+  ASSERT_EQ(logs_.size(), 1u);
+  EXPECT_NE(logs_[0].find("could not be created"), std::string::npos) << logs_[0];
+  store->SetInt("coin", 4);
+  EXPECT_EQ(store->GetInt("coin"), 4);
+}
+
+// Runs `body` in a child process; the child's exit code is the body's return value.
+int RunInChild(const std::function<int()>& body) {
+  pid_t pid = fork();
+  if (pid == 0) _exit(body());
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(SqliteStoreTest, WriteSurvivesKillRightAfterIt) {
+  const std::string dir = dir_.path();
+  int result = RunInChild([dir] {
+    auto store = plat::SqliteStore::Open(dir, nullptr);
+    store->SetInt("coin", 42);
+    store->SetFloat("metric", 1234.5f);
+    store->SetString("configuration", R"({"hat":"Cap"})");
+    kill(getpid(), SIGKILL);
+    return 0;
+  });
+  ASSERT_EQ(result, 128 + SIGKILL);
+  // The killed writer never checkpointed, so reopening must recover the writes from the journal.
+  EXPECT_TRUE(fs::exists(dir_.File() + "-wal"));
+
+  auto store = Open(dir);
+  ASSERT_TRUE(IsFileStore(*store));
+  EXPECT_EQ(store->GetInt("coin"), 42);
+  EXPECT_EQ(store->GetFloat("metric"), 1234.5f);
+  EXPECT_EQ(store->GetString("configuration"), R"({"hat":"Cap"})");
+  EXPECT_TRUE(logs_.empty());
+}
+
+TEST_F(SqliteStoreTest, WriteThatCannotReachTheDiskIsLoggedAndKeepsTheOldValue) {
+  const std::string dir = dir_.path();
+  // Child exit codes: 0 ok, 1 no log line, 2 old value lost in that session, 3 later write failed.
+  int result = RunInChild([dir] {
+    std::vector<std::string> logs;
+    auto store = plat::SqliteStore::Open(dir, [&logs](const std::string& line) { logs.push_back(line); });
+    store->SetString("configuration", "old");
+    // A file size limit makes the disk look full to this process only.
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{256 << 10, 256 << 10};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    store->SetString("configuration", std::string(1 << 20, 'n'));
+    if (logs.size() != 1 || logs[0].find("could not save \"configuration\"") == std::string::npos) return 1;
+    if (store->GetString("configuration") != "old") return 2;
+    store->SetInt("coin", 7);
+    return logs.size() == 1 ? 0 : 3;
+  });
+  ASSERT_EQ(result, 0);
+
+  auto store = Open(dir);
+  ASSERT_TRUE(IsFileStore(*store));
+  EXPECT_EQ(store->GetString("configuration"), "old");
+  EXPECT_EQ(store->GetInt("coin"), 7);
+  EXPECT_TRUE(logs_.empty());
+}
+
+// --- Data folder ---
+
+class StoreDataDirTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* name : {"XDG_DATA_HOME", "HOME"})
+      if (const char* v = std::getenv(name)) saved_.emplace_back(name, v);
+  }
+  void TearDown() override {
+    unsetenv("XDG_DATA_HOME");
+    unsetenv("HOME");
+    for (const auto& [name, value] : saved_) setenv(name.c_str(), value.c_str(), 1);
+  }
+  static void Set(const char* name, const char* value) {
+    if (value) {
+      setenv(name, value, 1);
+    } else {
+      unsetenv(name);
+    }
+  }
+
+  std::vector<std::pair<std::string, std::string>> saved_;
+};
+
+TEST_F(StoreDataDirTest, FollowsXdgThenHome) {
+  struct Case {
+    const char* xdg;
+    const char* home;
+    const char* expected;
+  };
+  for (const Case& c : {
+           Case{"/x/data", "/home/u", "/x/data/norrik"},
+           Case{nullptr, "/home/u", "/home/u/.local/share/norrik"},
+           Case{"", "/home/u", "/home/u/.local/share/norrik"},
+           Case{"relative/data", "/home/u", "/home/u/.local/share/norrik"},
+           Case{nullptr, nullptr, "./norrik-data"},
+           Case{nullptr, "", "./norrik-data"},
+       }) {
+    Set("XDG_DATA_HOME", c.xdg);
+    Set("HOME", c.home);
+    EXPECT_EQ(plat::DefaultDataDir(), c.expected)
+        << "XDG_DATA_HOME=" << (c.xdg ? c.xdg : "(unset)") << " HOME=" << (c.home ? c.home : "(unset)");
+  }
+}
+
+}  // namespace
