@@ -302,10 +302,10 @@ void World::RunRoutines() {
         ready = time.frameCount >= e->eligibleFrame;
         break;
       case RoutineWait::Kind::ScaledSeconds:
-        ready = double(time.time) >= e->deadline - 1e-6;
+        ready = double(time.time) >= e->deadline - 1e-4;
         break;
       case RoutineWait::Kind::RealSeconds:
-        ready = double(time.unscaledTime) >= e->deadline - 1e-6;
+        ready = double(time.unscaledTime) >= e->deadline - 1e-4;
         break;
       case RoutineWait::Kind::Until:
         ready = !w.until || w.until();
@@ -319,7 +319,7 @@ void World::RunRoutines() {
   if (!invokes_.empty()) {
     invokesDue_.clear();
     for (auto& inv : invokes_)
-      if (!inv.cancelled && double(time.time) >= inv.due - 1e-6) {
+      if (!inv.cancelled && double(time.time) >= inv.due - 1e-4) {
         invokesDue_.push_back(std::move(inv));
         inv.cancelled = true;
       }
