@@ -1,5 +1,141 @@
 #include "app/App.h"
 
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <iostream>
+
+#include "app/GameSession.h"
+#include "app/Options.h"
+#include "app/ScriptDriver.h"
+#include "platform/DataDir.h"
+#include "platform/sdl/GlRenderer.h"
+#include "platform/sdl/SdlAudio.h"
+#include "platform/sdl/SdlWindow.h"
+
 namespace app {
-int Run(int, char**) { return 0; }
+
+namespace {
+
+GameSession::Config SessionConfig(const Options& o) {
+  GameSession::Config c;
+  c.seed = o.seedGiven ? o.seed : uint32_t(std::time(nullptr));
+  c.dataDir = o.dataDir.empty() ? plat::DefaultDataDir() : o.dataDir;
+  return c;
+}
+
+// Renders the current scene once, offscreen, and writes it as a PNG.
+int WriteScreenshot(GameSession& session, const Options& o) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  plat::SdlWindow::Options wo;
+  wo.width = o.width;
+  wo.height = o.height;
+  wo.vsync = false;
+  std::string error;
+  auto window = plat::SdlWindow::Create(wo, &error);
+  if (!window) {
+    std::cerr << "norrik: cannot render the screenshot: " << error << "\n";
+    return 1;
+  }
+  auto renderer = plat::GlRenderer::Create({}, &error);
+  if (!renderer) {
+    std::cerr << "norrik: cannot render the screenshot: " << error << "\n";
+    return 1;
+  }
+  const glm::ivec2 size = window->DrawableSize();
+  session.engine().SetScreenSize(size.x, size.y);
+  eng::RenderFrame frame;
+  session.engine().Gather(frame);
+  renderer->Render(frame, size.x, size.y);
+  if (!window->SavePng(o.screenshot, &error)) {
+    std::cerr << "norrik: cannot write " << o.screenshot << ": " << error << "\n";
+    return 1;
+  }
+  std::cerr << "norrik: wrote " << o.screenshot << " (" << size.x << "x" << size.y << ", "
+            << renderer->DrawCallsLastFrame() << " draw calls)\n";
+  return 0;
+}
+
+int RunHeadless(GameSession& session, const Options& o) {
+  int status = 0;
+  if (!o.script.empty()) {
+    ScriptDriver driver(session, std::cout, std::cerr);
+    if (o.script == "-") {
+      status = driver.Run(std::cin, "stdin");
+    } else {
+      std::ifstream in(o.script);
+      if (!in) {
+        std::cerr << "norrik: cannot read script " << o.script << "\n";
+        return 2;
+      }
+      status = driver.Run(in, o.script);
+    }
+  } else {
+    const long frames = long(o.seconds / GameSession::kFixedFrame);
+    for (long i = 0; i < frames; ++i) session.StepFixed();
+  }
+  if (status == 0 && !o.screenshot.empty()) status = WriteScreenshot(session, o);
+  return status;
+}
+
+int RunWindow(GameSession& session, const Options& o) {
+  plat::SdlWindow::Options wo;
+  wo.width = o.width;
+  wo.height = o.height;
+  wo.fullscreen = o.fullscreen;
+  std::string error;
+  auto window = plat::SdlWindow::Create(wo, &error);
+  if (!window) {
+    std::cerr << "norrik: cannot open a window: " << error << "\n"
+              << "norrik: try --headless, or SDL_VIDEODRIVER=offscreen with --screenshot\n";
+    return 1;
+  }
+  auto renderer = plat::GlRenderer::Create({}, &error);
+  if (!renderer) {
+    std::cerr << "norrik: cannot start the renderer: " << error << "\n";
+    return 1;
+  }
+  plat::SdlAudio audio;
+  eng::Engine& engine = session.engine();
+  if (audio.IsOpen())
+    engine.SetAudio(&audio);
+  else
+    session.world().log.Info("Audio: no output device (" + audio.OpenError() + "); running silently");
+  engine.SetRenderer(renderer.get());
+  const glm::ivec2 size = window->DrawableSize();
+  engine.SetScreenSize(size.x, size.y);
+
+  std::vector<eng::InputEvent> events;
+  auto last = std::chrono::steady_clock::now();
+  while (!engine.quitRequested()) {
+    events.clear();
+    window->PollEvents(events);
+    for (const auto& e : events) engine.QueueInput(e);
+    const auto now = std::chrono::steady_clock::now();
+    const float dt = std::chrono::duration<float>(now - last).count();
+    last = now;
+    engine.Step(dt);
+    if (engine.fullscreenToggleRequested()) window->ToggleFullscreen();
+    window->Swap();
+  }
+  engine.SetRenderer(nullptr);
+  engine.SetAudio(nullptr);
+  return 0;
+}
+
+}  // namespace
+
+int Run(int argc, char** argv) {
+  Options o;
+  if (auto code = ParseOptions(argc, argv, o)) return *code;
+  GameSession session(SessionConfig(o));
+  const bool headless = o.headless || !o.script.empty() || !o.screenshot.empty();
+  if (headless) {
+    if (!o.screenshot.empty()) session.engine().SetScreenSize(o.width, o.height);
+    return RunHeadless(session, o);
+  }
+  return RunWindow(session, o);
+}
+
 }  // namespace app

@@ -1,0 +1,34 @@
+#include "app/GameSession.h"
+
+#include <iostream>
+
+#include "game/run/GameManager.h"
+#include "game/scenes/Scenes.h"
+#include "platform/SqliteStore.h"
+
+namespace app {
+
+GameSession::GameSession(const Config& config) {
+  auto logLine = [echo = config.echoLog](const std::string& line) {
+    if (echo) std::cerr << line << '\n';
+  };
+  // Store messages from before the engine exists go straight to the log sink; later ones through the log.
+  if (config.dataDir.empty())
+    prefs_ = eng::MakeMemoryStore();
+  else
+    prefs_ = plat::SqliteStore::Open(config.dataDir, logLine);
+  game::GameManager::ResetProcessState();
+  engine_ = std::make_unique<eng::Engine>(config.seed, prefs_.get());
+  world().log.SetSink(logLine);
+  game::RegisterScenes(world());
+  game::GameManager::OnBeforeSceneLoadRuntimeMethod(*prefs_);
+  world().scenes.LoadScene("Game");
+  engine_->Step(0.0f);  // the scene is built at the end of this first frame
+}
+
+GameSession::~GameSession() {
+  engine_.reset();
+  prefs_.reset();
+}
+
+}  // namespace app

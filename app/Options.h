@@ -1,0 +1,27 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace app {
+
+// What the command line and the optional config file ask of one launch.
+struct Options {
+  bool headless = false;
+  std::string script;      // file, or "-" for standard input
+  bool autoplay = false;
+  float seconds = 60.0f;   // autoplay length, seconds of game frames
+  std::string screenshot;  // PNG path
+  int width = 540, height = 960;  // window or screenshot size
+  bool fullscreen = false;
+  uint32_t seed = 0;  // 0: from the clock
+  bool seedGiven = false;
+  std::string dataDir;  // empty: the XDG data folder
+  std::string config;
+  float masterVolume = 1.0f;
+};
+
+// Parses argv (and the config file it names). Returns an exit code to stop with, or nothing to go on.
+std::optional<int> ParseOptions(int argc, char** argv, Options& out);
+
+}  // namespace app

@@ -1,0 +1,32 @@
+#pragma once
+#include <iosfwd>
+#include <string>
+
+#include "app/GameSession.h"
+
+namespace app {
+
+// Runs a driver script against a headless game: one command per line, '#' starts a comment.
+//   wait S | frames N | tap NAME | swipe left|right|up|down | key NAME
+//   pref KEY | setpref KEY int|float|string VALUE | delpref KEY | dump
+// Input commands (tap, swipe, key) take effect in the next frame, which they advance.
+class ScriptDriver {
+ public:
+  ScriptDriver(GameSession& session, std::ostream& out, std::ostream& err)
+      : session_(session), out_(out), err_(err) {}
+
+  // 0 when the whole script ran; 2 on an unknown command, a bad argument or a failed tap/swipe.
+  int Run(std::istream& in, const std::string& sourceName);
+  // One command line (already stripped of comments); false with `error` set on failure.
+  bool Execute(const std::string& line, std::string& error);
+
+ private:
+  bool Swipe(const std::string& direction, std::string& error);
+  void Frames(long n);
+
+  GameSession& session_;
+  std::ostream& out_;
+  std::ostream& err_;
+};
+
+}  // namespace app

@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "app/GameSession.h"
+#include "app/ScriptDriver.h"
+
+namespace {
+
+struct Ran {
+  int status;
+  std::string out, err;
+};
+
+Ran RunScript(const std::string& script) {
+  app::GameSession::Config c;
+  c.echoLog = false;
+  app::GameSession session(c);
+  std::ostringstream out, err;
+  app::ScriptDriver driver(session, out, err);
+  std::istringstream in(script);
+  const int status = driver.Run(in, "test");
+  return {status, out.str(), err.str()};
+}
+
+std::vector<nlohmann::json> JsonLines(const std::string& out) {
+  std::vector<nlohmann::json> lines;
+  std::istringstream s(out);
+  for (std::string l; std::getline(s, l);) lines.push_back(nlohmann::json::parse(l));
+  return lines;
+}
+
+TEST(ScriptDriverTest, RejectsBadLinesNamingTheLine) {
+  struct Case {
+    const char* script;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"frames 1\nfly away\n", "test:2: unknown command 'fly'"},
+      {"wait soon\n", "test:1: wait: not a number of seconds"},
+      {"frames -3\n", "test:1: frames: not a frame count"},
+      {"# comment only\n\ntap NoSuchButton\n", "test:3: tap: no active, interactable button named 'NoSuchButton'"},
+      {"swipe sideways\n", "test:1: swipe: direction must be"},
+      {"setpref coin number 3\n", "test:1: setpref: type must be int, float or string"},
+      {"setpref coin int 3.5\n", "test:1: setpref: not an int"},
+      {"dump now\n", "test:1: usage: dump"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    const Ran r = RunScript(c.script);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+  }
+}
+
+TEST(ScriptDriverTest, PrefsCommandsAndSnapshot) {
+  const Ran r = RunScript(
+      "setpref coin int 12   # a comment\n"
+      "setpref metric float 120.5\n"
+      "setpref configuration string {\"a\": 1}\n"
+      "pref coin\n"
+      "delpref coin\n"
+      "pref coin\n"
+      "wait 1\n"
+      "dump\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto lines = JsonLines(r.out);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0]["value"], 12);
+  EXPECT_TRUE(lines[1]["value"].is_null());
+  const auto& snap = lines[2];
+  for (const char* key : {"frame", "time", "unscaledTime", "timeScale", "scene", "panel", "speed", "lastSpeed", "prefs", "log"})
+    EXPECT_TRUE(snap.contains(key)) << key;
+  EXPECT_EQ(snap["scene"], "Game");
+  EXPECT_EQ(snap["frame"], 61);  // the loading frame, then 60 frames of 1/60 s
+  EXPECT_EQ(snap["prefs"]["auto"], 0);
+  EXPECT_EQ(snap["prefs"]["metric"], 120.5);
+  EXPECT_EQ(snap["prefs"]["configuration"], "{\"a\": 1}");
+  EXPECT_FALSE(snap["prefs"].contains("coin"));
+}
+
+// The real binary: preferences written by one launch are read by the next.
+TEST(ScriptDriverTest, BinaryKeepsPrefsAcrossLaunches) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("norrik-driver-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  auto run = [&](const std::string& script) {
+    const std::string cmd = "printf '" + script + "' | " NORRIK_BINARY " --headless --seed 3 --data-dir " + dir.string() +
+                            " --script - 2>/dev/null";
+    std::string out;
+    FILE* p = popen(cmd.c_str(), "r");
+    std::array<char, 4096> buf{};
+    while (p && fgets(buf.data(), buf.size(), p)) out += buf.data();
+    const int status = p ? pclose(p) : -1;
+    return std::make_pair(WEXITSTATUS(status), out);
+  };
+  auto [s1, o1] = run("setpref coin int 41\\nsetpref auto int 1\\n");
+  ASSERT_EQ(s1, 0);
+  auto [s2, o2] = run("pref coin\\npref auto\\n");
+  ASSERT_EQ(s2, 0);
+  const auto lines = JsonLines(o2);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0]["value"], 41);
+  EXPECT_EQ(lines[1]["value"], 0) << "every launch begins with auto = 0";
+  auto [s3, o3] = run("tap Nothing\\n");
+  EXPECT_EQ(s3, 2);
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
