@@ -1,0 +1,64 @@
+#include "platform/sdl/GlProgram.h"
+
+#include <vector>
+
+namespace plat {
+
+namespace {
+
+GLuint Compile(GLenum type, const std::string& source, std::string* error) {
+  GLuint shader = glCreateShader(type);
+  const char* text = source.c_str();
+  glShaderSource(shader, 1, &text, nullptr);
+  glCompileShader(shader);
+  GLint ok = 0;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    GLint len = 0;
+    glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &len);
+    std::vector<char> log(size_t(len > 1 ? len : 1), '\0');
+    glGetShaderInfoLog(shader, GLsizei(log.size()), nullptr, log.data());
+    if (error)
+      *error = std::string(type == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + log.data();
+    glDeleteShader(shader);
+    return 0;
+  }
+  return shader;
+}
+
+}  // namespace
+
+std::unique_ptr<GlProgram> GlProgram::Create(const std::string& vertexSource,
+                                             const std::string& fragmentSource, std::string* error) {
+  GLuint vs = Compile(GL_VERTEX_SHADER, vertexSource, error);
+  if (!vs) return nullptr;
+  GLuint fs = Compile(GL_FRAGMENT_SHADER, fragmentSource, error);
+  if (!fs) {
+    glDeleteShader(vs);
+    return nullptr;
+  }
+  GLuint id = glCreateProgram();
+  glAttachShader(id, vs);
+  glAttachShader(id, fs);
+  glLinkProgram(id);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint ok = 0;
+  glGetProgramiv(id, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    GLint len = 0;
+    glGetProgramiv(id, GL_INFO_LOG_LENGTH, &len);
+    std::vector<char> log(size_t(len > 1 ? len : 1), '\0');
+    glGetProgramInfoLog(id, GLsizei(log.size()), nullptr, log.data());
+    if (error) *error = std::string("link: ") + log.data();
+    glDeleteProgram(id);
+    return nullptr;
+  }
+  return std::unique_ptr<GlProgram>(new GlProgram(id));
+}
+
+GlProgram::~GlProgram() {
+  if (id_) glDeleteProgram(id_);
+}
+
+}  // namespace plat

@@ -1,0 +1,511 @@
+#include "platform/sdl/GlRenderer.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdio>
+#include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "platform/sdl/AssetLocator.h"
+
+namespace plat {
+
+namespace {
+
+// Lighting and fog are per vertex: the art is low-poly flat colour, and llvmpipe pays per fragment.
+const char* kSceneVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aUv;
+uniform mat4 uView;
+uniform mat4 uProjection;
+uniform vec4 uItem[9];  // model columns, normal matrix columns, material colour, (unlit, -, -, -)
+uniform vec3 uToLight;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec2 uFog;   // start, 1 / (end - start)
+uniform vec2 uBend;  // x and y offset per unit of depth squared
+out vec4 vColor;
+out float vFog;
+out vec2 vUv;
+void main() {
+  mat4 model = mat4(uItem[0], uItem[1], uItem[2], uItem[3]);
+  vec4 viewPos = uView * (model * vec4(aPosition, 1.0));
+  vFog = clamp((length(viewPos.xyz) - uFog.x) * uFog.y, 0.0, 1.0);
+  float depth = max(-viewPos.z, 0.0);
+  viewPos.xy += uBend * (depth * depth);
+  gl_Position = uProjection * viewPos;
+  vec3 n = normalize(mat3(uItem[4].xyz, uItem[5].xyz, uItem[6].xyz) * aNormal);
+  vec3 light = uAmbient + uLightColor * max(dot(n, uToLight), 0.0);
+  light = mix(light, vec3(1.0), uItem[8].x);
+  vColor = aColor * uItem[7] * vec4(light, 1.0);
+  vUv = aUv;
+}
+)";
+
+const char* kSceneFragment = R"(
+precision mediump float;
+in vec4 vColor;
+in float vFog;
+in vec2 vUv;
+uniform vec3 uFogColor;
+#ifdef TEXTURED
+uniform sampler2D uTexture;
+#endif
+layout(location = 0) out vec4 oColor;
+void main() {
+  vec4 c = vec4(vColor.rgb * vColor.a, vColor.a);  // premultiplied, like the textures
+#ifdef TEXTURED
+  c *= texture(uTexture, vUv);
+#endif
+  c.rgb = mix(c.rgb, uFogColor * c.a, vFog);
+  oColor = c;
+}
+)";
+
+const char* kUiVertex = R"(
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aLocal;
+layout(location = 4) in vec4 aShape;
+layout(location = 5) in float aMode;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+out vec2 vLocal;
+flat out vec4 vShape;
+flat out float vMode;
+void main() {
+  gl_Position = vec4(aPosition.x / uScreen.x * 2.0 - 1.0, 1.0 - aPosition.y / uScreen.y * 2.0, 0.0, 1.0);
+  vUv = aUv;
+  vColor = aColor;
+  vLocal = aLocal;
+  vShape = aShape;
+  vMode = aMode;
+}
+)";
+
+// Shapes are cut in the fragment stage: a signed-distance rounded box for every image, and for dials
+// the clockwise pie from 12 o'clock by angle; both anti-aliased over about a pixel.
+const char* kUiFragment = R"(
+precision highp float;
+uniform sampler2D uTexture;
+in vec2 vUv;
+in vec4 vColor;
+in vec2 vLocal;
+flat in vec4 vShape;  // half width, half height, corner radius, radial fill (2: none)
+flat in float vMode;  // 0 plain, 1 picture, 2 glyph
+layout(location = 0) out vec4 oColor;
+void main() {
+  vec4 texel = vec4(1.0);
+  float coverage;
+  if (vMode > 1.5) {
+    coverage = texture(uTexture, vUv).r;
+  } else {
+    if (vMode > 0.5) texel = texture(uTexture, vUv);
+    vec2 q = abs(vLocal) - vShape.xy + vShape.z;
+    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vShape.z;
+    coverage = clamp(0.5 - d, 0.0, 1.0);
+    if (vShape.w < 1.5) {
+      float r = length(vLocal);
+      float a = r > 0.0 ? atan(vLocal.x, -vLocal.y) : 0.0;
+      if (a < 0.0) a += 6.2831853;
+      float end = vShape.w * 6.2831853;
+      coverage *= clamp((end - a) * r + 0.5, 0.0, 1.0) * clamp(a * r + 0.5, 0.0, 1.0);
+    }
+  }
+  oColor = vec4(texel.rgb * vColor.rgb, texel.a) * (vColor.a * coverage);
+}
+)";
+
+std::string WithHeader(const char* body, bool textured) {
+  std::string s = "#version 300 es\n";
+  if (textured) s += "#define TEXTURED\n";
+  return s + body;
+}
+
+GLuint MakeSampler(GLenum wrap) {
+  GLuint s = 0;
+  glGenSamplers(1, &s);
+  glSamplerParameteri(s, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  glSamplerParameteri(s, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glSamplerParameteri(s, GL_TEXTURE_WRAP_S, wrap);
+  glSamplerParameteri(s, GL_TEXTURE_WRAP_T, wrap);
+  return s;
+}
+
+const eng::Material& DefaultMaterial() {
+  static const eng::Material m;
+  return m;
+}
+
+}  // namespace
+
+std::unique_ptr<GlRenderer> GlRenderer::Create(const Options& options, std::string* error) {
+  std::unique_ptr<GlRenderer> r(new GlRenderer());
+  if (!r->Init(options, error)) return nullptr;
+  return r;
+}
+
+bool GlRenderer::Init(const Options& options, std::string* error) {
+  log_ = options.log;
+  if (!glGetString(GL_VERSION)) {
+    if (error) *error = "no current GL context";
+    return false;
+  }
+  for (int v = 0; v < 2; ++v) {
+    std::string err;
+    SceneProgram& p = scene_[v];
+    p.program = GlProgram::Create(WithHeader(kSceneVertex, v == 1), WithHeader(kSceneFragment, v == 1), &err);
+    if (!p.program) {
+      if (error) *error = "scene shader: " + err;
+      return false;
+    }
+    p.view = p.program->Uniform("uView");
+    p.projection = p.program->Uniform("uProjection");
+    p.item = p.program->Uniform("uItem");
+    p.toLight = p.program->Uniform("uToLight");
+    p.lightColor = p.program->Uniform("uLightColor");
+    p.ambient = p.program->Uniform("uAmbient");
+    p.fog = p.program->Uniform("uFog");
+    p.fogColor = p.program->Uniform("uFogColor");
+    p.bend = p.program->Uniform("uBend");
+    glUseProgram(p.program->Id());
+    glUniform1i(p.program->Uniform("uTexture"), 0);
+  }
+  std::string err;
+  ui_ = GlProgram::Create(WithHeader(kUiVertex, false), WithHeader(kUiFragment, false), &err);
+  if (!ui_) {
+    if (error) *error = "UI shader: " + err;
+    return false;
+  }
+  uiScreen_ = ui_->Uniform("uScreen");
+  glUseProgram(ui_->Id());
+  glUniform1i(ui_->Uniform("uTexture"), 0);
+
+  uiSampler_ = MakeSampler(GL_CLAMP_TO_EDGE);
+  sceneSampler_ = MakeSampler(GL_REPEAT);
+
+  textures_ =
+      std::make_unique<TextureCache>(options.assetRoot.empty() ? AssetLocator::Root() : options.assetRoot,
+                                     [this](const std::string& line) { Log(line); });
+  pictureLookup_ = [this](const std::string& name) -> uint32_t { return textures_->Get(name); };
+
+  font_ = options.font ? options.font : &FontAtlas::Shared();
+  if (font_->Ok()) {
+    glGenTextures(1, &fontTexture_);
+    glBindTexture(GL_TEXTURE_2D, fontTexture_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font_->Width(), font_->Height(), 0, GL_RED, GL_UNSIGNED_BYTE,
+                 font_->Pixels().data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+  } else {
+    Log("Renderer: no font, texts are not drawn (" + font_->Error() + ")");
+  }
+
+  // UI quads: one stream buffer, attributes laid out once.
+  glGenVertexArrays(1, &uiVao_);
+  glGenBuffers(1, &uiVbo_);
+  glGenBuffers(1, &uiIbo_);
+  glBindVertexArray(uiVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIbo_);
+  using V = UiBatchBuilder::Vertex;
+  const auto attrib = [](GLuint index, GLint count, size_t offset) {
+    glEnableVertexAttribArray(index);
+    glVertexAttribPointer(index, count, GL_FLOAT, GL_FALSE, sizeof(V), reinterpret_cast<const void*>(offset));
+  };
+  attrib(0, 2, offsetof(V, x));
+  attrib(1, 2, offsetof(V, u));
+  attrib(2, 4, offsetof(V, r));
+  attrib(3, 2, offsetof(V, lx));
+  attrib(4, 4, offsetof(V, halfW));
+  attrib(5, 1, offsetof(V, mode));
+  glBindVertexArray(0);
+  prepared_.reserve(512);
+  return true;
+}
+
+GlRenderer::~GlRenderer() {
+  for (auto& [id, m] : meshes_) {
+    glDeleteVertexArrays(1, &m.vao);
+    glDeleteBuffers(1, &m.vbo);
+    glDeleteBuffers(1, &m.ibo);
+  }
+  if (uiVao_) glDeleteVertexArrays(1, &uiVao_);
+  if (uiVbo_) glDeleteBuffers(1, &uiVbo_);
+  if (uiIbo_) glDeleteBuffers(1, &uiIbo_);
+  if (fontTexture_) glDeleteTextures(1, &fontTexture_);
+  if (uiSampler_) glDeleteSamplers(1, &uiSampler_);
+  if (sceneSampler_) glDeleteSamplers(1, &sceneSampler_);
+}
+
+void GlRenderer::Log(const std::string& line) {
+  if (log_)
+    log_(line);
+  else
+    std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+void GlRenderer::Upload(const eng::Mesh& mesh, GpuMesh& gpu) {
+  const size_t nv = mesh.vertices.size();
+  const bool valid =
+      nv > 0 && !mesh.indices.empty() && mesh.indices.size() % 3 == 0 &&
+      std::all_of(mesh.indices.begin(), mesh.indices.end(), [nv](uint32_t i) { return i < nv; });
+  if (!valid) {
+    if (brokenLogged_.insert(mesh.id).second)
+      Log("Renderer: mesh \"" + mesh.name + "\" is empty or has indices out of range; not drawn");
+    return;
+  }
+  glGenVertexArrays(1, &gpu.vao);
+  glGenBuffers(1, &gpu.vbo);
+  glGenBuffers(1, &gpu.ibo);
+  glBindVertexArray(gpu.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(nv * sizeof(eng::Vertex)), mesh.vertices.data(), GL_STATIC_DRAW);
+  using V = eng::Vertex;
+  const auto attrib = [](GLuint index, GLint count, size_t offset) {
+    glEnableVertexAttribArray(index);
+    glVertexAttribPointer(index, count, GL_FLOAT, GL_FALSE, sizeof(V), reinterpret_cast<const void*>(offset));
+  };
+  attrib(0, 3, offsetof(V, position));
+  attrib(1, 3, offsetof(V, normal));
+  attrib(2, 4, offsetof(V, color));
+  attrib(3, 2, offsetof(V, uv));
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ibo);
+  if (nv <= 0xFFFF) {
+    std::vector<uint16_t> small(mesh.indices.begin(), mesh.indices.end());
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(small.size() * 2), small.data(), GL_STATIC_DRAW);
+    gpu.indexType = GL_UNSIGNED_SHORT;
+  } else {
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mesh.indices.size() * 4), mesh.indices.data(),
+                 GL_STATIC_DRAW);
+    gpu.indexType = GL_UNSIGNED_INT;
+  }
+  glBindVertexArray(0);
+  gpu.indexCount = GLsizei(mesh.indices.size());
+}
+
+const GlRenderer::GpuMesh* GlRenderer::MeshFor(const eng::Mesh& mesh) {
+  auto [it, inserted] = meshes_.try_emplace(mesh.id);
+  if (inserted) Upload(mesh, it->second);
+  it->second.lastFrame = frame_;
+  return it->second.indexCount > 0 ? &it->second : nullptr;
+}
+
+void GlRenderer::EvictMeshes() {
+  for (auto it = meshes_.begin(); it != meshes_.end();) {
+    GpuMesh& m = it->second;
+    if (frame_ - m.lastFrame > kMeshEvictFrames) {
+      if (m.vao) glDeleteVertexArrays(1, &m.vao);
+      if (m.vbo) glDeleteBuffers(1, &m.vbo);
+      if (m.ibo) glDeleteBuffers(1, &m.ibo);
+      brokenLogged_.erase(it->first);
+      it = meshes_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void GlRenderer::Render(const eng::RenderFrame& frame, int width, int height) {
+  ++frame_;
+  drawCalls_ = 0;
+  variantReady_[0] = variantReady_[1] = false;
+  currentVariant_ = -1;
+  if (width <= 0 || height <= 0) return;
+
+  glViewport(0, 0, width, height);
+  glDisable(GL_SCISSOR_TEST);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glDepthMask(GL_TRUE);
+  const glm::vec4& clear = frame.camera.clearColor;
+  glClearColor(clear.x, clear.y, clear.z, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+  if (frame.has3d) RenderScene(frame, width, height);
+  if (!frame.ui.empty()) RenderUi(frame, width, height);
+
+  glBindVertexArray(0);
+  if (frame_ % 60 == 0) EvictMeshes();
+}
+
+void GlRenderer::UseSceneProgram(int variant, const eng::RenderFrame& frame, int width, int height) {
+  if (currentVariant_ == variant) return;
+  currentVariant_ = variant;
+  const SceneProgram& p = scene_[variant];
+  glUseProgram(p.program->Id());
+  if (variantReady_[variant]) return;
+  variantReady_[variant] = true;
+
+  const eng::CameraData& cam = frame.camera;
+  const float nearClip = std::max(cam.nearClip, 1e-4f);
+  const float farClip = std::max(cam.farClip, nearClip * 1.001f);
+  const glm::mat4 projection = glm::perspective(glm::radians(std::clamp(cam.fovY, 1.0f, 179.0f)),
+                                                float(width) / float(height), nearClip, farClip);
+  glUniformMatrix4fv(p.view, 1, GL_FALSE, glm::value_ptr(cam.view));
+  glUniformMatrix4fv(p.projection, 1, GL_FALSE, glm::value_ptr(projection));
+
+  const eng::LightData& light = frame.light;
+  glm::vec3 toLight = -light.direction;
+  toLight = glm::dot(toLight, toLight) > 0.0f ? glm::normalize(toLight) : glm::vec3(0.0f, 1.0f, 0.0f);
+  const glm::vec3 lightColor = light.color * std::max(light.intensity, 0.0f);
+  glUniform3fv(p.toLight, 1, glm::value_ptr(toLight));
+  glUniform3fv(p.lightColor, 1, glm::value_ptr(lightColor));
+  glUniform3fv(p.ambient, 1, glm::value_ptr(light.ambient));
+  const float span = std::max(light.fogEnd - light.fogStart, 1e-3f);
+  glUniform2f(p.fog, light.fogStart, 1.0f / span);
+  glUniform3fv(p.fogColor, 1, glm::value_ptr(light.fogColor));
+  if (frame.curve.enabled)
+    glUniform2f(p.bend, frame.curve.bendX, frame.curve.bendY);
+  else
+    glUniform2f(p.bend, 0.0f, 0.0f);
+}
+
+void GlRenderer::DrawItems(const eng::RenderFrame& frame, const std::vector<eng::DrawItem>& items,
+                           bool transparent, int width, int height) {
+  prepared_.clear();
+  const glm::mat4& view = frame.camera.view;
+  const glm::vec3 viewRowZ(view[0].z, view[1].z, view[2].z);
+  for (uint32_t i = 0; i < uint32_t(items.size()); ++i) {
+    const eng::DrawItem& item = items[i];
+    if (!item.mesh) continue;
+    const eng::Material& mat = item.material ? *item.material : DefaultMaterial();
+    const GLuint tex = mat.texture.empty() ? 0 : textures_->Get(mat.texture);
+    // Opaque order is free: group by texture, then near to far so hidden fragments fail the depth test
+    // early (what llvmpipe spends its time on). Transparent keeps the given back-to-front order.
+    uint64_t key = i;
+    if (!transparent) {
+      const glm::vec3 origin(item.model[3]);
+      const float depth = std::clamp(-(glm::dot(viewRowZ, origin) + frame.camera.view[3].z), 0.0f, 1e6f);
+      key = (uint64_t(tex) << 32) | uint64_t(depth * 64.0f);
+    }
+    prepared_.push_back({key, i, tex});
+  }
+  if (!transparent)
+    std::sort(prepared_.begin(), prepared_.end(),
+              [](const Prepared& a, const Prepared& b) { return a.key < b.key; });
+
+  GLuint boundTexture = ~0u;
+  GLuint boundVao = 0;
+  glm::vec4 params[9];
+  for (const Prepared& p : prepared_) {
+    const eng::DrawItem& item = items[p.index];
+    const GpuMesh* gpu = MeshFor(*item.mesh);
+    if (!gpu) continue;
+    const eng::Material& mat = item.material ? *item.material : DefaultMaterial();
+    const int variant = p.texture ? 1 : 0;
+    UseSceneProgram(variant, frame, width, height);
+    if (p.texture && p.texture != boundTexture) {
+      glBindTexture(GL_TEXTURE_2D, p.texture);
+      boundTexture = p.texture;
+    }
+    if (gpu->vao != boundVao) {
+      glBindVertexArray(gpu->vao);
+      boundVao = gpu->vao;
+    }
+    const glm::mat3 normal = glm::inverseTranspose(glm::mat3(item.model));
+    for (int c = 0; c < 4; ++c) params[c] = item.model[c];
+    for (int c = 0; c < 3; ++c) params[4 + c] = glm::vec4(normal[c], 0.0f);
+    params[7] = mat.color;
+    if (!transparent) params[7].w = 1.0f;  // alpha only means something when blended
+    params[8] = glm::vec4(mat.unlit ? 1.0f : 0.0f, 0.0f, 0.0f, 0.0f);
+    glUniform4fv(scene_[variant].item, 9, glm::value_ptr(params[0]));
+    glDrawElements(GL_TRIANGLES, gpu->indexCount, gpu->indexType, nullptr);
+    ++drawCalls_;
+  }
+}
+
+void GlRenderer::RenderScene(const eng::RenderFrame& frame, int width, int height) {
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  if (cullBackFaces_) {
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+  } else {
+    glDisable(GL_CULL_FACE);
+  }
+  glActiveTexture(GL_TEXTURE0);
+  glBindSampler(0, sceneSampler_);
+
+  // Opaque: depth written, destination alpha left at the clear value so the image stays opaque.
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
+  DrawItems(frame, frame.opaque, false, width, height);
+
+  if (!frame.transparent.empty()) {
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);  // premultiplied
+    glDepthMask(GL_FALSE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    DrawItems(frame, frame.transparent, true, width, height);
+  }
+  glDepthMask(GL_TRUE);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glDisable(GL_CULL_FACE);
+}
+
+void GlRenderer::RenderUi(const eng::RenderFrame& frame, int width, int height) {
+  uiBuilder_.Build(frame.ui, width, height, font_->Ok() ? font_ : nullptr, fontTexture_, pictureLookup_);
+  const auto& vertices = uiBuilder_.Vertices();
+  if (vertices.empty()) return;
+  const size_t quads = uiBuilder_.QuadCount();
+
+  glBindVertexArray(uiVao_);
+  if (quads > uiQuadCapacity_) {
+    // Quad indices never change; grow them in steps so a longer text does not rebuild them every frame.
+    size_t capacity = std::max<size_t>(quads, uiQuadCapacity_ * 2);
+    capacity = std::max<size_t>(capacity, 256);
+    std::vector<uint32_t> indices(capacity * 6);
+    for (size_t q = 0; q < capacity; ++q) {
+      const uint32_t b = uint32_t(q * 4);
+      const uint32_t quad[6] = {b, b + 1, b + 2, b, b + 2, b + 3};
+      std::copy(quad, quad + 6, indices.begin() + ptrdiff_t(q * 6));
+    }
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * 4), indices.data(), GL_STATIC_DRAW);
+    uiQuadCapacity_ = capacity;
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(UiBatchBuilder::Vertex)), vertices.data(),
+               GL_STREAM_DRAW);
+
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glUseProgram(ui_->Id());
+  currentVariant_ = -1;
+  glUniform2f(uiScreen_, float(width), float(height));
+  glActiveTexture(GL_TEXTURE0);
+  glBindSampler(0, uiSampler_);
+
+  GLuint boundTexture = ~0u;
+  bool scissorOn = false;
+  for (const UiBatchBuilder::Batch& b : uiBuilder_.Batches()) {
+    if (b.quadCount == 0) continue;
+    if (b.clipped) {
+      if (!scissorOn) glEnable(GL_SCISSOR_TEST);
+      scissorOn = true;
+      glScissor(b.scissor.x, b.scissor.y, b.scissor.z, b.scissor.w);
+    } else if (scissorOn) {
+      glDisable(GL_SCISSOR_TEST);
+      scissorOn = false;
+    }
+    if (b.texture && b.texture != boundTexture) {
+      glBindTexture(GL_TEXTURE_2D, b.texture);
+      boundTexture = b.texture;
+    }
+    glDrawElements(GL_TRIANGLES, GLsizei(b.quadCount * 6), GL_UNSIGNED_INT,
+                   reinterpret_cast<const void*>(size_t(b.firstQuad) * 6 * sizeof(uint32_t)));
+    ++drawCalls_;
+  }
+  if (scissorOn) glDisable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+}
+
+}  // namespace plat

@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/audio/AudioClip.h"
+
+namespace {
+
+void Put16(std::vector<uint8_t>& b, uint32_t v) {
+  b.push_back(uint8_t(v));
+  b.push_back(uint8_t(v >> 8));
+}
+void Put32(std::vector<uint8_t>& b, uint32_t v) {
+  Put16(b, v & 0xFFFF);
+  Put16(b, v >> 16);
+}
+
+// A WAV file from raw sample bytes; `extraChunk` tests that unknown chunks are skipped.
+std::vector<uint8_t> MakeWav(uint16_t format, uint16_t channels, uint32_t rate, uint16_t bits,
+                             const std::vector<uint8_t>& samples, bool extraChunk = false) {
+  std::vector<uint8_t> b;
+  b.insert(b.end(), {'R', 'I', 'F', 'F'});
+  Put32(b, 0);  // patched below
+  b.insert(b.end(), {'W', 'A', 'V', 'E'});
+  if (extraChunk) {
+    b.insert(b.end(), {'L', 'I', 'S', 'T'});
+    Put32(b, 3);
+    b.insert(b.end(), {1, 2, 3, 0});  // odd size, padded
+  }
+  b.insert(b.end(), {'f', 'm', 't', ' '});
+  Put32(b, 16);
+  Put16(b, format);
+  Put16(b, channels);
+  Put32(b, rate);
+  Put32(b, rate * channels * bits / 8);
+  Put16(b, uint16_t(channels * bits / 8));
+  Put16(b, bits);
+  b.insert(b.end(), {'d', 'a', 't', 'a'});
+  Put32(b, uint32_t(samples.size()));
+  b.insert(b.end(), samples.begin(), samples.end());
+  const uint32_t riff = uint32_t(b.size() - 8);
+  std::memcpy(b.data() + 4, &riff, 4);
+  return b;
+}
+
+class WavLoaderTest : public ::testing::Test {
+ protected:
+  std::string Write(const std::vector<uint8_t>& bytes, const std::string& name = "clip.wav") {
+    const auto path = dir_ / name;
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    return path.string();
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+  std::filesystem::path dir_ = [] {
+    auto d = std::filesystem::temp_directory_path() / ("wav_test_" + std::to_string(getpid()));
+    std::filesystem::create_directories(d);
+    return d;
+  }();
+};
+
+TEST_F(WavLoaderTest, Stereo16BitRoundTripsToMono) {
+  std::vector<int16_t> left, right;
+  std::vector<uint8_t> bytes;
+  for (int i = 0; i < 441; ++i) {
+    left.push_back(int16_t(std::lround(20000.0 * std::sin(i * 0.1))));
+    right.push_back(int16_t(i * 10));
+    Put16(bytes, uint16_t(left.back()));
+    Put16(bytes, uint16_t(right.back()));
+  }
+  std::string error;
+  auto clip = eng::LoadWav(Write(MakeWav(1, 2, 22050, 16, bytes, true), "jump.wav"), &error);
+  ASSERT_NE(clip, nullptr) << error;
+  EXPECT_EQ(clip->name, "jump");
+  EXPECT_EQ(clip->sampleRate, 22050);
+  ASSERT_EQ(clip->samples.size(), 441u);
+  for (size_t i = 0; i < 441; ++i)
+    ASSERT_NEAR(clip->samples[i], (left[i] + right[i]) / 2.0 / 32768.0, 1e-6) << i;
+  EXPECT_NEAR(clip->Length(), 0.02f, 1e-6);
+}
+
+TEST_F(WavLoaderTest, EveryEncodingDecodesToTheSameLevel) {
+  std::vector<uint8_t> pcm8 = {192}, pcm16, pcm24 = {0, 0, 0x40}, f32;
+  Put16(pcm16, 0x4000);
+  float half = 0.5f;
+  uint32_t bits;
+  std::memcpy(&bits, &half, 4);
+  Put32(f32, bits);
+  struct Case {
+    uint16_t format, bits;
+    std::vector<uint8_t> data;
+  } cases[] = {{1, 8, pcm8}, {1, 16, pcm16}, {1, 24, pcm24}, {3, 32, f32}};
+  for (const Case& c : cases) {
+    std::string error;
+    auto clip = eng::LoadWav(Write(MakeWav(c.format, 1, 44100, c.bits, c.data)), &error);
+    ASSERT_NE(clip, nullptr) << c.bits << ": " << error;
+    ASSERT_EQ(clip->samples.size(), 1u);
+    EXPECT_FLOAT_EQ(clip->samples[0], 0.5f) << c.bits;
+  }
+}
+
+TEST_F(WavLoaderTest, MalformedFilesAreRejectedWithAReason) {
+  std::vector<uint8_t> samples(400, 0);
+  const auto good = MakeWav(1, 1, 44100, 16, samples);
+  auto truncated = good;
+  truncated.resize(good.size() - 100);
+  auto noData = good;
+  noData.resize(36);  // up to the end of the format chunk
+  auto badRate = MakeWav(1, 1, 0, 16, samples);
+  auto noChannels = MakeWav(1, 0, 44100, 16, samples);
+  auto adpcm = MakeWav(2, 1, 44100, 4, samples);
+  auto bigChunk = good;
+  bigChunk[16] = 0xFF, bigChunk[17] = 0xFF, bigChunk[18] = 0xFF, bigChunk[19] = 0xFF;  // fmt size
+  std::vector<uint8_t> garbage(300);
+  for (size_t i = 0; i < garbage.size(); ++i) garbage[i] = uint8_t(i * 37 + 11);
+  const std::vector<uint8_t> riffOnly = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E'};
+
+  const std::pair<const char*, std::vector<uint8_t>> cases[] = {
+      {"truncated", truncated},    {"no data", noData},     {"bad rate", badRate},
+      {"no channels", noChannels}, {"adpcm", adpcm},        {"huge chunk", bigChunk},
+      {"garbage", garbage},        {"riff only", riffOnly}, {"empty", {}}};
+  for (const auto& [name, bytes] : cases) {
+    std::string error;
+    EXPECT_EQ(eng::LoadWav(Write(bytes), &error), nullptr) << name;
+    EXPECT_FALSE(error.empty()) << name;
+  }
+  std::string error;
+  EXPECT_EQ(eng::LoadWav((dir_ / "missing.wav").string(), &error), nullptr);
+  EXPECT_FALSE(error.empty());
+  EXPECT_NE(eng::LoadWav(Write(good)), nullptr);
+}
+
+}  // namespace
