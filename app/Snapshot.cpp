@@ -1,5 +1,6 @@
 #include "app/Snapshot.h"
 
+#include "engine/io/Json.h"
 #include "engine/io/KeyValueStore.h"
 #include "game/run/GameManager.h"
 #include "game/ui/UIManager.h"
@@ -22,16 +23,23 @@ nlohmann::ordered_json Snapshot(eng::Engine& engine) {
   eng::World& w = engine.world();
   nlohmann::ordered_json j;
   j["frame"] = w.time.frameCount;
-  j["time"] = w.time.time;
-  j["unscaledTime"] = w.time.unscaledTime;
-  j["timeScale"] = w.time.timeScale;
+  j["time"] = eng::JsonFloat(w.time.time);
+  j["unscaledTime"] = eng::JsonFloat(w.time.unscaledTime);
+  j["timeScale"] = eng::JsonFloat(w.time.timeScale);
   j["scene"] = w.scenes.activeSceneName();
   j["panel"] = ActivePanel(w);
-  j["speed"] = game::GameManager::speed;
-  j["lastSpeed"] = game::GameManager::lastSpeed;
+  j["speed"] = eng::JsonFloat(game::GameManager::speed);
+  j["lastSpeed"] = eng::JsonFloat(game::GameManager::lastSpeed);
   nlohmann::ordered_json prefs = nlohmann::ordered_json::object();
   for (const auto& e : w.prefs().Entries())
-    std::visit([&](const auto& v) { prefs[e.key] = v; }, e.value);
+    std::visit(
+        [&](const auto& v) {
+          if constexpr (std::is_same_v<std::decay_t<decltype(v)>, float>)
+            prefs[e.key] = eng::JsonFloat(v);
+          else
+            prefs[e.key] = v;
+        },
+        e.value);
   j["prefs"] = prefs;
   j["log"] = w.log.Drain();
   return j;

@@ -1,11 +1,508 @@
+#include <algorithm>
+#include <cmath>
+#include <string>
+
 #include "engine/core/World.h"
+#include "engine/io/KeyValueStore.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Widgets.h"
+#include "game/effects/UpdateYPosition.h"
 #include "game/scenes/GameScene.h"
+#include "game/ui/CircularTimer.h"
+#include "game/ui/UIManager.h"
 
 namespace game {
 
+namespace {
+
+// ---- Scene values ----
+
+// Palette: sunny primary buttons with dark text, turquoise secondary, coral for pause.
+const glm::vec4 kSunny{1.00f, 0.82f, 0.24f, 1.0f};
+const glm::vec4 kTurquoise{0.16f, 0.76f, 0.71f, 1.0f};
+const glm::vec4 kCoral{1.00f, 0.42f, 0.42f, 1.0f};
+const glm::vec4 kInk{0.13f, 0.14f, 0.22f, 1.0f};  // text on light buttons
+const glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+const glm::vec4 kShadow{0.10f, 0.08f, 0.20f, 0.55f};
+const glm::vec4 kChip{0.05f, 0.07f, 0.16f, 0.45f};  // counter backgrounds over the 3D world
+const glm::vec4 kDim{0.04f, 0.05f, 0.12f, 0.62f};   // behind the pause and death panels
+const glm::vec4 kCard{0.12f, 0.16f, 0.28f, 0.92f};
+const glm::vec4 kNavy{0.12f, 0.15f, 0.27f, 1.0f};  // dial face
+const glm::vec4 kCoinGold{0.93f, 0.64f, 0.10f, 1.0f};
+const glm::vec4 kGemBlue{0.36f, 0.84f, 1.00f, 1.0f};
+const glm::vec4 kGemLight{0.75f, 0.95f, 1.00f, 1.0f};
+const glm::vec4 kHeartRed{0.95f, 0.26f, 0.34f, 1.0f};
+const glm::vec4 kPowerOrange{1.00f, 0.60f, 0.15f, 1.0f};
+
+// Sizes, canvas units on the 1080 x 1920 reference.
+constexpr float kChipWidth = 310.0f, kChipHeight = 100.0f;
+constexpr float kCounterFont = 60.0f;
+constexpr float kPrimaryWidth = 660.0f, kPrimaryHeight = 210.0f, kPrimaryFont = 104.0f;
+constexpr float kSecondaryWidth = 600.0f, kSecondaryHeight = 180.0f, kSecondaryFont = 84.0f;
+constexpr float kRoundButton = 180.0f;
+constexpr float kRoundCaptionFont = 40.0f;
+constexpr float kPauseButton = 170.0f;
+constexpr float kPowerFrameWidth = UIManager::kPowerBarWidth + 24.0f, kPowerFrameHeight = 56.0f;
+constexpr float kPowerBarHeight = 32.0f;
+constexpr float kTitleFont = 180.0f;
+
+// Dials.
+constexpr float kResumeDialSeconds = 3.0f;
+constexpr float kResumeDialSize = 420.0f;
+constexpr float kDeathDialSeconds = 5.0f;
+constexpr float kDeathDialSize = 440.0f;
+constexpr float kDialRing = 46.0f;   // width of the coloured ring
+constexpr float kCapSweep = 0.014f;  // share of the circle a cap covers
+
+// Tall screens: the menu's title and button rows keep their distance to the screen edges.
+constexpr float kMenuTopFollow = 0.5f;
+constexpr float kMenuBottomFollow = -0.5f;
+
+// ---- Small builders ----
+
+eng::GameObject* Node(eng::World& w, const std::string& name, eng::GameObject* parent, glm::vec2 anchor,
+                      glm::vec2 pos, glm::vec2 size, glm::vec2 pivot = {0.5f, 0.5f}) {
+  eng::GameObject* o = w.CreateObject(name, &parent->transform);
+  auto* rt = o->AddComponent<eng::RectTransform>();
+  rt->anchor = anchor;
+  rt->pivot = pivot;
+  rt->size = size;
+  o->transform.localPosition = {pos.x, pos.y, 0.0f};
+  return o;
+}
+
+eng::GameObject* Stretched(eng::World& w, const std::string& name, eng::GameObject* parent) {
+  eng::GameObject* o = w.CreateObject(name, &parent->transform);
+  o->AddComponent<eng::RectTransform>()->stretch = true;
+  return o;
+}
+
+// Decoration does not take pointer input, so swipes pass through the heads-up display.
+eng::Image* Paint(eng::GameObject* o, glm::vec4 color, float cornerRadius = 0.0f, bool raycast = false) {
+  auto* img = o->AddComponent<eng::Image>();
+  img->color = color;
+  img->cornerRadius = cornerRadius;
+  img->raycastTarget = raycast;
+  return img;
+}
+
+eng::Image* Shape(eng::World& w, const std::string& name, eng::GameObject* parent, glm::vec2 pos,
+                  glm::vec2 size, glm::vec4 color, float cornerRadius = 0.0f, float rotation = 0.0f) {
+  eng::GameObject* o = Node(w, name, parent, {0.5f, 0.5f}, pos, size);
+  if (rotation != 0.0f) o->transform.SetLocalEulerAngles({0.0f, 0.0f, rotation});
+  return Paint(o, color, cornerRadius);
+}
+
+eng::Image* Disc(eng::World& w, const std::string& name, eng::GameObject* parent, glm::vec2 pos,
+                 float diameter, glm::vec4 color) {
+  return Shape(w, name, parent, pos, {diameter, diameter}, color, diameter * 0.5f);
+}
+
+eng::Text* Label(eng::GameObject* o, const std::string& text, float fontSize, glm::vec4 color,
+                 bool bold = true, eng::TextAlign align = eng::TextAlign::Center) {
+  auto* t = o->AddComponent<eng::Text>();
+  t->text = text;
+  t->fontSize = fontSize;
+  t->color = color;
+  t->bold = bold;
+  t->align = align;
+  return t;
+}
+
+eng::Text* TextAt(eng::World& w, const std::string& name, eng::GameObject* parent, glm::vec2 anchor,
+                  glm::vec2 pos, glm::vec2 size, const std::string& text, float fontSize, glm::vec4 color,
+                  bool bold = true, eng::TextAlign align = eng::TextAlign::Center) {
+  return Label(Node(w, name, parent, anchor, pos, size), text, fontSize, color, bold, align);
+}
+
+// A title with a soft drop shadow, readable over the bright world.
+eng::Text* ShadowedText(eng::World& w, const std::string& name, eng::GameObject* parent, glm::vec2 pos,
+                        glm::vec2 size, const std::string& text, float fontSize, glm::vec4 color) {
+  const float drop = std::round(fontSize * 0.045f);
+  TextAt(w, name + "Shadow", parent, {0.5f, 0.5f}, pos + glm::vec2(drop, -drop * 1.4f), size, text, fontSize,
+         kShadow);
+  return TextAt(w, name, parent, {0.5f, 0.5f}, pos, size, text, fontSize, color);
+}
+
+// A rounded coloured button with its caption as a child text.
+eng::Button* MakeButton(eng::World& w, const std::string& name, eng::GameObject* parent, glm::vec2 anchor,
+                        glm::vec2 pos, glm::vec2 size, glm::vec4 color, const std::string& caption,
+                        float fontSize, glm::vec4 textColor, eng::Text** captionOut = nullptr) {
+  eng::GameObject* o = Node(w, name, parent, anchor, pos, size);
+  Paint(o, color, std::min(size.x, size.y) * 0.5f, true);
+  auto* b = o->AddComponent<eng::Button>();
+  eng::GameObject* c = Stretched(w, "Caption", o);
+  eng::Text* t = Label(c, caption, fontSize, textColor);
+  if (captionOut) *captionOut = t;
+  return b;
+}
+
+// ---- Icons, drawn from plain shapes ----
+
+void CoinIcon(eng::World& w, eng::GameObject* parent, glm::vec2 pos, float d) {
+  Disc(w, "CoinRim", parent, pos, d, kCoinGold);
+  Disc(w, "CoinFace", parent, pos, d * 0.78f, kSunny);
+  TextAt(w, "CoinMark", parent, {0.5f, 0.5f}, pos, {d, d}, "D", d * 0.56f, kCoinGold);
+}
+
+void GemIcon(eng::World& w, eng::GameObject* parent, glm::vec2 pos, float d) {
+  const float side = d * 0.68f;
+  Shape(w, "Gem", parent, pos, {side, side}, kGemBlue, side * 0.12f, 45.0f);
+  Shape(w, "GemShine", parent, pos + glm::vec2(-d * 0.08f, d * 0.08f), {side * 0.34f, side * 0.34f},
+        kGemLight, side * 0.05f, 45.0f);
+}
+
+// A diamond with two discs on its upper edges.
+void HeartIcon(eng::World& w, eng::GameObject* parent, glm::vec2 pos, float d) {
+  const float s = d * 0.56f;
+  const glm::vec2 c = pos + glm::vec2(0.0f, -0.073f * s);
+  Shape(w, "HeartTip", parent, c, {s, s}, kHeartRed, s * 0.08f, 45.0f);
+  Disc(w, "HeartLeft", parent, c + glm::vec2(-0.3536f * s, 0.3536f * s), s, kHeartRed);
+  Disc(w, "HeartRight", parent, c + glm::vec2(0.3536f * s, 0.3536f * s), s, kHeartRed);
+}
+
+void ShopIcon(eng::World& w, eng::GameObject* b) {
+  Disc(w, "Handle", b, {0.0f, 26.0f}, 56.0f, kWhite);
+  Disc(w, "HandleHole", b, {0.0f, 26.0f}, 32.0f, kTurquoise);
+  Shape(w, "Bag", b, {0.0f, -12.0f}, {92.0f, 76.0f}, kWhite, 14.0f);
+}
+
+void LockerIcon(eng::World& w, eng::GameObject* b) {
+  Shape(w, "SleeveLeft", b, {-34.0f, 16.0f}, {34.0f, 58.0f}, kWhite, 8.0f, -50.0f);
+  Shape(w, "SleeveRight", b, {34.0f, 16.0f}, {34.0f, 58.0f}, kWhite, 8.0f, 50.0f);
+  Shape(w, "Shirt", b, {0.0f, -8.0f}, {62.0f, 86.0f}, kWhite, 8.0f);
+  Disc(w, "Collar", b, {0.0f, 36.0f}, 30.0f, kTurquoise);
+}
+
+void SettingsIcon(eng::World& w, eng::GameObject* b) {
+  Shape(w, "Teeth", b, {0.0f, 0.0f}, {82.0f, 82.0f}, kWhite, 10.0f);
+  Shape(w, "TeethTurned", b, {0.0f, 0.0f}, {82.0f, 82.0f}, kWhite, 10.0f, 45.0f);
+  Disc(w, "Wheel", b, {0.0f, 0.0f}, 76.0f, kWhite);
+  Disc(w, "Axle", b, {0.0f, 0.0f}, 32.0f, kTurquoise);
+}
+
+void LeaderboardIcon(eng::World& w, eng::GameObject* b) {
+  Shape(w, "Second", b, {-34.0f, -20.0f}, {30.0f, 50.0f}, kWhite, 5.0f);
+  Shape(w, "First", b, {0.0f, -5.0f}, {30.0f, 80.0f}, kWhite, 5.0f);
+  Shape(w, "Third", b, {34.0f, -27.0f}, {30.0f, 36.0f}, kWhite, 5.0f);
+  Disc(w, "Star", b, {0.0f, 50.0f}, 20.0f, kSunny);
+}
+
+void MissionsIcon(eng::World& w, eng::GameObject* b) {
+  Shape(w, "CheckShort", b, {-24.0f, -6.0f}, {20.0f, 50.0f}, kWhite, 10.0f, 45.0f);
+  Shape(w, "CheckLong", b, {12.0f, 8.0f}, {20.0f, 92.0f}, kWhite, 10.0f, -40.0f);
+}
+
+// A counter on a dark rounded chip: icon on the left, the number beside it.
+eng::Text* CounterChip(eng::World& w, const std::string& name, eng::GameObject* parent, glm::vec2 anchor,
+                       glm::vec2 pos, glm::vec2 pivot,
+                       void (*icon)(eng::World&, eng::GameObject*, glm::vec2, float)) {
+  eng::GameObject* chip = Node(w, name, parent, anchor, pos, {kChipWidth, kChipHeight}, pivot);
+  Paint(chip, kChip, kChipHeight * 0.5f);
+  icon(w, chip, {-kChipWidth * 0.5f + kChipHeight * 0.5f, 0.0f}, kChipHeight * 0.78f);
+  eng::GameObject* value = Node(w, "Value", chip, {0.0f, 0.5f}, {kChipHeight + 4.0f, 0.0f},
+                                {kChipWidth - kChipHeight - 24.0f, kChipHeight}, {0.0f, 0.5f});
+  return Label(value, "0", kCounterFont, kWhite, true, eng::TextAlign::Left);
+}
+
+struct Counters {
+  eng::Text* coins;
+  eng::Text* followers;
+  eng::Text* hearts;
+};
+
+// Coins, followers and hearts in a row centred at the top of `parent`'s rectangle offset by `y`.
+Counters CounterRow(eng::World& w, eng::GameObject* parent, glm::vec2 anchor, float y) {
+  const float gap = 24.0f;
+  const float step = kChipWidth + gap;
+  eng::GameObject* row =
+      Node(w, "Counters", parent, anchor, {0.0f, y}, {3.0f * kChipWidth + 2.0f * gap, kChipHeight});
+  return {CounterChip(w, "CoinsCounter", row, {0.5f, 0.5f}, {-step, 0.0f}, {0.5f, 0.5f}, CoinIcon),
+          CounterChip(w, "FollowersCounter", row, {0.5f, 0.5f}, {0.0f, 0.0f}, {0.5f, 0.5f}, GemIcon),
+          CounterChip(w, "HeartsCounter", row, {0.5f, 0.5f}, {step, 0.0f}, {0.5f, 0.5f}, HeartIcon)};
+}
+
+struct DialParts {
+  eng::Image* background;
+  eng::Image* fill;
+  eng::Image* headCap;
+  eng::Image* tailCap;
+  eng::Text* text;
+};
+
+// A ring dial: a navy face, the coloured radial fill, an inner disc that turns the pie into a ring,
+// and the seconds in the middle.
+DialParts DialFace(eng::World& w, eng::GameObject* dial, float size, bool caps) {
+  DialParts p{};
+  p.background = Disc(w, "Background", dial, {0.0f, 0.0f}, size, kNavy);
+  const float ringOuter = size - 16.0f;
+  p.fill = Disc(w, "Fill", dial, {0.0f, 0.0f}, ringOuter, kTurquoise);
+  p.fill->radial = true;
+  if (caps) {
+    // Full-face wedges: they reach past the ring to the rim, marking where the arc starts and ends.
+    p.headCap = Disc(w, "HeadCap", dial, {0.0f, 0.0f}, size, kTurquoise);
+    p.tailCap = Disc(w, "TailCap", dial, {0.0f, 0.0f}, size, kTurquoise);
+    for (eng::Image* cap : {p.headCap, p.tailCap}) {
+      cap->radial = true;
+      cap->fillAmount = kCapSweep;
+    }
+  }
+  Disc(w, "Face", dial, {0.0f, 0.0f}, ringOuter - 2.0f * kDialRing, kNavy);
+  p.text =
+      TextAt(w, "Seconds", dial, {0.5f, 0.5f}, {0.0f, 0.0f}, {size, size * 0.6f}, "", size * 0.42f, kWhite);
+  return p;
+}
+
+CircularTimer* MakeDial(eng::World& w, const std::string& name, eng::GameObject* parent, glm::vec2 anchor,
+                        glm::vec2 pos, float size, float seconds, bool caps, glm::vec4 color) {
+  eng::GameObject* o = Node(w, name, parent, anchor, pos, {size, size});
+  auto* dial = o->AddComponent<CircularTimer>();
+  const DialParts parts = DialFace(w, o, size, caps);
+  dial->duration = seconds;
+  dial->fillSettings.color = color;
+  dial->fillSettings.fillType = FillType::smooth;
+  dial->fillSettings.fillDirection = FillDirection::fillUp;
+  dial->fillSettings.fillImage = parts.fill;
+  dial->fillSettings.capEnabled = caps;
+  dial->fillSettings.headCapImage = parts.headCap;
+  dial->fillSettings.tailCapImage = parts.tailCap;
+  dial->backgroundSettings.enabled = true;
+  dial->backgroundSettings.color = kNavy;
+  dial->backgroundSettings.backgroundImage = parts.background;
+  dial->textSettings.enabled = true;
+  dial->textSettings.millisecond = false;
+  dial->textSettings.text = parts.text;
+  dial->textSettings.color = kWhite;
+  dial->textSettings.countType = CountType::countDown;
+  parts.text->text = std::to_string(int(seconds));
+  return dial;
+}
+
+// Rounded to a whole number, halves to even, as every distance is shown.
+std::string WholeText(float value) {
+  return std::to_string(long(std::nearbyint(double(value))));
+}
+
+}  // namespace
+
 void BuildPanels(eng::World& world, GameSceneRefs& refs) {
-  (void)world;
-  (void)refs;
+  eng::World& w = world;
+
+  eng::GameObject* canvasObject = w.CreateObject("Canvas");
+  canvasObject->AddComponent<eng::Canvas>()->referenceResolution = {1080.0f, 1920.0f};
+  refs.canvas = canvasObject;
+
+  // Bottom of the draw order: swipes land here wherever no control is hit.
+  eng::GameObject* swipe = Stretched(w, "SwipeArea", canvasObject);
+  Paint(swipe, {0.0f, 0.0f, 0.0f, 0.0f}, 0.0f, true);
+  refs.swipeArea = swipe;
+
+  eng::GameObject* uiObject = w.CreateObject("UI");
+  auto* ui = uiObject->AddComponent<UIManager>();
+  refs.ui = ui;
+  const eng::Handle<UIManager> uiHandle(ui);
+
+  // ---- Menu: the centre stays clear so the runner on its globe shows. ----
+  eng::GameObject* menu = Stretched(w, "MenuPanel", canvasObject);
+  const Counters menuCounters = CounterRow(w, menu, {0.5f, 1.0f}, -40.0f - kChipHeight * 0.5f);
+
+  // Title on top, the record just above the play button: the runner stands in between.
+  eng::GameObject* titleBlock = Node(w, "TitleBlock", menu, {0.5f, 0.5f}, {0.0f, 660.0f}, {1000.0f, 360.0f});
+  ShadowedText(w, "Title", titleBlock, {0.0f, 60.0f}, {1000.0f, 220.0f}, "NORRIK", kTitleFont, kSunny);
+  ShadowedText(w, "Subtitle", titleBlock, {0.0f, -60.0f}, {1000.0f, 70.0f}, "Run, vlog, gather followers!",
+               50.0f, kWhite);
+  ui->updateY.push_back(titleBlock->AddComponent<UpdateYPosition>());
+  ui->updateY.back()->fraction = kMenuTopFollow;
+
+  eng::GameObject* menuBottom =
+      Node(w, "MenuControls", menu, {0.5f, 0.5f}, {0.0f, -600.0f}, {1080.0f, 600.0f});
+  ui->updateY.push_back(menuBottom->AddComponent<UpdateYPosition>());
+  ui->updateY.back()->fraction = kMenuBottomFollow;
+  eng::GameObject* bestChip =
+      Node(w, "BestDistance", menuBottom, {0.5f, 0.5f}, {0.0f, 330.0f}, {420.0f, 130.0f});
+  Paint(bestChip, kChip, 40.0f);
+  TextAt(w, "Caption", bestChip, {0.5f, 1.0f}, {0.0f, -30.0f}, {400.0f, 50.0f}, "BEST", 40.0f, kSunny);
+  eng::Text* menuBest =
+      TextAt(w, "Value", bestChip, {0.5f, 0.0f}, {0.0f, 44.0f}, {400.0f, 76.0f}, "0", 68.0f, kWhite);
+  TextAt(w, "Unit", bestChip, {1.0f, 0.0f}, {-40.0f, 44.0f}, {60.0f, 76.0f}, "m", 44.0f, kWhite);
+  eng::Button* play =
+      MakeButton(w, "PlayButton", menuBottom, {0.5f, 0.5f}, {0.0f, 110.0f},
+                 {kPrimaryWidth, kPrimaryHeight + 20.0f}, kSunny, "PLAY", kPrimaryFont + 16.0f, kInk);
+  refs.startButton = play;
+
+  struct RoundSpec {
+    const char* name;
+    const char* caption;
+    void (*icon)(eng::World&, eng::GameObject*);
+    eng::Button** ref;
+  };
+  const RoundSpec round[] = {
+      {"ShopButton", "SHOP", ShopIcon, &refs.shopButton},
+      {"LockerButton", "LOCKER", LockerIcon, &refs.lockerButton},
+      {"SettingsButton", "SETTINGS", SettingsIcon, &refs.settingsButton},
+      {"LeaderboardButton", "RANKS", LeaderboardIcon, &refs.leaderboardButton},
+      {"MissionsButton", "MISSIONS", MissionsIcon, &refs.missionsButton},
+  };
+  const float roundStep = 205.0f;
+  for (int i = 0; i < 5; ++i) {
+    const RoundSpec& s = round[i];
+    eng::GameObject* o = Node(w, s.name, menuBottom, {0.5f, 0.5f}, {(float(i) - 2.0f) * roundStep, -150.0f},
+                              {kRoundButton, kRoundButton});
+    Paint(o, kTurquoise, kRoundButton * 0.5f, true);
+    *s.ref = o->AddComponent<eng::Button>();
+    s.icon(w, o);
+    // The caption sits under the disc; it is a child so it travels with the button.
+    eng::GameObject* cap =
+        Node(w, "Caption", o, {0.5f, 0.0f}, {0.0f, -12.0f}, {roundStep, 56.0f}, {0.5f, 1.0f});
+    TextAt(w, "Shadow", cap, {0.5f, 0.5f}, {2.0f, -3.0f}, {roundStep, 56.0f}, s.caption, kRoundCaptionFont,
+           kShadow);
+    TextAt(w, "Text", cap, {0.5f, 0.5f}, {0.0f, 0.0f}, {roundStep, 56.0f}, s.caption, kRoundCaptionFont,
+           kWhite);
+  }
+  // These screens come with the shop, locker and settings; until then the buttons say so.
+  refs.shopButton->AddListener([&w] { w.log.Info("Shop is not open yet"); });
+  refs.lockerButton->AddListener([&w] { w.log.Info("Locker is not open yet"); });
+  refs.settingsButton->AddListener([&w] { w.log.Info("Settings are not open yet"); });
+
+  // ---- Running: the heads-up display. Nothing here but the pause button takes pointer input. ----
+  eng::GameObject* running = Stretched(w, "RunningPanel", canvasObject);
+  eng::GameObject* hud = Stretched(w, "HUD", running);
+  const float hudTop = -36.0f;
+  eng::Text* runCoins =
+      CounterChip(w, "CoinsCounter", hud, {0.0f, 1.0f}, {36.0f, hudTop}, {0.0f, 1.0f}, CoinIcon);
+  eng::Text* runFollowers = CounterChip(w, "FollowersCounter", hud, {0.0f, 1.0f},
+                                        {36.0f, hudTop - kChipHeight - 16.0f}, {0.0f, 1.0f}, GemIcon);
+  eng::Text* runHearts = CounterChip(w, "HeartsCounter", hud, {0.0f, 1.0f},
+                                     {36.0f, hudTop - 2.0f * (kChipHeight + 16.0f)}, {0.0f, 1.0f}, HeartIcon);
+
+  eng::GameObject* distance =
+      Node(w, "Distance", hud, {0.5f, 1.0f}, {40.0f, hudTop}, {330.0f, 130.0f}, {0.5f, 1.0f});
+  Paint(distance, kChip, 50.0f);
+  eng::Text* runDistance =
+      Label(Node(w, "Value", distance, {0.0f, 0.5f}, {20.0f, 0.0f}, {240.0f, 120.0f}, {0.0f, 0.5f}), "0",
+            92.0f, kWhite);
+  TextAt(w, "Unit", distance, {1.0f, 0.5f}, {-44.0f, -10.0f}, {60.0f, 80.0f}, "m", 52.0f, kSunny);
+
+  eng::GameObject* powerFrame = Node(w, "PowerFrame", hud, {0.5f, 1.0f}, {40.0f, hudTop - 150.0f},
+                                     {kPowerFrameWidth, kPowerFrameHeight}, {0.5f, 1.0f});
+  Paint(powerFrame, kChip, kPowerFrameHeight * 0.5f);
+  eng::GameObject* power =
+      Node(w, "PowerLevel", powerFrame, {0.0f, 0.5f}, {12.0f, 0.0f}, {0.0f, kPowerBarHeight},
+           {0.0f, 0.5f});  // anchored left: drains towards the left
+  ui->powerLevel = Paint(power, kPowerOrange, kPowerBarHeight * 0.5f);
+
+  eng::Button* pause = MakeButton(w, "PauseButton", running, {1.0f, 1.0f},
+                                  {-36.0f - kPauseButton * 0.5f, hudTop - kPauseButton * 0.5f},
+                                  {kPauseButton, kPauseButton}, kCoral, "II", 80.0f, kWhite);
+  refs.pauseButton = pause;
+
+  CircularTimer* resumeDial = MakeDial(w, "ResumeDial", running, {0.5f, 0.5f}, {0.0f, 80.0f}, kResumeDialSize,
+                                       kResumeDialSeconds, false, kSunny);
+  resumeDial->gameObject()->SetActive(false);  // shown by the resume countdown
+  refs.resumeDial = resumeDial;
+
+  // ---- Pause ----
+  eng::GameObject* pausePanel = Stretched(w, "PausePanel", canvasObject);
+  Paint(pausePanel, kDim, 0.0f, true);  // also keeps swipes off the frozen run
+  eng::GameObject* pauseCard = Node(w, "Card", pausePanel, {0.5f, 0.5f}, {0.0f, 0.0f}, {820.0f, 900.0f});
+  Paint(pauseCard, kCard, 70.0f);
+  ShadowedText(w, "Title", pauseCard, {0.0f, 270.0f}, {800.0f, 200.0f}, "PAUSED", 140.0f, kSunny);
+  refs.resumeButton = MakeButton(w, "ResumeButton", pauseCard, {0.5f, 0.5f}, {0.0f, 10.0f},
+                                 {kPrimaryWidth, kPrimaryHeight}, kSunny, "RESUME", kPrimaryFont, kInk);
+  refs.menuButtons.push_back(MakeButton(w, "MenuButton", pauseCard, {0.5f, 0.5f}, {0.0f, -240.0f},
+                                        {kSecondaryWidth, kSecondaryHeight}, kTurquoise, "MENU",
+                                        kSecondaryFont, kWhite));
+
+  // ---- Death: the continue offer, then the results ----
+  eng::GameObject* deadPanel = Stretched(w, "DeathPanel", canvasObject);
+  Paint(deadPanel, kDim, 0.0f, true);
+
+  eng::GameObject* continueLayer = Stretched(w, "ContinueLayer", deadPanel);
+  ShadowedText(w, "Title", continueLayer, {0.0f, 640.0f}, {1000.0f, 200.0f}, "Continue?", 140.0f, kWhite);
+  CircularTimer* deathDial = MakeDial(w, "DeathDial", continueLayer, {0.5f, 0.5f}, {0.0f, 240.0f},
+                                      kDeathDialSize, kDeathDialSeconds, true, kCoral);
+  refs.deathDial = deathDial;
+  eng::Text* heartCaption = nullptr;
+  eng::Button* heartButton =
+      MakeButton(w, "HeartButton", continueLayer, {0.5f, 0.5f}, {0.0f, -200.0f},
+                 {kPrimaryWidth, kPrimaryHeight}, kSunny, "NO HEARTS", 84.0f, kInk, &heartCaption);
+  // The caption leaves room on the left for the heart and how many are left.
+  auto* captionRect = heartCaption->gameObject()->GetComponent<eng::RectTransform>();
+  captionRect->insets = {180.0f, 0.0f, 30.0f, 0.0f};
+  eng::GameObject* heartBadge = Node(w, "HeartBadge", heartButton->gameObject(), {0.0f, 0.5f}, {30.0f, 0.0f},
+                                     {160.0f, 150.0f}, {0.0f, 0.5f});
+  Paint(heartBadge, {1.0f, 1.0f, 1.0f, 0.55f}, 60.0f);
+  HeartIcon(w, heartBadge, {-28.0f, 0.0f}, 92.0f);
+  eng::Text* heartButtonCount =
+      TextAt(w, "Count", heartBadge, {0.5f, 0.5f}, {42.0f, 0.0f}, {70.0f, 120.0f}, "0", 64.0f, kInk);
+  refs.heartButton = heartButton;
+  refs.heartButtonCaption = heartCaption;
+
+  eng::Button* watchAd =
+      MakeButton(w, "WatchAdButton", continueLayer, {0.5f, 0.5f}, {0.0f, -440.0f},
+                 {kSecondaryWidth, kSecondaryHeight}, kTurquoise, "Watch ad", kSecondaryFont, kWhite);
+  watchAd->interactable = false;  // until rewarded ads can be shown
+  refs.watchAdButton = watchAd;
+
+  eng::GameObject* resultsLayer = Stretched(w, "ResultsLayer", deadPanel);
+  ShadowedText(w, "Title", resultsLayer, {0.0f, 640.0f}, {1000.0f, 200.0f}, "Game over", 140.0f, kSunny);
+  eng::GameObject* scoreCard = Node(w, "Score", resultsLayer, {0.5f, 0.5f}, {0.0f, 300.0f}, {820.0f, 380.0f});
+  Paint(scoreCard, kCard, 60.0f);
+  TextAt(w, "DistanceCaption", scoreCard, {0.5f, 1.0f}, {-200.0f, -70.0f}, {380.0f, 60.0f}, "DISTANCE", 48.0f,
+         kSunny);
+  eng::Text* resultDistance = TextAt(w, "DistanceValue", scoreCard, {0.5f, 1.0f}, {-200.0f, -190.0f},
+                                     {380.0f, 150.0f}, "0", 120.0f, kWhite);
+  TextAt(w, "BestCaption", scoreCard, {0.5f, 1.0f}, {200.0f, -70.0f}, {380.0f, 60.0f}, "BEST", 48.0f, kSunny);
+  eng::Text* resultBest = TextAt(w, "BestValue", scoreCard, {0.5f, 1.0f}, {200.0f, -190.0f}, {380.0f, 150.0f},
+                                 "0", 120.0f, kWhite);
+  TextAt(w, "Unit", scoreCard, {0.5f, 0.0f}, {0.0f, 60.0f}, {800.0f, 60.0f}, "metres", 44.0f, kWhite, false);
+  const Counters resultCounters = CounterRow(w, resultsLayer, {0.5f, 0.5f}, 20.0f);
+  refs.playAgainButton = MakeButton(w, "PlayAgainButton", resultsLayer, {0.5f, 0.5f}, {0.0f, -260.0f},
+                                    {kPrimaryWidth, kPrimaryHeight}, kSunny, "PLAY AGAIN", 96.0f, kInk);
+  refs.menuButtons.push_back(MakeButton(w, "MenuButton", resultsLayer, {0.5f, 0.5f}, {0.0f, -500.0f},
+                                        {kSecondaryWidth, kSecondaryHeight}, kTurquoise, "MENU",
+                                        kSecondaryFont, kWhite));
+
+  // When the continue offer runs out the death panel turns to the results.
+  {
+    const eng::Handle<eng::GameObject> offer(continueLayer), results(resultsLayer);
+    const eng::Handle<eng::Text> best(resultBest);
+    deathDial->didFinishedTimerTime.push_back([&w, offer, results, best] {
+      if (eng::Text* t = best.get()) t->text = WholeText(w.prefs().GetFloat("metric", 0.0f));
+      if (eng::GameObject* o = offer.get()) o->SetActive(false);
+      if (eng::GameObject* o = results.get()) o->SetActive(true);
+    });
+  }
+
+  // ---- The item shop's panel, filled in by the shop; never switched with the others. ----
+  eng::GameObject* itemShop = Stretched(w, "ItemShopPanel", canvasObject);
+
+  // ---- Which panel shows at load ----
+  pausePanel->SetActive(false);
+  running->SetActive(false);
+  deadPanel->SetActive(false);
+  resultsLayer->SetActive(false);
+  itemShop->SetActive(false);
+
+  ui->menuPanel = menu;
+  ui->pausePanel = pausePanel;
+  ui->runningPanel = running;
+  ui->deadPanel = deadPanel;
+  ui->itemShopPanel = itemShop;
+  ui->generalCameraAndLight = refs.generalCameraAndLight;
+  ui->mainDirectionalLight = refs.mainLight;
+  ui->startGame = play;
+  ui->pauseButton = pause;
+  ui->coinsUI = {menuCounters.coins, runCoins, resultCounters.coins};
+  ui->followersUI = {menuCounters.followers, runFollowers, resultCounters.followers};
+  ui->heartUI = {menuCounters.hearts, runHearts, resultCounters.hearts, heartButtonCount};
+  ui->metricUI = {menuBest, runDistance, resultDistance};
+  ui->layers = {continueLayer, resultsLayer};
+
+  // The run begins on the heads-up display. The runner binds its own start to the same button.
+  play->AddListener([uiHandle] {
+    if (UIManager* u = uiHandle.get()) u->SetRunningPanel();
+  });
 }
 
 }  // namespace game

@@ -46,6 +46,7 @@ class UIManager : public eng::Component {
 
  private:
   void SetTexts(const std::vector<eng::Handle<eng::Text>>& widgets, const std::string& text);
+  void BuildSwitchablePanels();
   eng::Routine WaitFramesThenUpdatePosition(int nFrames);
 };
 

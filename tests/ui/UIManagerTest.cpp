@@ -1,0 +1,271 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/Engine.h"
+#include "engine/io/KeyValueStore.h"
+#include "engine/ui/RectTransform.h"
+#include "game/effects/UpdateYPosition.h"
+#include "game/ui/ShopButton.h"
+#include "game/ui/UIManager.h"
+
+namespace {
+
+using game::UIManager;
+
+// The UI manager with plain panels, lights and layers on a bare world.
+class PanelsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    store = eng::MakeMemoryStore();
+    engine = std::make_unique<eng::Engine>(1, store.get());
+  }
+
+  // Builds the rig; Start runs on the first frame.
+  void Build() {
+    eng::World& w = engine->world();
+    eng::GameObject* canvas = w.CreateObject("Canvas");
+    canvas->AddComponent<eng::Canvas>();
+    auto panel = [&](const char* name) {
+      eng::GameObject* o = w.CreateObject(name, &canvas->transform);
+      o->AddComponent<eng::RectTransform>()->stretch = true;
+      return o;
+    };
+    menu = panel("Menu");
+    pause = panel("Pause");
+    running = panel("Running");
+    dead = panel("Dead");
+    shop = panel("Shop");
+    layer0 = w.CreateObject("Layer0", &dead->transform);
+    layer1 = w.CreateObject("Layer1", &dead->transform);
+    rig = w.CreateObject("Rig");
+    light = w.CreateObject("Light");
+    eng::GameObject* start = w.CreateObject("Start", &menu->transform);
+    startButton = start->AddComponent<eng::Button>();
+    eng::GameObject* bar = w.CreateObject("Bar", &running->transform);
+    barRect = bar->AddComponent<eng::RectTransform>();
+    barRect->size = {300.0f, 32.0f};
+    auto* barImage = bar->AddComponent<eng::Image>();
+
+    ui = w.CreateObject("UI")->AddComponent<UIManager>();
+    ui->menuPanel = menu;
+    ui->pausePanel = pause;
+    ui->runningPanel = running;
+    ui->deadPanel = dead;
+    ui->itemShopPanel = shop;
+    ui->generalCameraAndLight = rig;
+    ui->mainDirectionalLight = light;
+    ui->layers = {layer0, layer1};
+    ui->startGame = startButton;
+    ui->powerLevel = barImage;
+  }
+
+  eng::GameObject* Shown() const {
+    eng::GameObject* shown = nullptr;
+    for (eng::GameObject* p : {menu, pause, running, dead}) {
+      if (!p->activeSelf()) continue;
+      EXPECT_EQ(shown, nullptr) << "two panels shown: " << shown->name << " and " << p->name;
+      shown = p;
+    }
+    return shown;
+  }
+
+  std::unique_ptr<eng::KeyValueStore> store;
+  std::unique_ptr<eng::Engine> engine;
+  eng::GameObject *menu, *pause, *running, *dead, *shop, *layer0, *layer1, *rig, *light;
+  eng::Button* startButton = nullptr;
+  eng::RectTransform* barRect = nullptr;
+  UIManager* ui = nullptr;
+};
+
+TEST_F(PanelsTest, EachSwitchShowsOnePanelAndSetsTheLights) {
+  Build();
+  engine->Step(1.0f / 60.0f);
+  ASSERT_EQ(ui->switchablePanels.size(), 4u);
+  enum Light { Off, On, Unchanged };
+  struct Case {
+    const char* name;
+    std::function<void()> op;
+    eng::GameObject* panel;
+    bool rigOn;
+    Light mainLight;
+  };
+  const Case cases[] = {
+      {"SetMainMenuPanel", [&] { ui->SetMainMenuPanel(); }, menu, true, Unchanged},
+      {"SetPausePanel", [&] { ui->SetPausePanel(); }, pause, false, Off},
+      {"SetRunningPanel", [&] { ui->SetRunningPanel(); }, running, true, On},
+      {"SetDeathPanel", [&] { ui->SetDeathPanel(); }, dead, false, Off},
+      {"SetPanel", [&] { ui->SetPanel(running); }, running, false, Unchanged},
+  };
+  for (const Case& c : cases)
+    for (bool lightBefore : {false, true})
+      for (eng::GameObject* from : {menu, pause, running, dead}) {
+        for (eng::GameObject* p : {menu, pause, running, dead}) p->SetActive(p == from);
+        rig->SetActive(!c.rigOn);
+        light->SetActive(lightBefore);
+        shop->SetActive(true);
+        c.op();
+        SCOPED_TRACE(std::string(c.name) + " from " + from->name +
+                     (lightBefore ? ", light on" : ", light off"));
+        EXPECT_EQ(Shown(), c.panel);
+        EXPECT_EQ(rig->activeSelf(), c.rigOn);
+        EXPECT_EQ(light->activeSelf(), c.mainLight == Unchanged ? lightBefore : c.mainLight == On);
+        EXPECT_TRUE(shop->activeSelf()) << "the shop panel is never switched with the others";
+      }
+}
+
+TEST_F(PanelsTest, ShopPanelCanBeShownAndStaysThroughSwitches) {
+  Build();
+  engine->Step(1.0f / 60.0f);
+  shop->SetActive(false);
+  ui->SetPanel(shop);
+  EXPECT_TRUE(shop->activeSelf());
+  EXPECT_EQ(Shown(), nullptr);
+  ui->SetRunningPanel();
+  ui->SetPausePanel();
+  EXPECT_TRUE(shop->activeSelf());
+  EXPECT_EQ(Shown(), pause);
+}
+
+TEST_F(PanelsTest, DeathPanelAlwaysOpensOnItsFirstLayer) {
+  Build();
+  engine->Step(1.0f / 60.0f);
+  for (int i = 0; i < 2; ++i) {
+    layer0->SetActive(false);
+    layer1->SetActive(true);  // as when the continue offer ran out
+    ui->SetDeathPanel();
+    EXPECT_TRUE(layer0->activeSelf()) << "opening " << i;
+    EXPECT_FALSE(layer1->activeSelf()) << "opening " << i;
+  }
+  ui->SetDeathPanel();  // twice in a row
+  EXPECT_TRUE(layer0->activeSelf());
+  EXPECT_FALSE(layer1->activeSelf());
+  ui->SetPanel(running);  // other panels leave the layers alone
+  EXPECT_TRUE(layer0->activeSelf());
+}
+
+TEST_F(PanelsTest, CountersWriteEveryWidgetAndSkipEmptySlots) {
+  Build();
+  eng::World& w = engine->world();
+  auto text = [&](const char* name) { return w.CreateObject(name)->AddComponent<eng::Text>(); };
+  eng::GameObject* gone = w.CreateObject("Gone");
+  eng::Handle<eng::Text> destroyed(gone->AddComponent<eng::Text>());
+  w.Destroy(gone);
+  engine->Step(1.0f / 60.0f);
+  ASSERT_FALSE(destroyed);
+
+  struct Case {
+    std::vector<eng::Handle<eng::Text>> UIManager::*array;
+    void (UIManager::*update)(const std::string&);
+  };
+  const Case cases[] = {{&UIManager::coinsUI, &UIManager::UpdateCoins},
+                        {&UIManager::followersUI, &UIManager::UpdateFollowers},
+                        {&UIManager::heartUI, &UIManager::UpdateHeart},
+                        {&UIManager::metricUI, &UIManager::UpdateMetrics}};
+  int n = 0;
+  for (const Case& c : cases) {
+    eng::Text* a = text("A");
+    eng::Text* b = text("B");
+    ui->*c.array = {a, nullptr, destroyed, b};
+    const std::string value = std::to_string(120 + n++);
+    (ui->*c.update)(value);
+    EXPECT_EQ(a->text, value);
+    EXPECT_EQ(b->text, value);
+  }
+}
+
+TEST_F(PanelsTest, PowerBarWidthFollowsTheFractionAndKeepsItsHeight) {
+  Build();
+  for (auto [fraction, width] : {std::pair{0.5f, 150.0f}, {1.0f, 300.0f}, {0.0f, 0.0f}, {0.25f, 75.0f}}) {
+    ui->UpdatePower(fraction);
+    EXPECT_FLOAT_EQ(barRect->size.x, width) << fraction;
+    EXPECT_FLOAT_EQ(barRect->size.y, 32.0f) << fraction;
+  }
+}
+
+TEST_F(PanelsTest, StartPressesTheStartButtonOnlyWhenAutoIsOne) {
+  for (int stored : {-1, 0, 1, 2}) {
+    SCOPED_TRACE("auto " + std::to_string(stored));
+    engine.reset();
+    store = eng::MakeMemoryStore();
+    if (stored >= 0) store->SetInt("auto", stored);
+    engine = std::make_unique<eng::Engine>(1, store.get());
+    Build();
+    int presses = 0;
+    size_t panelsAtPress = 0;
+    startButton->AddListener([&] {
+      ++presses;
+      panelsAtPress = ui->switchablePanels.size();
+    });
+    engine->Step(1.0f / 60.0f);
+    EXPECT_EQ(presses, stored == 1 ? 1 : 0);
+    if (stored == 1) {
+      EXPECT_EQ(panelsAtPress, 4u) << "the panel list must exist before the press";
+    }
+    engine->Step(1.0f / 60.0f);
+    EXPECT_EQ(presses, stored == 1 ? 1 : 0);
+  }
+}
+
+TEST_F(PanelsTest, TallScreensMoveStretchedElementsOnceAtStart) {
+  engine->SetScreenSize(1080, 2400);  // 480 canvas units taller than the reference
+  Build();
+  eng::World& w = engine->world();
+  eng::GameObject* title = w.CreateObject("Title", &menu->transform);
+  title->AddComponent<eng::RectTransform>();
+  title->transform.localPosition.y = 100.0f;
+  auto* up = title->AddComponent<game::UpdateYPosition>();
+  up->fraction = 0.5f;
+  eng::GameObject* row = w.CreateObject("Row", &menu->transform);
+  row->AddComponent<eng::RectTransform>();
+  row->transform.localPosition.y = -100.0f;
+  auto* down = row->AddComponent<game::UpdateYPosition>();
+  down->fraction = -0.25f;
+  ui->updateY = {up, nullptr, down};
+  engine->Step(1.0f / 60.0f);
+  EXPECT_FLOAT_EQ(title->transform.localPosition.y, 340.0f);
+  EXPECT_FLOAT_EQ(row->transform.localPosition.y, -220.0f);
+  up->UpdateSize();  // again: no drift
+  EXPECT_FLOAT_EQ(title->transform.localPosition.y, 340.0f);
+
+  engine->SetScreenSize(1920, 1080);  // landscape has no extra height
+  up->UpdateSize();
+  EXPECT_FLOAT_EQ(title->transform.localPosition.y, 100.0f);
+}
+
+// A vertical list whose content holds a button far below the view.
+TEST_F(PanelsTest, ScheduleScrollsTheButtonIntoViewAfterTheLayoutSettles) {
+  Build();
+  eng::World& w = engine->world();
+  eng::GameObject* view = w.CreateObject("List", &menu->transform);
+  auto* viewRect = view->AddComponent<eng::RectTransform>();
+  viewRect->size = {600.0f, 400.0f};  // centred: y 760..1160 on the reference canvas
+  auto* scroll = view->AddComponent<eng::ScrollRect>();
+  eng::GameObject* content = w.CreateObject("Content", &view->transform);
+  content->AddComponent<eng::RectTransform>()->size = {600.0f, 2000.0f};
+  scroll->content = content;
+  auto button = [&](const char* name, float y) {
+    eng::GameObject* o = w.CreateObject(name, &content->transform);
+    o->AddComponent<eng::RectTransform>()->size = {500.0f, 100.0f};
+    o->transform.localPosition.y = y;
+    return o->AddComponent<game::ShopButton>();
+  };
+  game::ShopButton* low = button("Low", -700.0f);   // 210..310, below the view
+  game::ShopButton* high = button("High", 600.0f);  // 1510..1610, above it
+  engine->Step(1.0f / 60.0f);
+
+  ui->Schedule(low);
+  EXPECT_EQ(content->transform.localPosition.y, 0.0f) << "not before the next frame";
+  engine->Step(1.0f / 60.0f);
+  EXPECT_FLOAT_EQ(content->transform.localPosition.y, 550.0f);  // bottom edge on the view's bottom
+
+  // A second schedule before the first has run replaces the button for both.
+  ui->Schedule(low);
+  ui->Schedule(high);
+  engine->Step(1.0f / 60.0f);
+  EXPECT_FLOAT_EQ(content->transform.localPosition.y, -450.0f);  // top edge on the view's top
+}
+
+}  // namespace
