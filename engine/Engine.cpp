@@ -105,9 +105,10 @@ void Engine::Gather(RenderFrame& frame) {
     const Transform& t = cam->transform();
     const glm::vec3 pos = t.position();
     const glm::quat rot = t.rotation();
-    // The camera looks along its +z; the view matrix maps that to GL's -z.
+    // The world is left-handed (a camera looking along +z sees +x on its right), GL's view space is
+    // right-handed: look along the camera's +z, then mirror x so the right stays on the right.
     const glm::vec3 fwd = rot * glm::vec3(0, 0, 1), up = rot * glm::vec3(0, 1, 0);
-    frame.camera.view = glm::lookAt(pos, pos + fwd, up);
+    frame.camera.view = glm::scale(glm::mat4(1.0f), glm::vec3(-1.0f, 1.0f, 1.0f)) * glm::lookAt(pos, pos + fwd, up);
     frame.camera.position = pos;
     frame.camera.fovY = cam->fieldOfView;
     frame.camera.nearClip = cam->nearClipPlane;
