@@ -7,11 +7,7 @@
 namespace eng {
 
 void BoxCollider::WorldBounds(glm::vec3& min, glm::vec3& max) const {
-  const glm::vec3 s = glm::abs(transform().lossyScale());
-  const glm::vec3 c = transform().position() + transform().rotation() * (center * s);
-  const glm::vec3 half = size * s * 0.5f;
-  min = c - half;
-  max = c + half;
+  WalkBounds(min, max, [](const GameObject&) { return true; });
 }
 
 void BoxCollider::OnEnable() {

@@ -1,21 +1,32 @@
 #pragma once
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <vector>
 
 namespace eng {
 
 class BoxCollider;
+class GameObject;
 class Rigidbody;
 class World;
 
-// A small box world: one fixed step of 0.02 s of scaled time integrates non-kinematic bodies,
-// resolves solid contacts (a body stands on ground and falls where there is none) and raises
-// collision-enter for new solid contacts and trigger-enter for new overlaps with triggers,
-// on the components of both objects. Disabled colliders and inactive objects take no part.
+// A small box world. One Step (0.02 s of scaled time, after every FixedUpdate):
+//   1. integrate non-kinematic bodies: queued forces, gravity, drag, frozen axes, position;
+//   2. test each body's colliders against every other collider (never static against static);
+//      a solid contact pushes a dynamic body out: up onto a surface it came down on (or down from
+//      one it rose into), else sideways along its free horizontal axis of least penetration;
+//   3. raise collision-enter / trigger-enter for contacts that were not there last step, on
+//      every component of both objects, enabled or not (and of a body's object when its collider
+//      sits on a child), in registration order.
+// Contacts are swept over each step's relative motion, so a thin or fast box is not missed.
+// Disabled colliders and inactive or destroyed objects take no part; a collider disabled while
+// events are delivered stops taking part at once and its contacts are forgotten.
 class PhysicsWorld {
  public:
-  explicit PhysicsWorld(World& world);
+  explicit PhysicsWorld(World& world);  // the world whose components register themselves
   ~PhysicsWorld();
+  PhysicsWorld(const PhysicsWorld&) = delete;
+  PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
   glm::vec3 gravity{0.0f, -9.81f, 0.0f};
 
@@ -28,13 +39,62 @@ class PhysicsWorld {
   void Remove(Rigidbody* b);
 
   size_t colliderCount() const { return colliders_.size(); }
+  size_t bodyCount() const { return bodies_.size(); }
+  size_t contactCount() const { return pairs_.size(); }  // touching collider pairs after the last step
 
  private:
-  struct Impl;
-  World& world_;
-  std::vector<BoxCollider*> colliders_;
-  std::vector<Rigidbody*> bodies_;
-  Impl* impl_;
+  static constexpr int kNoBody = -1;
+  static constexpr int kSkip = -2;
+
+  struct Entry {
+    BoxCollider* collider;
+    glm::vec3 lastCenter;  // world centre at the end of the last step, for sweeps
+    bool hasLastCenter;
+  };
+  struct Body {
+    Rigidbody* body;
+    std::vector<int> slots;  // this step's colliders of the body, indices into colliders_
+  };
+  // Per collider, this step.
+  struct Slot {
+    glm::vec3 min, max;
+    glm::vec3 sweep;  // world displacement since the last step (0 when unknown or a jump)
+    int owner;        // body index, kNoBody for static, kSkip when not taking part
+  };
+  struct Pair {
+    BoxCollider* a;
+    BoxCollider* b;
+    uint64_t stamp;  // last step the pair touched
+  };
+  struct Event {
+    BoxCollider* self;   // the body's collider
+    BoxCollider* other;
+    uint32_t selfSerial, otherSerial;
+    GameObject* selfBody;   // body objects, which also hear of contacts of their child colliders
+    GameObject* otherBody;  // null for static colliders
+    glm::vec3 normal;       // towards self
+    bool trigger;
+  };
+
+  void Integrate(Rigidbody& rb, float dt);
+  int Measure(const BoxCollider& c, Slot& slot) const;  // fills the bounds, returns the owner
+  void TestPair(int bodyIndex, int selfSlot, int otherSlot);
+  // Pushes `mover` out of `fixed`; `rel` is mover's displacement relative to fixed this step.
+  // Returns whether a push was made and the push direction in `normal`.
+  bool Resolve(int moverBody, const Slot& mover, const Slot& fixed, const glm::vec3& rel, glm::vec3& normal);
+  void MoveBody(int bodyIndex, const glm::vec3& delta);
+  bool TouchedBefore(const BoxCollider* a, const BoxCollider* b);
+  void Deliver(const Event& e);
+  bool StillTakesPart(const BoxCollider* c, uint32_t serial) const;
+
+  std::vector<Entry> colliders_;  // registration order; kept here, not in the components, to stay cache-friendly
+  std::vector<Body> bodies_;             // registration order
+  std::vector<Slot> slots_;              // parallel to colliders_ during a step
+  std::vector<Pair> pairs_;
+  std::vector<Event> events_;
+  uint32_t nextSerial_ = 0;
+  uint64_t stamp_ = 0;
+  bool stepping_ = false;
 };
 
 }  // namespace eng

@@ -26,18 +26,21 @@ enum class ForceMode {
   Acceleration,    // velocity change = force * fixed step
 };
 
-// A physics body. Only non-kinematic bodies move under gravity, forces and contacts.
+// A physics body: its object's colliders and those of its children move with it. Only
+// non-kinematic bodies move under gravity, forces and contacts; a kinematic one is moved by the
+// game alone but still raises contacts. A frozen position axis keeps its velocity at 0 and is never
+// changed by physics (the game may still set the position).
 class Rigidbody : public Component {
  public:
   float mass = 1.0f;
   float drag = 0.0f;  // linear damping per second: v *= 1 / (1 + drag * dt)
   bool useGravity = true;
   bool isKinematic = false;
-  glm::vec3 velocity{0.0f};
+  glm::vec3 velocity{0.0f};  // world units per second
   int constraints = kConstraintsNone;
 
   void AddForce(const glm::vec3& force, ForceMode mode = ForceMode::Force);
-  // Forces queued for the next fixed step (Force and Acceleration modes).
+  // Forces queued for the next fixed step (Force and Acceleration modes); cleared by the step.
   glm::vec3 pendingVelocityChange{0.0f};
 
   void OnEnable() override;
