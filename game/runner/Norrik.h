@@ -7,6 +7,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Routine.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "game/runner/Stopwatch.h"
 
@@ -65,6 +67,8 @@ class Norrik : public eng::Component {
   eng::Handle<CircularTimer> circularTimer;
   eng::Handle<GameManager> gameManager;
   float currentSpeedIncrease = 0.0f;
+  // Plays the jump until the audio manager takes over the game's sound effects.
+  eng::Handle<eng::AudioSource> jumpAudio;
 
   // State.
   int currentLine = 0;  // -1 left, 0 middle, 1 right
@@ -118,10 +122,20 @@ class Norrik : public eng::Component {
   void OnCollisionEnter(const eng::Collision& c) override;
   void OnTriggerEnter(const eng::Collision& c) override;
 
+  bool OnFoot() const;
+  float PowerFraction() const;  // the power bar: 0 on foot, the share of the form's time left
+
  private:
+  eng::Rigidbody* Rb() const;
+  eng::Animator* BodyAnimator() const;
+  eng::BoxCollider* RunnerCollider() const;
+  void ShowStoredHearts();
+  void JumpOnFoot();
   eng::Routine DeathPanelRoutine();
   eng::Routine DeathReportsRoutine();
   Stopwatch ownMoveWatch_;
+  bool startDone_ = false;        // Start has run: BeginRun may act
+  bool beginRunPending_ = false;  // the start control fired before Start (an "auto" reload)
   std::vector<eng::GameObject*> obstaclesToRemove_;
 };
 

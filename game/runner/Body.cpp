@@ -1,0 +1,3 @@
+#include "game/runner/Body.h"
+
+// Body has nothing beyond its header; the file keeps the one-pair-per-class layout.

@@ -1,0 +1,23 @@
+#include "game/runner/HeartManager.h"
+
+#include "engine/core/World.h"
+#include "engine/io/KeyValueStore.h"
+#include "game/runner/Norrik.h"
+
+namespace game {
+
+void HeartManager::OnEnable() {
+  eng::KeyValueStore& prefs = world().prefs();
+  if (prefs.HasKey("heart")) heartCount = prefs.GetInt("heart", 0);
+  if (eng::Text* caption = displayMessage.get()) caption->text = heartCount > 0 ? useCaption : emptyCaption;
+}
+
+void HeartManager::AttemptRespawn() {
+  eng::Text* caption = displayMessage.get();
+  if (!caption || caption->text != useCaption || heartCount <= 0) return;
+  heartCount -= 1;
+  world().prefs().SetInt("heart", heartCount);
+  if (Norrik* n = norrik.get()) n->Respawn();
+}
+
+}  // namespace game

@@ -1,0 +1,11 @@
+#include "game/runner/Plane.h"
+
+#include "engine/core/World.h"
+
+namespace game {
+
+void Plane::DieEffect() {
+  world().log.Info("Plane");
+}
+
+}  // namespace game

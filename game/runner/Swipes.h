@@ -1,0 +1,30 @@
+#pragma once
+#include <glm/glm.hpp>
+
+#include "engine/core/Handle.h"
+#include "engine/ui/Widgets.h"
+
+namespace game {
+
+class Norrik;
+
+// The runner's input: the end of a drag on the full-screen swipe area becomes one of four commands;
+// the keyboard gives the same commands (and Escape pauses or resumes). Keys are read here only, so
+// each press acts once per frame.
+class Swipes : public eng::DragReceiver {
+ public:
+  eng::Handle<Norrik> norrik;
+
+  void OnEndDrag(const eng::PointerEventData& e) override;
+  void Update() override;
+
+  // One swipe from press to end position, both in canvas units (y up).
+  void Swipe(glm::vec2 press, glm::vec2 end);
+
+ private:
+  bool InputAllowed() const;  // nothing happens while paused
+  void JumpWithRandomFlip();
+  void TogglePause();
+};
+
+}  // namespace game

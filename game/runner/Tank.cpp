@@ -1,0 +1,11 @@
+#include "game/runner/Tank.h"
+
+#include "engine/core/World.h"
+
+namespace game {
+
+void Tank::DieEffect() {
+  world().log.Info("Tank");
+}
+
+}  // namespace game
