@@ -80,7 +80,7 @@ TEST(ScriptDriverTest, PrefsCommandsAndSnapshot) {
   EXPECT_EQ(snap["prefs"]["auto"], 0);
   EXPECT_EQ(snap["prefs"]["metric"], 120.5);
   EXPECT_EQ(snap["prefs"]["configuration"], "{\"a\": 1}");
-  EXPECT_FALSE(snap["prefs"].contains("coin"));
+  EXPECT_EQ(snap["prefs"]["coin"], 0) << "the runner's start creates absent counters with 0";
 }
 
 // The real binary: preferences written by one launch are read by the next.
