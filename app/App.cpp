@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "app/Autoplay.h"
 #include "app/GameSession.h"
 #include "app/Options.h"
 #include "app/ScriptDriver.h"
@@ -71,6 +72,14 @@ int RunHeadless(GameSession& session, const Options& o) {
       }
       status = driver.Run(in, o.script);
     }
+  } else if (o.autoplay) {
+    Autoplay bot(session.engine());
+    const long frames = long(o.seconds / GameSession::kFixedFrame);
+    for (long i = 0; i < frames; ++i) {
+      bot.BeforeFrame(GameSession::kFixedFrame);
+      session.StepFixed();
+    }
+    std::cout << bot.Report().dump() << std::endl;
   } else {
     const long frames = long(o.seconds / GameSession::kFixedFrame);
     for (long i = 0; i < frames; ++i) session.StepFixed();
@@ -107,6 +116,7 @@ int RunWindow(GameSession& session, const Options& o) {
   engine.SetScreenSize(size.x, size.y);
 
   std::vector<eng::InputEvent> events;
+  std::unique_ptr<Autoplay> bot = o.autoplay ? std::make_unique<Autoplay>(engine) : nullptr;
   auto last = std::chrono::steady_clock::now();
   while (!engine.quitRequested()) {
     events.clear();
@@ -115,12 +125,14 @@ int RunWindow(GameSession& session, const Options& o) {
     const auto now = std::chrono::steady_clock::now();
     const float dt = std::chrono::duration<float>(now - last).count();
     last = now;
+    if (bot) bot->BeforeFrame(dt);
     engine.Step(dt);
     if (engine.fullscreenToggleRequested()) window->ToggleFullscreen();
     window->Swap();
   }
   engine.SetRenderer(nullptr);
   engine.SetAudio(nullptr);
+  if (bot) std::cout << bot->Report().dump() << std::endl;
   return 0;
 }
 

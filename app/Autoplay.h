@@ -1,0 +1,62 @@
+#pragma once
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "engine/Engine.h"
+
+namespace game {
+class Norrik;
+}
+
+namespace app {
+
+// A built-in player. Each frame it looks at the track ahead as a player sees it (the obstacles, the
+// ground under each column, the runner's column and height) and presses the same keys and buttons a
+// player can. It never moves the runner itself and never touches the random generator.
+class Autoplay {
+ public:
+  explicit Autoplay(eng::Engine& engine) : engine_(engine) {}
+
+  // Call once before each engine frame: queues this frame's input.
+  void BeforeFrame(float realSeconds = 1.0f / 60.0f);
+  // The report: seconds played, runs, deaths, best and total distance, coins, gems, hearts, forms.
+  nlohmann::ordered_json Report() const;
+
+ private:
+  struct Box {
+    glm::vec3 min, max;
+    eng::GameObject* object;
+  };
+  struct Hazard {
+    float zMin, zMax, yMin, yMax;
+    bool fatalOnFoot = true;
+    std::string name;
+  };
+  void Observe(game::Norrik& n);
+  void Drive(game::Norrik& n);
+  void HandleMenus();
+  bool TapButton(const std::string& objectName);
+  void PressKey(const char* key);
+  // Free distance ahead in a column for a runner on foot (0 when blocked at once).
+  float ClearAhead(int column, float fromZ, float toZ, const game::Norrik& n, Hazard* first) const;
+  bool GroundUnder(float x, float z) const;
+
+  void Gather();
+
+  eng::Engine& engine_;
+  std::vector<Box> obstacles_, ground_;  // the track's colliders this frame
+  long frames_ = 0;
+  float cooldown_ = 0;      // real seconds before the next lane command
+  float menuCooldown_ = 0;  // real seconds before the next button tap
+  // Report.
+  int runs_ = 0, deaths_ = 0, heartsUsed_ = 0;
+  float bestDistance_ = 0, totalDistance_ = 0, runDistance_ = 0;
+  int coins_ = 0, gems_ = 0, hearts_ = 0;
+  int lastCoin_ = -1, lastGem_ = -1, lastHeart_ = -1;
+  int car_ = 0, plane_ = 0, tank_ = 0;
+  std::string lastForm_ = "body";
+  bool wasDead_ = true, wasStarted_ = false;
+  double playedSeconds_ = 0;
+};
+
+}  // namespace app
