@@ -3,6 +3,8 @@
 #include "engine/io/Json.h"
 #include "engine/io/KeyValueStore.h"
 #include "game/run/GameManager.h"
+#include "game/run/TrackSnapshot.h"
+#include "game/runner/RunnerSnapshot.h"
 #include "game/ui/UIManager.h"
 
 namespace app {
@@ -18,6 +20,17 @@ std::string ActivePanel(eng::World& world) {
   if (up(ui->menuPanel)) return "menu";
   return "none";
 }
+
+namespace {
+// The game's numbers are floats: print each in its shortest exact form.
+void ShortenFloats(nlohmann::ordered_json& j) {
+  if (j.is_number_float()) {
+    j = eng::JsonFloat(float(j.get<double>()));
+  } else if (j.is_structured()) {
+    for (auto& child : j) ShortenFloats(child);
+  }
+}
+}  // namespace
 
 nlohmann::ordered_json Snapshot(eng::Engine& engine) {
   eng::World& w = engine.world();
@@ -41,6 +54,11 @@ nlohmann::ordered_json Snapshot(eng::Engine& engine) {
         },
         e.value);
   j["prefs"] = prefs;
+  j["track"] = game::TrackSnapshot(w);
+  const nlohmann::ordered_json runner = game::RunnerSnapshot(w);
+  j["runner"] = runner.value("runner", nlohmann::ordered_json());
+  j["camera"] = runner.value("camera", nlohmann::ordered_json());
+  ShortenFloats(j);
   j["log"] = w.log.Drain();
   return j;
 }

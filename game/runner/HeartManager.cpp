@@ -2,6 +2,7 @@
 
 #include "engine/core/World.h"
 #include "engine/io/KeyValueStore.h"
+#include "engine/ui/Widgets.h"
 #include "game/runner/Norrik.h"
 
 namespace game {
@@ -10,6 +11,8 @@ void HeartManager::OnEnable() {
   eng::KeyValueStore& prefs = world().prefs();
   if (prefs.HasKey("heart")) heartCount = prefs.GetInt("heart", 0);
   if (eng::Text* caption = displayMessage.get()) caption->text = heartCount > 0 ? useCaption : emptyCaption;
+  // With no heart left the button shows it cannot be pressed.
+  if (auto* button = GetComponent<eng::Button>()) button->interactable = heartCount > 0;
 }
 
 void HeartManager::AttemptRespawn() {
