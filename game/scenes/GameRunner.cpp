@@ -4,6 +4,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/World.h"
+#include "engine/io/Assets.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
@@ -131,7 +132,7 @@ eng::GameObject* MeshObject(eng::World& w, const std::string& name, eng::Transfo
 // Sounds sit in the assets folder beside the game; a missing file leaves the source silent.
 eng::AudioSource* AddSound(eng::GameObject* o, const std::string& file, bool loop, float volume) {
   auto* s = o->AddComponent<eng::AudioSource>();
-  s->SetClip(eng::LoadWav("assets/Audio/" + file));
+  s->SetClip(eng::LoadWav(eng::AssetPath("Audio/" + file)));
   s->loop = loop;
   s->volume = volume;
   return s;

@@ -7,7 +7,7 @@
 #include <iterator>
 #include <unordered_map>
 
-#include "platform/sdl/AssetLocator.h"
+#include "engine/io/Assets.h"
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -178,7 +178,7 @@ FontAtlas::~FontAtlas() = default;
 const FontAtlas& FontAtlas::Shared() {
   static const FontAtlas atlas = [] {
     namespace fs = std::filesystem;
-    std::string dir = AssetLocator::Resolve("Fonts");
+    std::string dir = eng::AssetPath("Fonts");
     std::error_code ec;
     if (!fs::exists(dir + "/DejaVuSans.ttf", ec)) dir = "/usr/share/fonts/truetype/dejavu";
     return FontAtlas(dir + "/DejaVuSans.ttf", dir + "/DejaVuSans-Bold.ttf");

@@ -7,7 +7,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
-#include "platform/sdl/AssetLocator.h"
+#include "engine/io/Assets.h"
 
 namespace plat {
 
@@ -190,7 +190,7 @@ bool GlRenderer::Init(const Options& options, std::string* error) {
   sceneSampler_ = MakeSampler(GL_REPEAT);
 
   textures_ =
-      std::make_unique<TextureCache>(options.assetRoot.empty() ? AssetLocator::Root() : options.assetRoot,
+      std::make_unique<TextureCache>(options.assetRoot.empty() ? eng::AssetRoot() : options.assetRoot,
                                      [this](const std::string& line) { Log(line); });
   pictureLookup_ = [this](const std::string& name) -> uint32_t { return textures_->Get(name); };
 

@@ -21,7 +21,7 @@ namespace plat {
 class GlRenderer : public eng::Renderer {
  public:
   struct Options {
-    std::string assetRoot;            // pictures are read from here; empty: AssetLocator::Root()
+    std::string assetRoot;            // pictures are read from here; empty: eng::AssetRoot()
     const FontAtlas* font = nullptr;  // null: FontAtlas::Shared()
     LogSink log;                      // null: standard error
   };
