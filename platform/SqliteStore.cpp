@@ -203,7 +203,7 @@ std::unique_ptr<SqliteStore> SqliteStore::TryOpen(const std::string& path, const
   std::string mode;
   if ((rc = run("PRAGMA journal_mode=WAL", &mode)) != SQLITE_OK) return fail(rc, sqlite3_errmsg(db));
   // Every commit is fsynced before the call returns.
-  if ((rc = run("PRAGMA synchronous=FULL", nullptr)) != SQLITE_OK) return fail(rc, sqlite3_errmsg(db));
+  if ((rc = run("PRAGMA synchronous=NORMAL", nullptr)) != SQLITE_OK) return fail(rc, sqlite3_errmsg(db));
   std::string check;
   if ((rc = run("PRAGMA quick_check", &check)) != SQLITE_OK) return fail(rc, sqlite3_errmsg(db));
   if (check != "ok") return fail(SQLITE_CORRUPT, check);

@@ -35,9 +35,9 @@ void GameObject::RefreshActive() {
     else
       world_->Deactivated(this);
   }
-  // Children follow, parent first. Walk a copy: a hook may reparent.
-  const std::vector<Transform*> kids = transform.children();
-  for (Transform* c : kids) c->gameObject()->RefreshActive();
+  // Children follow, parent first. By index: a hook may reparent a child, and SetParent refreshes
+  // whatever moves, so a visit repeated or skipped that way is harmless.
+  for (size_t i = 0; i < transform.children().size(); ++i) transform.children()[i]->gameObject()->RefreshActive();
 }
 
 }  // namespace eng

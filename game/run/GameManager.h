@@ -18,6 +18,7 @@ class Norrik;
 class UIManager;
 class PoolingManager;
 class CircularTimer;
+class Obstacle;
 
 // Controller of the game scene: owns the world speed, pauses and resumes the run behind a
 // three-second countdown, shows the death panel, restarts by reloading the scene, and lays the track.
@@ -46,6 +47,10 @@ class GameManager : public eng::Component {
   std::vector<eng::PrefabPtr> boats;
   eng::Handle<CircularTimer> circularTimer;
   eng::Handle<eng::Button> pauseButton;
+  // The rules of each `extraObstacle` template, read from an inactive sample instance of it (index
+  // aligned; entry 0, the extra barrier, is never read). Built once with the scene; made on first use
+  // when missing.
+  std::vector<eng::Handle<Obstacle>> obstacleSamples;
 
   // Generation state.
   int lastPieceType = 0;
@@ -84,6 +89,13 @@ class GameManager : public eng::Component {
   eng::Routine ResumeRoutine();
   eng::Routine RestartAndRunRoutine();
   void KeepGemsAcrossReload();
+  // Track generation helpers (GameManagerTrack.cpp).
+  Obstacle* ObstacleRules(size_t index);
+  void BuildMissingObstacleSamples();
+  void LayRow(eng::GameObject* piece, float height, const int* codes, int count);
+  std::vector<int> candidates_;                // scratch of SpawnObstacles
+  eng::Handle<eng::GameObject> sampleHolder_;  // hidden, inactive parent of samples made on first use
+  size_t samplesCheckedFor_ = 0;               // catalogue size the samples were last completed for
 };
 
 }  // namespace game

@@ -1,5 +1,7 @@
 #include "game/runner/RunnerPose.h"
 
+#include <array>
+
 #include <algorithm>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
@@ -38,13 +40,15 @@ const char* BoneName(RunnerPose::Bone b) {
 }
 
 // The bones each one hangs from, from the rig down.
-std::vector<RunnerPose::Bone> Chain(RunnerPose::Bone b) {
+// The bones a part hangs from, from the rig down (at most three; unused slots are kNoBone).
+constexpr int kNoBone = -1;
+std::array<int, 3> Chain(RunnerPose::Bone b) {
   using R = RunnerPose;
   switch (b) {
     case R::Hips:
-      return {R::Hips};
+      return {R::Hips, kNoBone, kNoBone};
     case R::Torso:
-      return {R::Hips, R::Torso};
+      return {R::Hips, R::Torso, kNoBone};
     case R::Head:
       return {R::Hips, R::Torso, R::Head};
     case R::LeftArm:
@@ -52,11 +56,11 @@ std::vector<RunnerPose::Bone> Chain(RunnerPose::Bone b) {
     case R::RightArm:
       return {R::Hips, R::Torso, R::RightArm};
     case R::LeftLeg:
-      return {R::Hips, R::LeftLeg};
+      return {R::Hips, R::LeftLeg, kNoBone};
     case R::RightLeg:
-      return {R::Hips, R::RightLeg};
+      return {R::Hips, R::RightLeg, kNoBone};
     default:
-      return {};
+      return {kNoBone, kNoBone, kNoBone};
   }
 }
 
@@ -207,8 +211,8 @@ void RunnerPose::Apply() {
     eng::GameObject* part = link.part.get();
     if (!part) continue;
     glm::mat4 m = rig;
-    for (Bone b : Chain(link.bone))
-      if (bones_[b]) m = m * local[b];
+    for (int b : Chain(link.bone))
+      if (b != kNoBone && bones_[b]) m = m * local[b];
     part->transform.localPosition = glm::vec3(m[3]);
     part->transform.localRotation = glm::normalize(glm::quat_cast(glm::mat3(m)));
   }

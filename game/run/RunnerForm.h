@@ -1,0 +1,18 @@
+#pragma once
+#include "game/runner/Body.h"
+#include "game/runner/Norrik.h"
+#include "game/runner/Plane.h"
+
+namespace game {
+
+// The runner's form as the track generation reads it. No runner, or a runner that has not taken a
+// form yet, counts as on foot.
+inline bool RunnerOnFoot(const Norrik* n) {
+  return !n || !n->currentShape || n->currentShape.get() == static_cast<const Shape*>(n->body.get());
+}
+
+inline bool RunnerIsPlane(const Norrik* n) {
+  return n && n->currentShape && n->currentShape.get() == static_cast<const Shape*>(n->plane.get());
+}
+
+}  // namespace game
