@@ -202,7 +202,9 @@ std::unique_ptr<SqliteStore> SqliteStore::TryOpen(const std::string& path, const
   // Reading the journal mode is the first touch of the file, so a non-database fails here.
   std::string mode;
   if ((rc = run("PRAGMA journal_mode=WAL", &mode)) != SQLITE_OK) return fail(rc, sqlite3_errmsg(db));
-  // Every commit is fsynced before the call returns.
+  // WAL with synchronous=NORMAL: a commit is in the log file before the call returns, so it survives the
+  // process being killed at any point; only a power cut may lose the last commits, and the per-frame
+  // best-distance writes stay cheap.
   if ((rc = run("PRAGMA synchronous=NORMAL", nullptr)) != SQLITE_OK) return fail(rc, sqlite3_errmsg(db));
   std::string check;
   if ((rc = run("PRAGMA quick_check", &check)) != SQLITE_OK) return fail(rc, sqlite3_errmsg(db));
