@@ -1,6 +1,11 @@
 #include "game/scenes/GameScene.h"
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/World.h"
+#include "engine/io/Assets.h"
+#include "game/effects/ClickSound.h"
+#include "game/effects/CurvedWorld.h"
+#include "game/effects/DeathSound.h"
 #include "engine/render/Camera.h"
 #include "game/run/GameManager.h"
 #include "game/runner/Norrik.h"
@@ -8,6 +13,25 @@
 #include "game/ui/UIManager.h"
 
 namespace game {
+
+namespace {
+// Scene values of the world basics.
+constexpr float kMusicVolume = 0.45f;
+constexpr float kClickVolume = 0.7f;
+constexpr float kDeathVolume = 0.9f;
+
+eng::AudioSource* AddSound(eng::GameObject* o, const std::string& file, bool loop, float volume) {
+  auto* s = o->AddComponent<eng::AudioSource>();
+  std::string error;
+  if (auto clip = eng::LoadWav(eng::AssetPath("Audio/" + file), &error))
+    s->SetClip(clip);
+  else
+    o->world().log.Info("Sound missing: " + file + " (" + error + ")");
+  s->loop = loop;
+  s->volume = volume;
+  return s;
+}
+}  // namespace
 
 void BuildGameScene(eng::World& world) {
   GameSceneRefs refs;
@@ -26,6 +50,9 @@ void BuildWorldBasics(eng::World& world, GameSceneRefs& refs) {
   refs.mainLight->transform.SetLocalEulerAngles({50.0f, -30.0f, 0.0f});
   refs.generalCameraAndLight = world.CreateObject("GeneralCameraAndLight");
   refs.curvedWorld = world.CreateObject("CurvedWorld");
+  refs.curvedWorld->AddComponent<CurvedWorld>();
+  eng::GameObject* music = world.CreateObject("Music");
+  AddSound(music, "music.wav", true, kMusicVolume)->playOnAwake = true;
 }
 
 void WireGameScene(eng::World& world, GameSceneRefs& refs) {
@@ -47,6 +74,12 @@ void WireGameScene(eng::World& world, GameSceneRefs& refs) {
     if (refs.playAgainButton) refs.playAgainButton->AddListener([gm] { gm->RestartAndRun(); });
     if (refs.leaderboardButton) refs.leaderboardButton->AddListener([gm] { gm->ShowLeaderboard(); });
     if (refs.missionsButton) refs.missionsButton->AddListener([gm] { gm->ShowMissions(); });
+  }
+  if (refs.canvas) refs.canvas->AddComponent<ClickSound>()->source = AddSound(refs.canvas, "click.wav", false, kClickVolume);
+  if (refs.norrik) {
+    auto* death = refs.norrik->gameObject()->AddComponent<DeathSound>();
+    death->norrik = refs.norrik;
+    death->source = AddSound(refs.norrik->gameObject(), "death.wav", false, kDeathVolume);
   }
   if (refs.ui) refs.ui->mainDirectionalLight = refs.mainLight;
   if (refs.ui) refs.ui->generalCameraAndLight = refs.generalCameraAndLight;

@@ -1,0 +1,20 @@
+#include "game/effects/CurvedWorld.h"
+
+#include "engine/core/World.h"
+#include "engine/render/RenderSettings.h"
+
+namespace game {
+
+void CurvedWorld::OnEnable() {
+  if (auto* s = world().GetService<eng::RenderSettings>()) {
+    s->curve.enabled = true;
+    s->curve.bendY = bendY;
+    s->curve.bendX = bendX;
+  }
+}
+
+void CurvedWorld::OnDisable() {
+  if (auto* s = world().GetService<eng::RenderSettings>()) s->curve.enabled = false;
+}
+
+}  // namespace game

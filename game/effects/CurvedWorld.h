@@ -1,0 +1,16 @@
+#pragma once
+#include "engine/core/Component.h"
+
+namespace game {
+
+// The curved-horizon look: while active, the world bends down (and a little sideways) with distance.
+class CurvedWorld : public eng::Component {
+ public:
+  float bendY = -0.0022f;  // height lost per unit of depth squared
+  float bendX = 0.0f;      // sideways drift per unit of depth squared
+
+  void OnEnable() override;
+  void OnDisable() override;
+};
+
+}  // namespace game
