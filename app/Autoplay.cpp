@@ -156,7 +156,8 @@ void Autoplay::Observe(game::Norrik& n) {
   // Pickups: counters rise only through pickups during a run (a heart spent makes "heart" fall).
   eng::KeyValueStore& p = engine_.world().prefs();
   auto delta = [&](const char* key, int& last, int& sum) {
-    const int v = p.GetInt(key, 0);
+    // An absent counter being created (the first-launch heart) is no pickup.
+    const int v = p.HasKey(key) ? p.GetInt(key, 0) : -1;
     if (n.runStarted && last >= 0 && v > last) sum += v - last;
     last = v;
   };

@@ -1,0 +1,71 @@
+// An autoplayed run rendered offscreen (Mesa's software renderer): the phone-class budget is 16.7 ms a
+// frame and at most 200 draw calls. Pin it as a phone would be: taskset -c 0,1 with LP_NUM_THREADS=2.
+#include <GLES3/gl3.h>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <vector>
+
+#include "app/Autoplay.h"
+#include "app/GameSession.h"
+#include "platform/sdl/GlRenderer.h"
+#include "platform/sdl/SdlWindow.h"
+
+namespace {
+
+double Percentile(std::vector<double> v, double p) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[std::min(v.size() - 1, size_t(p * double(v.size())))];
+}
+
+void BM_AutoplayedRunRendered(benchmark::State& state) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  plat::SdlWindow::Options wo;
+  wo.width = int(state.range(0));
+  wo.height = int(state.range(1));
+  wo.vsync = false;
+  std::string error;
+  auto window = plat::SdlWindow::Create(wo, &error);
+  auto renderer = window ? plat::GlRenderer::Create({}, &error) : nullptr;
+  if (!renderer) {
+    state.SkipWithError(("no GL context: " + error).c_str());
+    return;
+  }
+  const glm::ivec2 size = window->DrawableSize();
+  for (auto _ : state) {
+    app::GameSession::Config c;
+    c.seed = 11;
+    c.echoLog = false;
+    app::GameSession session(c);
+    session.engine().SetScreenSize(size.x, size.y);
+    app::Autoplay bot(session.engine());
+    for (int i = 0; i < 240; ++i) {  // into the run before timing
+      bot.BeforeFrame();
+      session.StepFixed();
+    }
+    eng::RenderFrame frame;
+    std::vector<double> ms;
+    int maxDraws = 0;
+    for (int i = 0; i < 360; ++i) {
+      bot.BeforeFrame();
+      session.StepFixed();
+      const auto t0 = std::chrono::steady_clock::now();
+      session.engine().Gather(frame);
+      renderer->Render(frame, size.x, size.y);
+      glFinish();
+      const auto t1 = std::chrono::steady_clock::now();
+      window->Swap();
+      if (i >= 30) ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+      maxDraws = std::max(maxDraws, renderer->DrawCallsLastFrame());
+    }
+    state.counters["median_ms"] = Percentile(ms, 0.5);
+    state.counters["p95_ms"] = Percentile(ms, 0.95);
+    state.counters["max_draw_calls"] = maxDraws;
+  }
+}
+BENCHMARK(BM_AutoplayedRunRendered)->Args({540, 960})->Args({1080, 1920})->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
