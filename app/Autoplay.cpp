@@ -152,6 +152,7 @@ void Autoplay::Observe(game::Norrik& n) {
     if (form == "plane") ++plane_;
     if (form == "tank") ++tank_;
     lastForm_ = form;
+    formTimes_.push_back({std::round(playedSeconds_ * 10.0) / 10.0, form});
   }
   // Pickups: counters rise only through pickups during a run (a heart spent makes "heart" fall).
   eng::KeyValueStore& p = engine_.world().prefs();
@@ -246,6 +247,7 @@ nlohmann::ordered_json Autoplay::Report() const {
   j["gems"] = gems_;
   j["hearts"] = hearts_;
   j["forms"] = {{"car", car_}, {"plane", plane_}, {"tank", tank_}};
+  j["formChanges"] = formTimes_;
   return j;
 }
 

@@ -55,6 +55,7 @@ class Autoplay {
   int lastCoin_ = -1, lastGem_ = -1, lastHeart_ = -1;
   int car_ = 0, plane_ = 0, tank_ = 0;
   std::string lastForm_ = "body";
+  nlohmann::ordered_json formTimes_ = nlohmann::ordered_json::array();  // [seconds, form] at each change
   bool wasDead_ = true, wasStarted_ = false;
   double playedSeconds_ = 0;
 };

@@ -177,14 +177,13 @@ ModelNode CollectibleArt::Gem() {
     AddGemCut(b, false, false);
     return b.Build();
   });
+  // The shine and its sparkle share one mesh: two draws a gem.
   auto shine = MeshBuilder::Cached("Gem.Shine", [] {
     MeshBuilder b("Gem.Shine");
+    b.Push();
     b.Scale(glm::vec3(1.04f));
     AddGemCut(b, true, true);
-    return b.Build();
-  });
-  auto sparkle = MeshBuilder::Cached("Gem.Sparkle", [] {
-    MeshBuilder b("Gem.Sparkle");
+    b.Pop();
     b.Translate({0.13f, 0.16f, 0.14f});
     const float l = 0.09f, w = 0.018f;
     b.AddDoubleTriangle({-l, 0, 0}, {0, w, 0}, {l, 0, 0}, kWhite);
@@ -196,7 +195,6 @@ ModelNode CollectibleArt::Gem() {
   std::vector<ModelNode> parts;
   parts.push_back(MakeNode("Crystal", crystal, "Gem"));
   parts.push_back(MakeNode("Shine", shine, "GemShine"));
-  parts.push_back(MakeNode("Sparkle", sparkle, "GemShine"));
   return Spinning("Diamond", std::move(parts));
 }
 

@@ -606,10 +606,29 @@ ModelNode TerrainArt::BridgePlank(float length, float startZ) {
   length = std::max(length, 0.1f);
   const int sections = std::max(1, int(std::ceil(length / kPlankSection - 1e-4f)));
   const float each = length / float(sections);
-  eng::MeshPtr mesh = PlankSectionMesh(each);
+  // One mesh for the whole run of planks keeps a bridge to one draw; the "Plank" children stay as the
+  // places the game hangs one collider each on.
+  const eng::MeshPtr section = PlankSectionMesh(each);
+  const std::string key = "Bridge.Planks." + std::to_string(int(std::lround(each * 1000.0f))) + "." +
+                          std::to_string(sections) + "." + std::to_string(int(std::lround(startZ * 1000.0f)));
+  group.mesh = MeshBuilder::Cached(key, [&] {
+    auto merged = std::make_shared<eng::Mesh>();
+    merged->name = key;
+    for (int i = 0; i < sections; ++i) {
+      const glm::vec3 offset{0.0f, kGroundTop, startZ + each * (float(i) + 0.5f)};
+      const uint32_t base = uint32_t(merged->vertices.size());
+      for (eng::Vertex v : section->vertices) {
+        v.position += offset;
+        merged->vertices.push_back(v);
+      }
+      for (uint32_t idx : section->indices) merged->indices.push_back(base + idx);
+    }
+    merged->ComputeBounds();
+    return eng::MeshPtr(merged);
+  });
+  group.material = "Wood";
   for (int i = 0; i < sections; ++i)
-    group.children.push_back(
-        MakeNode("Plank", mesh, "Wood", {0.0f, kGroundTop, startZ + each * (float(i) + 0.5f)}));
+    group.children.push_back(MakeNode("Plank", nullptr, "", {0.0f, kGroundTop, startZ + each * (float(i) + 0.5f)}));
   return group;
 }
 

@@ -396,15 +396,20 @@ std::vector<ModelNode> AllLandPieces() {
 bool IsPlank(const ModelNode& n) {
   return n.name == "Plank";
 }
+// A run of planks: one mesh, with a "Plank" child per collider section.
+bool IsPlankRun(const ModelNode& n) {
+  return !n.children.empty() && IsPlank(n.children[0]);
+}
 
 TEST(TerrainArt, PiecesFitTheTrackAndJoinWithoutSeams) {
   using T = art::TerrainArt;
   std::map<std::string, std::set<std::pair<int, int>>> edges;  // piece -> (x, y) in mm at its z ends
   for (const ModelNode& piece : AllLandPieces()) {
     SCOPED_TRACE(piece.name);
-    // At most ground, props and water, besides the plank sections.
+    // At most ground, props and water, besides one mesh per run of planks.
     size_t meshes = 0;
-    art::ForEachNode(piece, [&](const ModelNode& n) { meshes += (n.mesh && !IsPlank(n)) ? 1 : 0; });
+    auto planks = [](const ModelNode& n) { return IsPlank(n) || (!n.children.empty() && IsPlank(n.children[0])); };
+    art::ForEachNode(piece, [&](const ModelNode& n) { meshes += (n.mesh && !planks(n)) ? 1 : 0; });
     EXPECT_LE(meshes, 3u);
     const Box b = Bounds(piece, [](const ModelNode& n) { return n.name == "Ground"; });
     EXPECT_NEAR(b.min.z, -10.0f, 1e-4f);
@@ -456,10 +461,10 @@ TEST(TerrainArt, BridgePlanksAreChildrenTheGameCanMoveAndSwitch) {
     const ModelNode& segment = head.children[i];
     SCOPED_TRACE(segment.name);
     EXPECT_EQ(segment.position, glm::vec3(0.0f));
-    ASSERT_FALSE(segment.children.empty());
-    for (const ModelNode& plank : segment.children) EXPECT_TRUE(plank.mesh);
+    ASSERT_TRUE(IsPlankRun(segment));
+    EXPECT_TRUE(segment.mesh);
   }
-  const Box deck = Bounds(head, IsPlank);
+  const Box deck = Bounds(head, IsPlankRun);
   EXPECT_NEAR(deck.max.y, T::kGroundTop, 1e-4f);
   EXPECT_NEAR(deck.min.z, -1.0f, 0.03f);
   EXPECT_NEAR(deck.max.z, 10.0f, 0.03f);
@@ -470,11 +475,12 @@ TEST(TerrainArt, BridgePlanksAreChildrenTheGameCanMoveAndSwitch) {
   for (int c = 0; c < 3; ++c) {
     const ModelNode& lane = span.children[2 + c];
     EXPECT_NEAR(lane.position.x, 1.2f * float(c - 1), 1e-5f);
-    const Box b = Bounds(lane, IsPlank);
+    const Box b = Bounds(lane, IsPlankRun);
     EXPECT_NEAR(b.min.z, -10.0f, 0.03f);
     EXPECT_NEAR(b.max.z, 10.0f, 0.03f);
-    for (const ModelNode& plank : lane.children)
-      EXPECT_LE(plank.mesh->boundsMax.z - plank.mesh->boundsMin.z, T::kPlankSection + 1e-3f);
+    // One collider section per "Plank" child, none longer than a section.
+    for (size_t i = 1; i < lane.children.size(); ++i)
+      EXPECT_LE(lane.children[i].position.z - lane.children[i - 1].position.z, T::kPlankSection + 1e-3f);
   }
   const Box water = Bounds(span, [](const ModelNode& n) { return n.name == "Water"; });
   EXPECT_NEAR((water.min.y + water.max.y) * 0.5f, T::kWaterTop, 0.05f);
