@@ -4,7 +4,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/World.h"
-#include "engine/io/Assets.h"
+#include "game/scenes/SceneSound.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
@@ -129,14 +129,6 @@ eng::GameObject* MeshObject(eng::World& w, const std::string& name, eng::Transfo
   return o;
 }
 
-// Sounds sit in the assets folder beside the game; a missing file leaves the source silent.
-eng::AudioSource* AddSound(eng::GameObject* o, const std::string& file, bool loop, float volume) {
-  auto* s = o->AddComponent<eng::AudioSource>();
-  s->SetClip(eng::LoadWav(eng::AssetPath("Audio/" + file)));
-  s->loop = loop;
-  s->volume = volume;
-  return s;
-}
 
 // A vehicle form: hidden and at zero scale until a token grows it back.
 template <class T>

@@ -2,8 +2,8 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/World.h"
-#include "engine/io/Assets.h"
 #include "game/effects/ClickSound.h"
+#include "game/scenes/SceneSound.h"
 #include "game/effects/CurvedWorld.h"
 #include "game/effects/DeathSound.h"
 #include "engine/render/Camera.h"
@@ -20,17 +20,6 @@ constexpr float kMusicVolume = 0.45f;
 constexpr float kClickVolume = 0.7f;
 constexpr float kDeathVolume = 0.9f;
 
-eng::AudioSource* AddSound(eng::GameObject* o, const std::string& file, bool loop, float volume) {
-  auto* s = o->AddComponent<eng::AudioSource>();
-  std::string error;
-  if (auto clip = eng::LoadWav(eng::AssetPath("Audio/" + file), &error))
-    s->SetClip(clip);
-  else
-    o->world().log.Info("Sound missing: " + file + " (" + error + ")");
-  s->loop = loop;
-  s->volume = volume;
-  return s;
-}
 }  // namespace
 
 void BuildGameScene(eng::World& world) {

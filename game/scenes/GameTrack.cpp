@@ -12,6 +12,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/io/Assets.h"
+#include "game/scenes/SceneSound.h"
 #include "game/art/CollectibleArt.h"
 #include "game/art/MeshBuilder.h"
 #include "game/art/ModelSpawner.h"
@@ -324,7 +325,7 @@ void AddPickupSounds(eng::World& w, eng::GameObject* owner, PoolingManager& pool
     auto* source = o->AddComponent<eng::AudioSource>();
     if (size_t(i) < files.size()) {
       std::string error;
-      if (eng::AudioClipPtr clip = eng::LoadWav(dir + "/" + files[size_t(i)], &error))
+      if (eng::AudioClipPtr clip = LoadSound(files[size_t(i)], &error))
         source->SetClip(clip);
       else
         report("Pickup sound not loaded: " + error);

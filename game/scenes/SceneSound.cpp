@@ -1,0 +1,30 @@
+#include "game/scenes/SceneSound.h"
+
+#include <map>
+
+#include "engine/core/World.h"
+#include "engine/io/Assets.h"
+
+namespace game {
+
+eng::AudioClipPtr LoadSound(const std::string& file, std::string* error) {
+  static std::map<std::string, eng::AudioClipPtr> cache;
+  if (auto it = cache.find(file); it != cache.end()) return it->second;
+  eng::AudioClipPtr clip = eng::LoadWav(eng::AssetPath("Audio/" + file), error);
+  if (clip) cache[file] = clip;
+  return clip;
+}
+
+eng::AudioSource* AddSound(eng::GameObject* o, const std::string& file, bool loop, float volume) {
+  auto* s = o->AddComponent<eng::AudioSource>();
+  std::string error;
+  if (eng::AudioClipPtr clip = LoadSound(file, &error))
+    s->SetClip(clip);
+  else
+    o->world().log.Info("Sound missing: " + file + " (" + error + ")");
+  s->loop = loop;
+  s->volume = volume;
+  return s;
+}
+
+}  // namespace game

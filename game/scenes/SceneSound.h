@@ -1,0 +1,17 @@
+#pragma once
+#include <string>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/GameObject.h"
+
+namespace game {
+
+// A sound of the assets' Audio folder, decoded once per process (scene reloads reuse it); null and
+// `error` filled when the file is missing or unreadable.
+eng::AudioClipPtr LoadSound(const std::string& file, std::string* error = nullptr);
+
+// An audio source on `o` with that sound; a missing file leaves it silent and says so in the log.
+eng::AudioSource* AddSound(eng::GameObject* o, const std::string& file, bool loop, float volume);
+
+}  // namespace game
