@@ -44,6 +44,7 @@ int WriteScreenshot(GameSession& session, const Options& o) {
     std::cerr << "norrik: cannot render the screenshot: " << error << "\n";
     return 1;
   }
+  renderer->SetBackfaceCulling(true);
   const glm::ivec2 size = window->DrawableSize();
   session.engine().SetScreenSize(size.x, size.y);
   eng::RenderFrame frame;
@@ -105,6 +106,7 @@ int RunWindow(GameSession& session, const Options& o) {
     std::cerr << "norrik: cannot start the renderer: " << error << "\n";
     return 1;
   }
+  renderer->SetBackfaceCulling(true);
   plat::SdlAudio audio;
   eng::Engine& engine = session.engine();
   if (audio.IsOpen())

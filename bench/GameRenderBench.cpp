@@ -34,6 +34,7 @@ void BM_AutoplayedRunRendered(benchmark::State& state) {
     state.SkipWithError(("no GL context: " + error).c_str());
     return;
   }
+  renderer->SetBackfaceCulling(true);  // as the game draws
   const glm::ivec2 size = window->DrawableSize();
   for (auto _ : state) {
     app::GameSession::Config c;

@@ -32,6 +32,7 @@ struct Material {
   std::string texture;     // optional picture name under assets/, empty for none
   bool transparent = false;
   bool unlit = false;      // water glints, glows: no lighting, still fogged
+  bool doubleSided = false;  // drawn from both sides even where back faces are culled (glass, water)
 };
 
 using MeshPtr = std::shared_ptr<const Mesh>;

@@ -72,6 +72,7 @@ eng::MaterialPtr Make(const std::string& name, const glm::vec4& color, bool tran
   m->name = name;
   m->color = color;
   m->transparent = transparent;
+  m->doubleSided = transparent;  // see-through: the far side shows
   m->unlit = unlit;
   return m;
 }

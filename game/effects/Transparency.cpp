@@ -19,6 +19,7 @@ void Transparency::Apply() {
   if (!instance_) {
     instance_ = std::make_shared<eng::Material>(*shared_);
     instance_->transparent = transparent;
+    instance_->doubleSided = transparent || shared_->doubleSided;
     instance_->color.w = transparent ? std::min(shared_->color.w, kAlpha) : 1.0f;
     instance_->name = shared_->name + (transparent ? " (see-through)" : " (solid)");
   }

@@ -391,12 +391,18 @@ void GlRenderer::DrawItems(const eng::RenderFrame& frame, const std::vector<eng:
 
   GLuint boundTexture = ~0u;
   GLuint boundVao = 0;
+  bool culling = cullBackFaces_;
+  culling ? glEnable(GL_CULL_FACE) : glDisable(GL_CULL_FACE);
   glm::vec4 params[9];
   for (const Prepared& p : prepared_) {
     const eng::DrawItem& item = items[p.index];
     const GpuMesh* gpu = MeshFor(*item.mesh);
     if (!gpu) continue;
     const eng::Material& mat = item.material ? *item.material : DefaultMaterial();
+    if (const bool cull = cullBackFaces_ && !mat.doubleSided; cull != culling) {
+      cull ? glEnable(GL_CULL_FACE) : glDisable(GL_CULL_FACE);
+      culling = cull;
+    }
     const int variant = p.texture ? 1 : 0;
     UseSceneProgram(variant, frame, width, height);
     if (p.texture && p.texture != boundTexture) {
@@ -425,6 +431,8 @@ void GlRenderer::RenderScene(const eng::RenderFrame& frame, int width, int heigh
   if (cullBackFaces_) {
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
+    // A mirroring view (negative determinant) turns counter-clockwise faces clockwise on screen.
+    glFrontFace(glm::determinant(glm::mat3(frame.camera.view)) < 0.0f ? GL_CW : GL_CCW);
   } else {
     glDisable(GL_CULL_FACE);
   }

@@ -35,7 +35,7 @@ class GlRenderer : public eng::Renderer {
   void Render(const eng::RenderFrame& frame, int width, int height) override;
   int DrawCallsLastFrame() const override { return drawCalls_; }
 
-  // Off by default: generated meshes need not agree on winding, and mirrored models flip it.
+  // Off by default; the game turns it on (its meshes wind counter-clockwise; a mirroring view is handled).
   void SetBackfaceCulling(bool on) { cullBackFaces_ = on; }
   size_t CachedMeshCount() const { return meshes_.size(); }
 

@@ -23,6 +23,7 @@ class GameRenderTest : public GameFixture {
     ASSERT_NE(window, nullptr) << error;
     renderer = plat::GlRenderer::Create({}, &error);
     ASSERT_NE(renderer, nullptr) << error;
+    renderer->SetBackfaceCulling(true);  // as the game draws
     const glm::ivec2 size = window->DrawableSize();
     engine->SetScreenSize(size.x, size.y);
   }
