@@ -115,13 +115,14 @@ void Engine::Gather(RenderFrame& frame) {
     frame.camera.farClip = cam->farClipPlane;
     frame.camera.clearColor = cam->backgroundColor;
     frame.light = settings_.light;
+    // One directional light is drawn: the most recently created active one, so a menu or stage light
+    // placed after the world's main light takes over while it is on.
     frame.light.intensity = 0.0f;
     for (Light* l : world_.FindObjectsOfType<Light>())
       if (l->isActiveAndEnabled()) {
         frame.light.direction = l->transform().forward();
         frame.light.color = l->color;
         frame.light.intensity = l->intensity;
-        break;
       }
     frame.curve = settings_.curve;
     for (MeshRenderer* r : world_.FindObjectsOfType<MeshRenderer>()) {

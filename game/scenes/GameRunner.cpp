@@ -44,6 +44,9 @@ constexpr float kRunnerDrag = 0.0f;  // drag would shorten the jump and slow eve
 // The run's first move goes right, so the runner waits at the left column.
 constexpr glm::vec3 kRunnerStart{-1.2f, 0.45f, 0.0f};
 constexpr float kCurrentSpeedIncrease = 0.0f;
+// Menu stage light: down and back towards the runner's front, from the menu camera's side.
+constexpr glm::vec3 kMenuLightAngles{37.0f, 158.0f, 0.0f};
+constexpr float kMenuLightIntensity = 1.0f;
 // Box from the feet up: reaches the on-foot collectibles at world y 2.0, ~0.8 tall while sliding.
 constexpr glm::vec3 kRunnerColliderCenter{0.0f, 0.85f, 0.0f};
 constexpr glm::vec3 kRunnerColliderSize{0.6f, 1.7f, 0.6f};
@@ -192,6 +195,11 @@ void BuildRunner(eng::World& world, GameSceneRefs& refs) {
   eng::GameObject* spot = w.CreateObject("SpotLight", &runner->transform);
   MeshObject(w, "Beam", &spot->transform, SpotBeamMesh(), "Spotlight");
   MeshObject(w, "Pool", &spot->transform, SpotDiscMesh(), "Spotlight");
+  // The stage light of the menu: it shines on Norrik's front from the menu camera's side and goes
+  // out with the spotlight when the run begins (the newest active light is the one drawn).
+  eng::GameObject* stageLight = w.CreateObject("MenuLight", &spot->transform);
+  stageLight->transform.SetRotation(eng::EulerToQuat(kMenuLightAngles));
+  stageLight->AddComponent<eng::Light>()->intensity = kMenuLightIntensity;
 
   // 3-4: plane and tank.
   auto* plane = MakeVehicle<Plane>(w, "PlaneForm", &runner->transform, kPlaneTranslateFactor, "plane.wav");
