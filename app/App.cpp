@@ -120,7 +120,8 @@ int RunWindow(GameSession& session, const Options& o) {
   std::vector<eng::InputEvent> events;
   std::unique_ptr<Autoplay> bot = o.autoplay ? std::make_unique<Autoplay>(engine) : nullptr;
   auto last = std::chrono::steady_clock::now();
-  while (!engine.quitRequested()) {
+  double played = 0;  // autoplay ends after --seconds of play
+  while (!engine.quitRequested() && !(bot && played >= o.seconds)) {
     events.clear();
     window->PollEvents(events);
     for (const auto& e : events) engine.QueueInput(e);
@@ -128,6 +129,7 @@ int RunWindow(GameSession& session, const Options& o) {
     const float dt = std::chrono::duration<float>(now - last).count();
     last = now;
     if (bot) bot->BeforeFrame(dt);
+    played += dt;
     engine.Step(dt);
     if (engine.fullscreenToggleRequested()) window->ToggleFullscreen();
     window->Swap();

@@ -111,3 +111,22 @@ TEST(ScriptDriverTest, BinaryKeepsPrefsAcrossLaunches) {
 }
 
 }  // namespace
+
+namespace {
+// The window loop itself (renderer, audio, input polling) with the offscreen video driver.
+TEST(WindowModeTest, AutoplayInTheWindowEndsAfterItsSecondsWithAReport) {
+  const std::string dir = std::filesystem::temp_directory_path() / ("norrik-window-" + std::to_string(::getpid()));
+  const std::string cmd = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " NORRIK_BINARY
+                          " --autoplay --seconds 2 --seed 5 --data-dir " + dir + " 2>/dev/null";
+  std::string out;
+  FILE* p = popen(cmd.c_str(), "r");
+  std::array<char, 4096> buf{};
+  while (p && fgets(buf.data(), buf.size(), p)) out += buf.data();
+  const int status = p ? pclose(p) : -1;
+  std::filesystem::remove_all(dir);
+  ASSERT_EQ(WEXITSTATUS(status), 0) << out;
+  const auto report = nlohmann::json::parse(out);
+  EXPECT_EQ(report["runs"], 1) << "the bot starts a run from the menu";
+  EXPECT_GT(report["bestDistance"].get<double>(), 0.0);
+}
+}  // namespace
