@@ -26,6 +26,21 @@ GameSession::Config SessionConfig(const Options& o) {
   return c;
 }
 
+// A window with its renderer, drawing as the game does; empty with `error` set when either fails.
+struct Display {
+  std::unique_ptr<plat::SdlWindow> window;
+  std::unique_ptr<plat::GlRenderer> renderer;
+};
+
+Display OpenDisplay(const plat::SdlWindow::Options& wo, std::string& error) {
+  Display d;
+  d.window = plat::SdlWindow::Create(wo, &error);
+  if (d.window) d.renderer = plat::GlRenderer::Create({}, &error);
+  if (!d.renderer) return {};
+  d.renderer->SetBackfaceCulling(true);
+  return d;
+}
+
 // Renders the current scene once, offscreen, and writes it as a PNG.
 int WriteScreenshot(GameSession& session, const Options& o) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
@@ -34,17 +49,11 @@ int WriteScreenshot(GameSession& session, const Options& o) {
   wo.height = o.height;
   wo.vsync = false;
   std::string error;
-  auto window = plat::SdlWindow::Create(wo, &error);
-  if (!window) {
-    std::cerr << "norrik: cannot render the screenshot: " << error << "\n";
-    return 1;
-  }
-  auto renderer = plat::GlRenderer::Create({}, &error);
+  auto [window, renderer] = OpenDisplay(wo, error);
   if (!renderer) {
     std::cerr << "norrik: cannot render the screenshot: " << error << "\n";
     return 1;
   }
-  renderer->SetBackfaceCulling(true);
   const glm::ivec2 size = window->DrawableSize();
   session.engine().SetScreenSize(size.x, size.y);
   eng::RenderFrame frame;
@@ -95,18 +104,12 @@ int RunWindow(GameSession& session, const Options& o) {
   wo.height = o.height;
   wo.fullscreen = o.fullscreen;
   std::string error;
-  auto window = plat::SdlWindow::Create(wo, &error);
-  if (!window) {
+  auto [window, renderer] = OpenDisplay(wo, error);
+  if (!renderer) {
     std::cerr << "norrik: cannot open a window: " << error << "\n"
               << "norrik: try --headless, or SDL_VIDEODRIVER=offscreen with --screenshot\n";
     return 1;
   }
-  auto renderer = plat::GlRenderer::Create({}, &error);
-  if (!renderer) {
-    std::cerr << "norrik: cannot start the renderer: " << error << "\n";
-    return 1;
-  }
-  renderer->SetBackfaceCulling(true);
   plat::SdlAudio audio;
   eng::Engine& engine = session.engine();
   if (audio.IsOpen())

@@ -1,5 +1,4 @@
 #pragma once
-#include "game/runner/Body.h"
 #include "game/runner/Norrik.h"
 #include "game/runner/Plane.h"
 
@@ -7,9 +6,7 @@ namespace game {
 
 // The runner's form as the track generation reads it. No runner, or a runner that has not taken a
 // form yet, counts as on foot.
-inline bool RunnerOnFoot(const Norrik* n) {
-  return !n || !n->currentShape || n->currentShape.get() == static_cast<const Shape*>(n->body.get());
-}
+inline bool RunnerOnFoot(const Norrik* n) { return !n || !n->currentShape || n->OnFoot(); }
 
 inline bool RunnerIsPlane(const Norrik* n) {
   return n && n->currentShape && n->currentShape.get() == static_cast<const Shape*>(n->plane.get());

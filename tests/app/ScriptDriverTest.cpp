@@ -34,6 +34,16 @@ std::vector<nlohmann::json> JsonLines(const std::string& out) {
   return lines;
 }
 
+// Runs a shell command; its exit status and standard output.
+std::pair<int, std::string> Shell(const std::string& cmd) {
+  std::string out;
+  FILE* p = popen(cmd.c_str(), "r");
+  std::array<char, 4096> buf{};
+  while (p && fgets(buf.data(), buf.size(), p)) out += buf.data();
+  const int status = p ? pclose(p) : -1;
+  return {WEXITSTATUS(status), out};
+}
+
 TEST(ScriptDriverTest, RejectsBadLinesNamingTheLine) {
   struct Case {
     const char* script;
@@ -88,14 +98,8 @@ TEST(ScriptDriverTest, BinaryKeepsPrefsAcrossLaunches) {
   const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("norrik-driver-" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
   auto run = [&](const std::string& script) {
-    const std::string cmd = "printf '" + script + "' | " NORRIK_BINARY " --headless --seed 3 --data-dir " + dir.string() +
-                            " --script - 2>/dev/null";
-    std::string out;
-    FILE* p = popen(cmd.c_str(), "r");
-    std::array<char, 4096> buf{};
-    while (p && fgets(buf.data(), buf.size(), p)) out += buf.data();
-    const int status = p ? pclose(p) : -1;
-    return std::make_pair(WEXITSTATUS(status), out);
+    return Shell("printf '" + script + "' | " NORRIK_BINARY " --headless --seed 3 --data-dir " + dir.string() +
+                 " --script - 2>/dev/null");
   };
   auto [s1, o1] = run("setpref coin int 41\\nsetpref auto int 1\\n");
   ASSERT_EQ(s1, 0);
@@ -118,13 +122,9 @@ TEST(WindowModeTest, AutoplayInTheWindowEndsAfterItsSecondsWithAReport) {
   const std::string dir = std::filesystem::temp_directory_path() / ("norrik-window-" + std::to_string(::getpid()));
   const std::string cmd = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " NORRIK_BINARY
                           " --autoplay --seconds 2 --seed 5 --data-dir " + dir + " 2>/dev/null";
-  std::string out;
-  FILE* p = popen(cmd.c_str(), "r");
-  std::array<char, 4096> buf{};
-  while (p && fgets(buf.data(), buf.size(), p)) out += buf.data();
-  const int status = p ? pclose(p) : -1;
+  const auto [status, out] = Shell(cmd);
   std::filesystem::remove_all(dir);
-  ASSERT_EQ(WEXITSTATUS(status), 0) << out;
+  ASSERT_EQ(status, 0) << out;
   const auto report = nlohmann::json::parse(out);
   EXPECT_EQ(report["runs"], 1) << "the bot starts a run from the menu";
   EXPECT_GT(report["bestDistance"].get<double>(), 0.0);
