@@ -23,6 +23,8 @@ GameSession::GameSession(const Config& config) {
   world().log.SetSink(logLine);
   http_ = config.http ? config.http : std::make_shared<plat::CurlHttpClient>(world().mainThread);
   world().SetService<eng::HttpClient>(http_.get());
+  timeService_.url = config.timeServiceUrl;
+  world().SetService<game::TimeServiceSettings>(&timeService_);
   game::RegisterScenes(world());
   game::GameManager::OnBeforeSceneLoadRuntimeMethod(*prefs_);
   world().scenes.LoadScene("Game");

@@ -6,6 +6,7 @@
 #include "engine/Engine.h"
 #include "engine/io/HttpClient.h"
 #include "engine/io/KeyValueStore.h"
+#include "game/items/TimeServiceSettings.h"
 
 namespace app {
 
@@ -18,6 +19,7 @@ class GameSession {
     std::string dataDir;  // empty: in-memory preferences (tests)
     bool echoLog = true;  // log lines to stderr
     std::shared_ptr<eng::HttpClient> http;  // null: real web requests (libcurl)
+    std::string timeServiceUrl;  // empty: no time service (the shop shows its default selection)
   };
   explicit GameSession(const Config& config);
   ~GameSession();
@@ -35,6 +37,7 @@ class GameSession {
   std::unique_ptr<eng::KeyValueStore> prefs_;
   std::unique_ptr<eng::Engine> engine_;
   std::shared_ptr<eng::HttpClient> http_;  // answers through the world's main-thread queue
+  game::TimeServiceSettings timeService_;
 };
 
 }  // namespace app
