@@ -88,13 +88,11 @@ bool ScriptDriver::Execute(const std::string& line, std::string& error) {
   }
   if (cmd == "tap") {
     if (!want(2, "tap NAME")) return false;
-    // The active, interactable button on an active object of that name.
+    // The active, interactable button on an active object of that name; of several (popups stack),
+    // the newest, which is the one in front.
     eng::Button* target = nullptr;
     for (eng::Button* b : world.FindObjectsOfType<eng::Button>())
-      if (b->gameObject()->name == w[1] && b->isActiveAndEnabled() && b->interactable) {
-        target = b;
-        break;
-      }
+      if (b->gameObject()->name == w[1] && b->isActiveAndEnabled() && b->interactable) target = b;
     if (!target) return (error = "tap: no active, interactable button named '" + w[1] + "'", false);
     target->Click();
     Frames(1);
