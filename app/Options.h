@@ -21,7 +21,11 @@ struct Options {
   float masterVolume = 1.0f;
 };
 
-// Parses argv (and the config file it names). Returns an exit code to stop with, or nothing to go on.
+constexpr int kMinWindowSide = 16, kMaxWindowSide = 8192;  // pixels, for --size and the config file
+constexpr double kMaxSeconds = 86400.0;                    // --seconds: at most a day of play
+
+// Parses argv (and the config file it names). Returns an exit code to stop with (0 after --help, 2 on any
+// usage or config fault, with a message on stderr), or nothing to go on.
 std::optional<int> ParseOptions(int argc, char** argv, Options& out);
 
 }  // namespace app
