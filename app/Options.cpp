@@ -25,6 +25,7 @@ void ApplyConfig(const ConfigFile& f, Options& o, CLI::App& cli) {
   }
   if (unset("--fullscreen") && f.fullscreen) o.fullscreen = *f.fullscreen;
   if (f.masterVolume) o.masterVolume = *f.masterVolume;
+  if (f.timeServiceUrl) o.timeServiceUrl = *f.timeServiceUrl;
 }
 
 // A finite number of seconds in (0, kMaxSeconds]: NaN, infinities and values a frame count cannot hold

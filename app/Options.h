@@ -19,6 +19,7 @@ struct Options {
   std::string dataDir;  // empty: the XDG data folder
   std::string config;
   float masterVolume = 1.0f;
+  std::string timeServiceUrl;  // [time_service] url: base URL of the web time service
 };
 
 constexpr int kMinWindowSide = 16, kMaxWindowSide = 8192;  // pixels, for --size and the config file
