@@ -33,6 +33,17 @@ bool ApplyConfig(const std::string& path, Options& o, CLI::App& cli) {
   if (unset("--fullscreen"))
     if (auto v = t["window"]["fullscreen"].value<bool>()) o.fullscreen = *v;
   if (auto v = t["audio"]["master_volume"].value<double>()) o.masterVolume = float(*v);
+  if (const toml::node_view scale = t["render"]["scale"]) {
+    const std::optional<double> number = scale.value<double>();
+    if (scale.value<std::string>() == "auto") {
+      o.renderScaleAuto = true;
+    } else if (number && *number >= 0.5 && *number <= 1.0) {
+      o.renderScale = float(*number);
+    } else {
+      std::cerr << "norrik: config " << path << ": [render] scale wants a number from 0.5 to 1, or \"auto\"\n";
+      return false;
+    }
+  }
   return true;
 }
 }  // namespace

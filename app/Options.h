@@ -19,6 +19,8 @@ struct Options {
   std::string dataDir;  // empty: the XDG data folder
   std::string config;
   float masterVolume = 1.0f;
+  float renderScale = 1.0f;      // fraction of the window the 3D pass is drawn at, 0.5 to 1
+  bool renderScaleAuto = false;  // the window follows its frame cost instead
 };
 
 // Parses argv (and the config file it names). Returns an exit code to stop with, or nothing to go on.
