@@ -19,6 +19,9 @@ std::string ActivePanel(eng::World& world) {
   if (up(ui->deadPanel)) return "death";
   if (up(ui->pausePanel)) return "pause";
   if (up(ui->runningPanel)) return "running";
+  // The store panel grows over the menu; shrunk to nothing it is not up.
+  if (eng::GameObject* store = world.Find("StorePanel"); store && store->transform.localScale.x > 0.0f)
+    return "store";
   if (up(ui->menuPanel)) return "menu";
   return "none";
 }

@@ -80,6 +80,7 @@ void BuildTrack(eng::World& world, GameSceneRefs& refs);
 void BuildRunner(eng::World& world, GameSceneRefs& refs);
 void BuildTimeManager(eng::World& world, GameSceneRefs& refs);
 void BuildPopups(eng::World& world, GameSceneRefs& refs);
+void BuildStore(eng::World& world, GameSceneRefs& refs);
 void WireGameScene(eng::World& world, GameSceneRefs& refs);
 
 }  // namespace game
