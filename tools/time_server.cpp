@@ -29,7 +29,8 @@ int main(int argc, char** argv) {
       return;
     }
     const auto now = std::chrono::system_clock::now().time_since_epoch();
-    const long long seconds = std::chrono::duration_cast<std::chrono::seconds>(now).count() + offsetDays * 86400LL;
+    const long long seconds =
+        std::chrono::duration_cast<std::chrono::seconds>(now).count() + offsetDays * 86400LL;
     const std::string number = std::to_string(seconds);
     res.set_content(unquoted ? number : "\"" + number + "\"", "application/json");
   });

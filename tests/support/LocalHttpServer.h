@@ -25,7 +25,9 @@ class LocalHttpServer {
     if (thread_.joinable()) thread_.join();
   }
   int port() const { return port_; }
-  std::string url(const std::string& path = "") const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+  std::string url(const std::string& path = "") const {
+    return "http://127.0.0.1:" + std::to_string(port_) + path;
+  }
 
  private:
   int port_ = 0;
