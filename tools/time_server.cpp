@@ -22,6 +22,7 @@ int main(int argc, char** argv) {
   CLI11_PARSE(cli, argc, argv);
 
   httplib::Server server;
+  server.set_tcp_nodelay(true);  // answers go out at once, not after the client's delayed acknowledgement
   server.Get("/UnixTime/tounix", [&](const httplib::Request& req, httplib::Response& res) {
     if (req.get_param_value("date") != "now") {
       res.status = 400;
