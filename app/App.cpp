@@ -148,7 +148,13 @@ int RunWindow(GameSession& session, const Options& o) {
 int Run(int argc, char** argv) {
   Options o;
   if (auto code = ParseOptions(argc, argv, o)) return *code;
-  GameSession session(SessionConfig(o));
+  const GameSession::Config config = SessionConfig(o);
+  GameSession session(config);
+  if (session.dataDirInUse()) {
+    std::cerr << "norrik: the data folder " << config.dataDir
+              << " is in use by another game; close that one first, or give another --data-dir\n";
+    return 1;
+  }
   const bool headless = o.headless || !o.script.empty() || !o.screenshot.empty();
   if (headless) {
     if (!o.screenshot.empty()) session.engine().SetScreenSize(o.width, o.height);

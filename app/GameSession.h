@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -23,6 +24,8 @@ class GameSession {
   eng::Engine& engine() { return *engine_; }
   eng::World& world() { return engine_->world(); }
   eng::KeyValueStore& prefs() { return *prefs_; }
+  // Another game holds the data folder: this session runs on an empty memory store and must not be played.
+  bool dataDirInUse() const { return dataDirInUse_; }
   // One fixed headless frame.
   void StepFixed() { engine_->Step(kFixedFrame); }
 
@@ -31,6 +34,8 @@ class GameSession {
  private:
   std::unique_ptr<eng::KeyValueStore> prefs_;
   std::unique_ptr<eng::Engine> engine_;
+  std::function<void(const std::string&)> closingLog_;
+  bool dataDirInUse_ = false;
 };
 
 }  // namespace app

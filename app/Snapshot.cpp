@@ -54,6 +54,7 @@ nlohmann::ordered_json Snapshot(eng::Engine& engine) {
         },
         e.value);
   j["prefs"] = prefs;
+  j["saving"] = w.prefs().IsSaving();
   j["track"] = game::TrackSnapshot(w);
   const nlohmann::ordered_json runner = game::RunnerSnapshot(w);
   j["runner"] = runner.value("runner", nlohmann::ordered_json());

@@ -9,6 +9,7 @@
 #include "game/effects/UpdateYPosition.h"
 #include "game/scenes/GameScene.h"
 #include "game/ui/CircularTimer.h"
+#include "game/ui/SaveNotice.h"
 #include "game/ui/UIManager.h"
 
 namespace game {
@@ -359,6 +360,15 @@ void BuildPanels(eng::World& world, GameSceneRefs& refs) {
     TextAt(w, "Text", cap, {0.5f, 0.5f}, {0.0f, 0.0f}, {roundStep, 56.0f}, s.caption, kRoundCaptionFont,
            kWhite);
   }
+  // A small line under the title while progress cannot be written to the disk.
+  eng::GameObject* saveNotice =
+      Node(w, "SaveNotice", titleBlock, {0.5f, 0.5f}, {0.0f, -150.0f}, {940.0f, 60.0f});
+  Paint(saveNotice, kChip, 30.0f);
+  TextAt(w, "Text", saveNotice, {0.5f, 0.5f}, {0.0f, 0.0f}, {920.0f, 52.0f},
+         "Progress is not being saved: the save file cannot be written", 34.0f, kSunny, false);
+  saveNotice->SetActive(false);
+  menu->AddComponent<SaveNotice>()->notice = saveNotice;
+
   // These screens come with the shop, locker and settings; until then the buttons say so.
   refs.shopButton->AddListener([&w] { w.log.Info("Shop is not open yet"); });
   refs.lockerButton->AddListener([&w] { w.log.Info("Locker is not open yet"); });
