@@ -4,6 +4,7 @@
 
 #include "game/run/GameManager.h"
 #include "game/scenes/Scenes.h"
+#include "platform/CurlHttpClient.h"
 #include "platform/SqliteStore.h"
 
 namespace app {
@@ -23,7 +24,7 @@ GameSession::GameSession(const Config& config) {
     if (store)
       prefs_ = std::move(store);
     else
-      dataDirInUse_ = true;  // the caller stops; nothing here touches the folder
+      dataDirInUse_ = true;
   }
   if (!prefs_) prefs_ = eng::MakeMemoryStore();
   game::GameManager::ResetProcessState();
@@ -31,6 +32,11 @@ GameSession::GameSession(const Config& config) {
   world().log.SetSink(logLine);
   for (const std::string& line : early) world().log.Info(line);
   if (file) file->SetLog([this](const std::string& line) { world().log.Info(line); });
+  if (dataDirInUse_) return;  // no scene, no web request: the caller only reports and stops
+  http_ = config.http ? config.http : std::make_shared<plat::CurlHttpClient>(world().mainThread);
+  world().SetService<eng::HttpClient>(http_.get());
+  timeService_.url = config.timeServiceUrl;
+  world().SetService<game::TimeServiceSettings>(&timeService_);
   game::RegisterScenes(world());
   game::GameManager::OnBeforeSceneLoadRuntimeMethod(*prefs_);
   world().scenes.LoadScene("Game");
@@ -38,6 +44,8 @@ GameSession::GameSession(const Config& config) {
 }
 
 GameSession::~GameSession() {
+  world().SetService<eng::HttpClient>(nullptr);
+  http_.reset();  // stops the web worker before the queue it posts to goes
   engine_.reset();
   // The store's last messages (changes it could not save) have no game log left to go to.
   if (auto* file = dynamic_cast<plat::SqliteStore*>(prefs_.get())) file->SetLog(closingLog_);

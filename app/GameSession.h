@@ -5,7 +5,9 @@
 #include <string>
 
 #include "engine/Engine.h"
+#include "engine/io/HttpClient.h"
 #include "engine/io/KeyValueStore.h"
+#include "game/items/TimeServiceSettings.h"
 
 namespace app {
 
@@ -17,6 +19,8 @@ class GameSession {
     uint32_t seed = 1;
     std::string dataDir;  // empty: in-memory preferences (tests)
     bool echoLog = true;  // log lines to stderr
+    std::shared_ptr<eng::HttpClient> http;  // null: real web requests (libcurl)
+    std::string timeServiceUrl;  // empty: no time service (the shop shows its default selection)
   };
   explicit GameSession(const Config& config);
   ~GameSession();
@@ -24,8 +28,10 @@ class GameSession {
   eng::Engine& engine() { return *engine_; }
   eng::World& world() { return engine_->world(); }
   eng::KeyValueStore& prefs() { return *prefs_; }
-  // Another game holds the data folder: this session runs on an empty memory store and must not be played.
+  // Another game holds the data folder: this session has an empty memory store and no scene; it must not be
+  // played.
   bool dataDirInUse() const { return dataDirInUse_; }
+  eng::HttpClient& http() { return *http_; }
   // One fixed headless frame.
   void StepFixed() { engine_->Step(kFixedFrame); }
 
@@ -36,6 +42,8 @@ class GameSession {
   std::unique_ptr<eng::Engine> engine_;
   std::function<void(const std::string&)> closingLog_;
   bool dataDirInUse_ = false;
+  std::shared_ptr<eng::HttpClient> http_;  // answers through the world's main-thread queue
+  game::TimeServiceSettings timeService_;
 };
 
 }  // namespace app
