@@ -238,6 +238,7 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& dir, LogFn log
 }
 
 bool SqliteStore::Connect(std::map<std::string, Value>& values, OpenError& error) {
+  update_.reset();
   upsert_.reset();
   delete_.reset();
   deleteAll_.reset();
@@ -282,12 +283,16 @@ bool SqliteStore::Connect(std::map<std::string, Value>& values, OpenError& error
   if ((rc = RunSql(raw, "BEGIN EXCLUSIVE")) != SQLITE_OK) return fail(rc, sqlite3_errmsg(raw));
   if ((rc = RunSql(raw, "COMMIT")) != SQLITE_OK) return fail(rc, sqlite3_errmsg(raw));
 
-  StmtPtr upsert, remove, removeAll;
+  StmtPtr update, upsert, remove, removeAll;
   struct Prepared {
     StmtPtr& target;
     const char* sql;
   };
   for (const Prepared& p : {
+           // Updating in place touches only the table's page, not the key index: half the pages a
+           // replace would write to the WAL on every per-frame write.
+           Prepared{update,
+                    "UPDATE prefs SET type = ?2, ivalue = ?3, fvalue = ?4, svalue = ?5 WHERE key = ?1"},
            Prepared{
                upsert,
                "INSERT OR REPLACE INTO prefs(key, type, ivalue, fvalue, svalue) VALUES(?1, ?2, ?3, ?4, ?5)"},
@@ -305,6 +310,7 @@ bool SqliteStore::Connect(std::map<std::string, Value>& values, OpenError& error
 
   values = std::move(read);
   db_ = std::move(db);
+  update_ = std::move(update);
   upsert_ = std::move(upsert);
   delete_ = std::move(remove);
   deleteAll_ = std::move(removeAll);
@@ -349,27 +355,51 @@ bool SqliteStore::Reconnect(bool force) {
   return true;
 }
 
+namespace {
+
+// Binds key and value to a statement whose parameters are key, type, ivalue, fvalue, svalue.
+int BindEntry(sqlite3_stmt* stmt, const std::string& key, const eng::KeyValueStore::Value& value) {
+  int rc = BindText(stmt, 1, key);
+  if (rc != SQLITE_OK) return rc;
+  // Columns of the other types stay NULL.
+  if (const int* i = std::get_if<int>(&value)) {
+    rc = sqlite3_bind_int(stmt, 2, kTypeInt);
+    if (rc == SQLITE_OK) rc = sqlite3_bind_int64(stmt, 3, *i);
+  } else if (const float* f = std::get_if<float>(&value)) {
+    // SQLite turns -0 into 0 and NaN into NULL, so the float's bits are what is read back; the REAL column
+    // is a copy for people inspecting the file.
+    rc = sqlite3_bind_int(stmt, 2, kTypeFloat);
+    if (rc == SQLITE_OK) rc = sqlite3_bind_int64(stmt, 3, std::bit_cast<std::uint32_t>(*f));
+    if (rc == SQLITE_OK) rc = sqlite3_bind_double(stmt, 4, *f);
+  } else {
+    rc = sqlite3_bind_int(stmt, 2, kTypeString);
+    if (rc == SQLITE_OK) rc = BindText(stmt, 5, std::get<std::string>(value));
+  }
+  return rc;
+}
+
+}  // namespace
+
 int SqliteStore::WriteKey(const std::string& key) {
   auto it = values_.find(key);
-  sqlite3_stmt* stmt = it == values_.end() ? delete_.get() : upsert_.get();
-  ResetOnExit reset(stmt);
-  int rc = BindText(stmt, 1, key);
-  if (rc == SQLITE_OK && it != values_.end()) {
-    // Columns of the other types stay NULL.
-    const Value& value = it->second;
-    if (const int* i = std::get_if<int>(&value)) {
-      rc = sqlite3_bind_int(stmt, 2, kTypeInt);
-      if (rc == SQLITE_OK) rc = sqlite3_bind_int64(stmt, 3, *i);
-    } else if (const float* f = std::get_if<float>(&value)) {
-      // SQLite turns -0 into 0 and NaN into NULL, so the float's bits are what is read back; the REAL column
-      // is a copy for people inspecting the file.
-      rc = sqlite3_bind_int(stmt, 2, kTypeFloat);
-      if (rc == SQLITE_OK) rc = sqlite3_bind_int64(stmt, 3, std::bit_cast<std::uint32_t>(*f));
-      if (rc == SQLITE_OK) rc = sqlite3_bind_double(stmt, 4, *f);
-    } else {
-      rc = sqlite3_bind_int(stmt, 2, kTypeString);
-      if (rc == SQLITE_OK) rc = BindText(stmt, 5, std::get<std::string>(value));
+  int rc;
+  if (it == values_.end()) {
+    ResetOnExit reset(delete_.get());
+    rc = BindText(delete_.get(), 1, key);
+    return rc == SQLITE_OK ? sqlite3_step(delete_.get()) : rc;
+  }
+  {
+    ResetOnExit reset(update_.get());
+    rc = BindEntry(update_.get(), key, it->second);
+    if (rc == SQLITE_OK) {
+      rc = sqlite3_step(update_.get());
+      if (rc == SQLITE_DONE && sqlite3_changes(db_.get()) > 0) return rc;
     }
+  }
+  if (rc == SQLITE_DONE) {  // a new key
+    ResetOnExit reset(upsert_.get());
+    rc = BindEntry(upsert_.get(), key, it->second);
+    if (rc == SQLITE_OK) return sqlite3_step(upsert_.get());
   }
   if (rc == SQLITE_TOOBIG || rc == SQLITE_RANGE) {
     // No retry can store this one; it must not hold back the others.
@@ -377,8 +407,7 @@ int SqliteStore::WriteKey(const std::string& key) {
         "); it is kept in memory this launch only");
     return SQLITE_DONE;
   }
-  if (rc != SQLITE_OK) return rc;
-  return sqlite3_step(stmt);
+  return rc;
 }
 
 void SqliteStore::ReportFailure(const std::string& what, const std::string& message) {

@@ -99,6 +99,7 @@ class SqliteStore : public eng::KeyValueStore {
   Options options_;
   // Declared before the statements, so it is closed only after they are finalized.
   DbPtr db_;
+  StmtPtr update_;
   StmtPtr upsert_;
   StmtPtr delete_;
   StmtPtr deleteAll_;
