@@ -82,7 +82,7 @@ bool ParseConfig(std::string_view text, const std::string& sourceName, ConfigFil
     error = sourceName + ": " + std::string(e.description()) + " (line " + std::to_string(e.source().begin.line) + ")";
     return false;
   }
-  for (const char* section : {"data", "game", "window", "audio"})
+  for (const char* section : {"data", "game", "window", "audio", "time_service", "render"})
     if (const toml::node* n = t.get(section); n && !n->is_table()) {
       error = Where(sourceName, *n) + ": [" + section + "] must be a table";
       return false;
@@ -117,6 +117,19 @@ bool ParseConfig(std::string_view text, const std::string& sourceName, ConfigFil
     const auto v = n->is_number() ? n->value<double>() : std::nullopt;
     if (!v || !(*v >= 0.0 && *v <= 1.0)) return bad(*n, "audio.master_volume must be a number from 0 to 1");
     out.masterVolume = float(*v);
+  }
+  if (const toml::node* n = t.at_path("time_service.url").node()) {
+    if (!n->is_string()) return bad(*n, "time_service.url must be a string");
+    out.timeServiceUrl = n->value<std::string>();
+  }
+  if (const toml::node* n = t.at_path("render.scale").node()) {
+    const auto v = n->is_number() ? n->value<double>() : std::nullopt;
+    if (n->value<std::string>() == "auto")
+      out.renderScaleAuto = true;
+    else if (v && *v >= 0.5 && *v <= 1.0)
+      out.renderScale = float(*v);
+    else
+      return bad(*n, "render.scale must be a number from 0.5 to 1, or \"auto\"");
   }
   return true;
 }

@@ -14,6 +14,9 @@ struct ConfigFile {
   std::optional<int> width, height;    // [window] width, height: pixels
   std::optional<bool> fullscreen;      // [window] fullscreen
   std::optional<float> masterVolume;   // [audio] master_volume: 0 to 1
+  std::optional<std::string> timeServiceUrl;  // [time_service] url: base address of the web time service
+  std::optional<float> renderScale;    // [render] scale: 0.5 to 1, the fraction of the window the 3D pass fills
+  std::optional<bool> renderScaleAuto;  // [render] scale = "auto": the window follows its frame cost
 
   // Files above these are refused before the TOML parser sees them: a config is a few lines, and
   // the parser recurses once per nesting level.

@@ -25,6 +25,9 @@ void ApplyConfig(const ConfigFile& f, Options& o, CLI::App& cli) {
   }
   if (unset("--fullscreen") && f.fullscreen) o.fullscreen = *f.fullscreen;
   if (f.masterVolume) o.masterVolume = *f.masterVolume;
+  if (f.timeServiceUrl) o.timeServiceUrl = *f.timeServiceUrl;
+  if (f.renderScale) o.renderScale = *f.renderScale;
+  if (f.renderScaleAuto) o.renderScaleAuto = *f.renderScaleAuto;
 }
 
 // A finite number of seconds in (0, kMaxSeconds]: NaN, infinities and values a frame count cannot hold

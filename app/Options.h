@@ -19,6 +19,9 @@ struct Options {
   std::string dataDir;  // empty: the XDG data folder
   std::string config;
   float masterVolume = 1.0f;
+  std::string timeServiceUrl;  // [time_service] url: base URL of the web time service
+  float renderScale = 1.0f;      // fraction of the window the 3D pass is drawn at, 0.5 to 1
+  bool renderScaleAuto = false;  // the window follows its frame cost instead
 };
 
 constexpr int kMinWindowSide = 16, kMaxWindowSide = 8192;  // pixels, for --size and the config file
