@@ -146,6 +146,11 @@ std::optional<ScriptCommand> ParseScriptLine(std::string_view line, std::string&
     }
     return (error = "setpref: type must be int, float or string, not '" + type + "'", std::nullopt);
   }
+  if (cmd == "waitweb") {
+    if (!want(1, "waitweb")) return std::nullopt;
+    c.kind = K::WaitWeb;
+    return c;
+  }
   if (cmd == "dump") {
     if (!want(1, "dump")) return std::nullopt;
     c.kind = K::Dump;

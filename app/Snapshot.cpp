@@ -5,6 +5,8 @@
 #include "game/run/GameManager.h"
 #include "game/run/TrackSnapshot.h"
 #include "game/runner/RunnerSnapshot.h"
+#include "game/items/TimeManager.h"
+#include "game/ui/PopupManager.h"
 #include "game/ui/UIManager.h"
 
 namespace app {
@@ -17,6 +19,9 @@ std::string ActivePanel(eng::World& world) {
   if (up(ui->deadPanel)) return "death";
   if (up(ui->pausePanel)) return "pause";
   if (up(ui->runningPanel)) return "running";
+  // The store panel grows over the menu; shrunk to nothing it is not up.
+  if (eng::GameObject* store = world.Find("StorePanel"); store && store->transform.localScale.x > 0.0f)
+    return "store";
   if (up(ui->menuPanel)) return "menu";
   return "none";
 }
@@ -59,6 +64,17 @@ nlohmann::ordered_json Snapshot(eng::Engine& engine) {
   const nlohmann::ordered_json runner = game::RunnerSnapshot(w);
   j["runner"] = runner.value("runner", nlohmann::ordered_json());
   j["camera"] = runner.value("camera", nlohmann::ordered_json());
+  j["webTime"] = {{"day", game::TimeManager::day},
+                  {"lastDayUpdate", game::TimeManager::lastDayUpdate},
+                  {"attempts", game::TimeManager::currenAttempNumber}};
+  if (eng::GameObject* o = w.Find("TimeManager"))
+    if (auto* tm = o->GetComponent<game::TimeManager>()) j["webTime"]["fetching"] = tm->fetching();
+  nlohmann::ordered_json popups = nlohmann::ordered_json::array();
+  for (const auto& p : game::PopupManager::OpenPopups(w))
+    popups.push_back({{"title", p.title},
+                      {"message", p.message},
+                      {"picture", p.picture ? nlohmann::ordered_json(*p.picture) : nlohmann::ordered_json()}});
+  j["popups"] = popups;
   ShortenFloats(j);
   j["log"] = w.log.Drain();
   return j;

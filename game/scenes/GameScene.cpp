@@ -28,7 +28,9 @@ void BuildGameScene(eng::World& world) {
   BuildPanels(world, refs);
   BuildTrack(world, refs);
   BuildRunner(world, refs);
+  BuildStore(world, refs);
   BuildTimeManager(world, refs);
+  BuildPopups(world, refs);
   WireGameScene(world, refs);
 }
 
