@@ -28,6 +28,7 @@ void BuildGameScene(eng::World& world) {
   BuildPanels(world, refs);
   BuildTrack(world, refs);
   BuildRunner(world, refs);
+  BuildLocker(world, refs);
   WireGameScene(world, refs);
 }
 
