@@ -2,6 +2,7 @@
 
 #include "engine/io/Json.h"
 #include "engine/io/KeyValueStore.h"
+#include "game/items/LockerSnapshot.h"
 #include "game/run/GameManager.h"
 #include "game/run/TrackSnapshot.h"
 #include "game/runner/RunnerSnapshot.h"
@@ -22,6 +23,7 @@ std::string ActivePanel(eng::World& world) {
   // The store panel grows over the menu; shrunk to nothing it is not up.
   if (eng::GameObject* store = world.Find("StorePanel"); store && store->transform.localScale.x > 0.0f)
     return "store";
+  if (world.Find("LockerPanel")) return "locker";
   if (up(ui->menuPanel)) return "menu";
   return "none";
 }
@@ -75,6 +77,7 @@ nlohmann::ordered_json Snapshot(eng::Engine& engine) {
                       {"message", p.message},
                       {"picture", p.picture ? nlohmann::ordered_json(*p.picture) : nlohmann::ordered_json()}});
   j["popups"] = popups;
+  j["locker"] = game::LockerSnapshot(w);
   ShortenFloats(j);
   j["log"] = w.log.Drain();
   return j;

@@ -29,6 +29,7 @@ void BuildGameScene(eng::World& world) {
   BuildTrack(world, refs);
   BuildRunner(world, refs);
   BuildStore(world, refs);
+  BuildLocker(world, refs);
   BuildTimeManager(world, refs);
   BuildPopups(world, refs);
   WireGameScene(world, refs);

@@ -20,6 +20,7 @@ class Norrik;
 class FollowCamera;
 class HeartManager;
 class Swipes;
+class Locker;
 class TimeManager;
 class PopupManager;
 
@@ -64,6 +65,10 @@ struct GameSceneRefs {
   eng::Camera* gameCamera = nullptr;
   eng::GameObject* globe = nullptr;
 
+  // Locker (GameLocker.cpp).
+  Locker* locker = nullptr;
+  eng::GameObject* lockerPanel = nullptr;
+
   // Web time (GameTime.cpp).
   TimeManager* timeManager = nullptr;  // "TimeManager"
 
@@ -78,6 +83,7 @@ void BuildWorldBasics(eng::World& world, GameSceneRefs& refs);
 void BuildPanels(eng::World& world, GameSceneRefs& refs);
 void BuildTrack(eng::World& world, GameSceneRefs& refs);
 void BuildRunner(eng::World& world, GameSceneRefs& refs);
+void BuildLocker(eng::World& world, GameSceneRefs& refs);
 void BuildTimeManager(eng::World& world, GameSceneRefs& refs);
 void BuildPopups(eng::World& world, GameSceneRefs& refs);
 void BuildStore(eng::World& world, GameSceneRefs& refs);
