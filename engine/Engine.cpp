@@ -93,13 +93,10 @@ void Engine::Step(float realSeconds) {
 
 void Engine::Gather(RenderFrame& frame) {
   frame.Clear();
-  // 3D: the first active camera.
+  // 3D: the active camera of the highest depth, the first of equals.
   Camera* cam = nullptr;
   for (Camera* c : world_.FindObjectsOfType<Camera>())
-    if (c->isActiveAndEnabled()) {
-      cam = c;
-      break;
-    }
+    if (c->isActiveAndEnabled() && (!cam || c->depth > cam->depth)) cam = c;
   if (cam) {
     frame.has3d = true;
     const Transform& t = cam->transform();
