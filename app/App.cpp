@@ -23,6 +23,7 @@ GameSession::Config SessionConfig(const Options& o) {
   GameSession::Config c;
   c.seed = o.seedGiven ? o.seed : uint32_t(std::time(nullptr));
   c.dataDir = o.dataDir.empty() ? plat::DefaultDataDir() : o.dataDir;
+  c.timeServiceUrl = o.timeServiceUrl;
   return c;
 }
 

@@ -33,6 +33,7 @@ bool ApplyConfig(const std::string& path, Options& o, CLI::App& cli) {
   if (unset("--fullscreen"))
     if (auto v = t["window"]["fullscreen"].value<bool>()) o.fullscreen = *v;
   if (auto v = t["audio"]["master_volume"].value<double>()) o.masterVolume = float(*v);
+  if (auto v = t["time_service"]["url"].value<std::string>()) o.timeServiceUrl = *v;
   return true;
 }
 }  // namespace

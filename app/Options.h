@@ -19,6 +19,7 @@ struct Options {
   std::string dataDir;  // empty: the XDG data folder
   std::string config;
   float masterVolume = 1.0f;
+  std::string timeServiceUrl;  // [time_service] url: base URL of the web time service
 };
 
 // Parses argv (and the config file it names). Returns an exit code to stop with, or nothing to go on.

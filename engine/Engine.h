@@ -6,6 +6,7 @@
 #include "engine/audio/AudioMix.h"
 #include "engine/core/InputEvent.h"
 #include "engine/core/World.h"
+#include "engine/io/SystemClock.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/RenderFrame.h"
 #include "engine/render/RenderSettings.h"
@@ -17,7 +18,8 @@ class KeyValueStore;
 
 // One game instance: the world, its physics and UI input, and the frame that drives them.
 // Step() is one frame, in this order:
-//   1. input events -> keys and the UI event system (clicks, drags)
+//   1. input events -> keys and the UI event system (clicks, drags); then the work other threads
+//      posted to world().mainThread (web replies, service events) runs
 //   2. fixed steps of 0.02 s scaled time: every FixedUpdate, then the physics step
 //   3. Start for newly enabled components, then every Update
 //   4. routines and delayed calls whose time has come
@@ -56,6 +58,7 @@ class Engine {
   std::unique_ptr<PhysicsWorld> physics_;
   EventSystem events_;
   RenderSettings settings_;
+  SystemClock clock_;  // the default Clock service
   std::vector<InputEvent> input_;
   std::vector<InputEvent> processing_;
   RenderFrame frame_;
