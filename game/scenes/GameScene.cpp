@@ -29,6 +29,7 @@ void BuildGameScene(eng::World& world) {
   BuildTrack(world, refs);
   BuildRunner(world, refs);
   BuildTimeManager(world, refs);
+  BuildLocker(world, refs);
   WireGameScene(world, refs);
 }
 

@@ -21,6 +21,7 @@ class FollowCamera;
 class HeartManager;
 class Swipes;
 class TimeManager;
+class Locker;
 
 // What the parts of the "Game" scene builder hand each other. Each Build* step fills its own fields;
 // WireGameScene connects the parts once all exist.
@@ -65,6 +66,10 @@ struct GameSceneRefs {
 
   // Web time (GameTime.cpp).
   TimeManager* timeManager = nullptr;  // "TimeManager"
+
+  // Locker (GameLocker.cpp).
+  Locker* locker = nullptr;
+  eng::GameObject* lockerPanel = nullptr;
 };
 
 // The "Game" scene: menu, track, runner and every panel.
@@ -75,6 +80,7 @@ void BuildPanels(eng::World& world, GameSceneRefs& refs);
 void BuildTrack(eng::World& world, GameSceneRefs& refs);
 void BuildRunner(eng::World& world, GameSceneRefs& refs);
 void BuildTimeManager(eng::World& world, GameSceneRefs& refs);
+void BuildLocker(eng::World& world, GameSceneRefs& refs);
 void WireGameScene(eng::World& world, GameSceneRefs& refs);
 
 }  // namespace game
