@@ -5,6 +5,7 @@
 #include "game/items/LockerSnapshot.h"
 #include "game/run/GameManager.h"
 #include "game/run/TrackSnapshot.h"
+#include "game/items/ShopSnapshot.h"
 #include "game/runner/RunnerSnapshot.h"
 #include "game/ui/UIManager.h"
 
@@ -19,6 +20,7 @@ std::string ActivePanel(eng::World& world) {
   if (up(ui->pausePanel)) return "pause";
   if (up(ui->runningPanel)) return "running";
   if (world.Find("LockerPanel")) return "locker";
+  if (up(ui->itemShopPanel)) return "shop";
   if (up(ui->menuPanel)) return "menu";
   return "none";
 }
@@ -61,6 +63,7 @@ nlohmann::ordered_json Snapshot(eng::Engine& engine) {
   j["runner"] = runner.value("runner", nlohmann::ordered_json());
   j["camera"] = runner.value("camera", nlohmann::ordered_json());
   j["locker"] = game::LockerSnapshot(w);
+  j["shop"] = game::ShopSnapshot(w);
   ShortenFloats(j);
   j["log"] = w.log.Drain();
   return j;

@@ -22,6 +22,7 @@ class HeartManager;
 class Swipes;
 class TimeManager;
 class Locker;
+class ItemShop;
 
 // What the parts of the "Game" scene builder hand each other. Each Build* step fills its own fields;
 // WireGameScene connects the parts once all exist.
@@ -70,6 +71,11 @@ struct GameSceneRefs {
   // Locker (GameLocker.cpp).
   Locker* locker = nullptr;
   eng::GameObject* lockerPanel = nullptr;
+
+  // The item shop (GameShop.cpp): its panel lives in `ui->itemShopPanel`, its stage under the rig.
+  ItemShop* itemShop = nullptr;                // "ItemShop"
+  eng::GameObject* shopStage = nullptr;        // models, camera and light of the preview
+  eng::GameObject* shopLoading = nullptr;      // the waiting indicator while the day is fetched
 };
 
 // The "Game" scene: menu, track, runner and every panel.
@@ -81,6 +87,7 @@ void BuildTrack(eng::World& world, GameSceneRefs& refs);
 void BuildRunner(eng::World& world, GameSceneRefs& refs);
 void BuildTimeManager(eng::World& world, GameSceneRefs& refs);
 void BuildLocker(eng::World& world, GameSceneRefs& refs);
+void BuildShop(eng::World& world, GameSceneRefs& refs);  // after the time manager and the locker
 void WireGameScene(eng::World& world, GameSceneRefs& refs);
 
 }  // namespace game
