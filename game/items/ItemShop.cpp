@@ -143,8 +143,13 @@ void ItemShop::PopulateButtons() {
     b->SetActive(true);
     b->transform.localScale = glm::vec3(1.0f);
     if (ShopButton* sb = b->GetComponent<ShopButton>()) sb->textAsset = deal;
+    if (eng::Transform* label = b->transform.GetChild(0))
+      if (auto* text = label->gameObject()->GetComponent<eng::Text>()) text->text = deal->name;
     if (eng::Transform* pic = b->transform.GetChild(1)) {
-      if (auto* img = pic->gameObject()->GetComponent<eng::Image>()) img->picture = ThumbnailPicture(item.thumbnail.value_or(""));
+      if (auto* img = pic->gameObject()->GetComponent<eng::Image>()) {
+        img->picture = ThumbnailPicture(item.thumbnail.value_or(""));
+        img->color.w = img->picture.empty() ? 0.0f : 1.0f;  // no picture: no blank square either
+      }
       pic->localScale = glm::vec3(0.75f);
     }
     if (eng::Transform* tag = b->transform.GetChild(2))

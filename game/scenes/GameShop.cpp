@@ -47,10 +47,11 @@ const glm::vec4 kGlow{1.00f, 0.90f, 0.45f, 1.0f};
 // Layout, canvas units on the 1080 x 1920 reference.
 constexpr float kMargin = 36.0f;
 constexpr float kBackSize = 150.0f;
-constexpr float kChipWidth = 310.0f, kChipHeight = 100.0f;
-constexpr float kTitleFont = 84.0f;
-constexpr float kDealSize = 400.0f, kDealGap = 15.0f, kGridMargin = 80.0f;  // 160 of margins in all
-constexpr glm::vec2 kScrollSize{960.0f, 1370.0f};
+constexpr float kChipWidth = 280.0f, kChipHeight = 100.0f;
+constexpr float kTitleFont = 80.0f;
+constexpr float kDealSize = 400.0f, kDealGap = 15.0f;
+constexpr float kGridTop = 40.0f, kGridBottom = 120.0f;  // the grid's 160 of margins
+constexpr glm::vec2 kScrollSize{960.0f, 1410.0f};
 constexpr float kScrollBottom = 40.0f;
 constexpr float kPreviewFrame = 300.0f;
 constexpr glm::vec2 kBuySize{560.0f, 180.0f};
@@ -112,17 +113,18 @@ eng::PrefabPtr DealTemplate(const std::shared_ptr<ShopLinks>& links) {
     button->AddListener([self] {
       if (ShopButton* s = self.get()) s->OnClick();
     });
-    eng::GameObject* name = Node(w, "Name", card, {0.5f, 1.0f}, {0.0f, -36.0f}, {370.0f, 52.0f});
-    Label(name, "", 34.0f, kInk);
+    // The name keeps clear of the sticker in the top-right corner.
+    eng::GameObject* name = Node(w, "Name", card, {0.5f, 1.0f}, {-45.0f, -40.0f}, {270.0f, 52.0f});
+    Label(name, "", 32.0f, kInk);
     Paint(Node(w, "Picture", card, {0.5f, 0.5f}, {0.0f, 6.0f}, {360.0f, 360.0f}), kWhite);
     eng::GameObject* tag = Node(w, "PriceTag", card, {0.5f, 0.0f}, {0.0f, 46.0f}, {240.0f, 68.0f});
     Paint(tag, kChip, 34.0f);
     Label(Node(w, "Price", tag, {0.0f, 0.5f}, {72.0f, 0.0f}, {150.0f, 68.0f}, {0.0f, 0.5f}), "0", 44.0f, kWhite,
           true, eng::TextAlign::Left);
     CoinIcon(w, tag, {-84.0f, 0.0f}, 52.0f);
-    eng::GameObject* sticker = Node(w, "ForSale", card, {1.0f, 1.0f}, {-52.0f, -52.0f}, {96.0f, 96.0f});
-    Paint(sticker, kCoral, 48.0f);
-    Label(Stretched(w, "Caption", sticker), "NEW", 30.0f, kWhite);
+    eng::GameObject* sticker = Node(w, "ForSale", card, {1.0f, 1.0f}, {-46.0f, -46.0f}, {84.0f, 84.0f});
+    Paint(sticker, kCoral, 42.0f);
+    Label(Stretched(w, "Caption", sticker), "NEW", 26.0f, kWhite);
     card->SetActive(false);  // the shop activates each copy as it places it
     return card;
   });
@@ -197,11 +199,11 @@ void BuildShop(eng::World& world, GameSceneRefs& refs) {
   eng::Button* back = MakeButton(w, "ShopBackButton", deals, {0.0f, 1.0f},
                                  {kMargin + kBackSize * 0.5f, -kMargin - kBackSize * 0.5f}, {kBackSize, kBackSize}, kCoral,
                                  "<", 88.0f, kWhite);
-  shop->todayDealsInfoText = TextAt(w, "DealsTitle", deals, {0.5f, 1.0f}, {0.0f, -170.0f}, {600.0f, 230.0f},
+  shop->todayDealsInfoText = TextAt(w, "DealsTitle", deals, {0.5f, 1.0f}, {0.0f, -150.0f}, {420.0f, 210.0f},
                                     "TODAY'S\n DEALS", kTitleFont, kSunny);
-  TextAt(w, "CountdownCaption", deals, {0.5f, 1.0f}, {0.0f, -340.0f}, {600.0f, 50.0f}, "NEW DEALS IN", 36.0f,
+  TextAt(w, "CountdownCaption", deals, {0.5f, 1.0f}, {0.0f, -300.0f}, {600.0f, 50.0f}, "NEW DEALS IN", 36.0f,
          kWhite, false);
-  shop->flagText = TextAt(w, "Countdown", deals, {0.5f, 1.0f}, {0.0f, -400.0f}, {600.0f, 72.0f}, "00:00:00", 60.0f,
+  shop->flagText = TextAt(w, "Countdown", deals, {0.5f, 1.0f}, {0.0f, -360.0f}, {600.0f, 72.0f}, "00:00:00", 60.0f,
                           kWhite);
   eng::GameObject* scroll = Node(w, "DealsScroll", deals, {0.5f, 0.0f}, {0.0f, kScrollBottom}, kScrollSize, {0.5f, 0.0f});
   Paint(scroll, {0.0f, 0.0f, 0.0f, 0.0f}, 0.0f, true);
@@ -211,7 +213,7 @@ void BuildShop(eng::World& world, GameSceneRefs& refs) {
   auto* layout = grid->AddComponent<eng::GridLayoutGroup>();
   layout->cellSize = {kDealSize, kDealSize};
   layout->spacing = {kDealGap, kDealGap};
-  layout->padding = {0.0f, kGridMargin, 0.0f, kGridMargin};
+  layout->padding = {0.0f, kGridBottom, 0.0f, kGridTop};
   scrollRect->content = grid;
   shop->forSaleButtons = grid;
   eng::GameObject* loading = Node(w, "ShopLoading", deals, {0.5f, 0.5f}, {0.0f, 0.0f}, {800.0f, 120.0f});
