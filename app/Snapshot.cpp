@@ -7,6 +7,8 @@
 #include "game/run/TrackSnapshot.h"
 #include "game/items/ShopSnapshot.h"
 #include "game/runner/RunnerSnapshot.h"
+#include "game/items/TimeManager.h"
+#include "game/ui/PopupManager.h"
 #include "game/ui/UIManager.h"
 
 namespace app {
@@ -64,6 +66,17 @@ nlohmann::ordered_json Snapshot(eng::Engine& engine) {
   j["camera"] = runner.value("camera", nlohmann::ordered_json());
   j["locker"] = game::LockerSnapshot(w);
   j["shop"] = game::ShopSnapshot(w);
+  j["webTime"] = {{"day", game::TimeManager::day},
+                  {"lastDayUpdate", game::TimeManager::lastDayUpdate},
+                  {"attempts", game::TimeManager::currenAttempNumber}};
+  if (eng::GameObject* o = w.Find("TimeManager"))
+    if (auto* tm = o->GetComponent<game::TimeManager>()) j["webTime"]["fetching"] = tm->fetching();
+  nlohmann::ordered_json popups = nlohmann::ordered_json::array();
+  for (const auto& p : game::PopupManager::OpenPopups(w))
+    popups.push_back({{"title", p.title},
+                      {"message", p.message},
+                      {"picture", p.picture ? nlohmann::ordered_json(*p.picture) : nlohmann::ordered_json()}});
+  j["popups"] = popups;
   ShortenFloats(j);
   j["log"] = w.log.Drain();
   return j;

@@ -30,6 +30,7 @@ void BuildGameScene(eng::World& world) {
   BuildRunner(world, refs);
   BuildTimeManager(world, refs);
   BuildLocker(world, refs);
+  BuildPopups(world, refs);
   BuildShop(world, refs);
   WireGameScene(world, refs);
 }

@@ -23,6 +23,7 @@ class Swipes;
 class TimeManager;
 class Locker;
 class ItemShop;
+class PopupManager;
 
 // What the parts of the "Game" scene builder hand each other. Each Build* step fills its own fields;
 // WireGameScene connects the parts once all exist.
@@ -76,6 +77,9 @@ struct GameSceneRefs {
   ItemShop* itemShop = nullptr;                // "ItemShop"
   eng::GameObject* shopStage = nullptr;        // models, camera and light of the preview
   eng::GameObject* shopLoading = nullptr;      // the waiting indicator while the day is fetched
+
+  // Popups (GamePopups.cpp).
+  PopupManager* popupManager = nullptr;  // "PopupManager"
 };
 
 // The "Game" scene: menu, track, runner and every panel.
@@ -86,8 +90,9 @@ void BuildPanels(eng::World& world, GameSceneRefs& refs);
 void BuildTrack(eng::World& world, GameSceneRefs& refs);
 void BuildRunner(eng::World& world, GameSceneRefs& refs);
 void BuildTimeManager(eng::World& world, GameSceneRefs& refs);
+void BuildPopups(eng::World& world, GameSceneRefs& refs);
 void BuildLocker(eng::World& world, GameSceneRefs& refs);
-void BuildShop(eng::World& world, GameSceneRefs& refs);  // after the time manager and the locker
+void BuildShop(eng::World& world, GameSceneRefs& refs);  // after the time manager, the locker and the popups
 void WireGameScene(eng::World& world, GameSceneRefs& refs);
 
 }  // namespace game
