@@ -32,13 +32,15 @@ namespace {
 
 // The stage stands far below the track, out of every other camera's view.
 constexpr glm::vec3 kStagePosition{0.0f, -300.0f, 0.0f};
-constexpr glm::vec3 kCameraPosition{0.0f, 1.12f, 4.3f};
-constexpr glm::vec3 kCameraAngles{5.0f, 180.0f, 0.0f};  // looking back along -z at the models' fronts
+// The runner fills the space between the tabs and the item row.
+constexpr glm::vec3 kCameraPosition{0.0f, 1.0f, 5.4f};
+constexpr glm::vec3 kCameraAngles{2.6f, 180.0f, 0.0f};  // looking back along -z at the models' fronts
 constexpr float kCameraFieldOfView = 36.0f;
 constexpr float kCameraFarClip = 40.0f;
 const glm::vec4 kStageSky{0.36f, 0.30f, 0.58f, 1.0f};
 constexpr float kLightIntensity = 1.05f;
 constexpr float kVehicleYaw = 35.0f;  // vehicles show three quarters of their side
+constexpr float kCarScale = 0.72f, kPlaneScale = 0.68f, kTankScale = 0.68f;  // about the runner's size
 constexpr float kFloorRadius = 1.6f;
 
 // The rarity backgrounds, by importance: basic, common, rare, epic.
@@ -137,12 +139,15 @@ Stage BuildStage(eng::World& w) {
   s.body->name = "LockerNorrik";
   eng::GameObject* carRoot = w.CreateObject("LockerCar", &s.turntable->transform);
   carRoot->transform.SetLocalEulerAngles({0.0f, kVehicleYaw, 0.0f});
+  carRoot->transform.localScale = glm::vec3(kCarScale);
   eng::GameObject* car = art::SpawnModel(w, art::VehicleArt::Car(), &carRoot->transform);
   s.carShell = car->transform.GetChild(0)->gameObject();
   s.plane = art::SpawnModel(w, art::VehicleArt::Plane(), &s.turntable->transform);
   s.plane->transform.SetLocalEulerAngles({0.0f, kVehicleYaw, 0.0f});
+  s.plane->transform.localScale = glm::vec3(kPlaneScale);
   eng::GameObject* tank = art::SpawnModel(w, art::VehicleArt::Tank(), &s.turntable->transform);
   tank->transform.SetLocalEulerAngles({0.0f, kVehicleYaw, 0.0f});
+  tank->transform.localScale = glm::vec3(kTankScale);
   s.tankHull = tank->transform.GetChild(0)->gameObject();
   for (eng::GameObject* hidden : {carRoot, s.plane, tank}) hidden->SetActive(false);
   s.root->SetActive(false);  // the locker panel shows it
