@@ -13,6 +13,7 @@
 #include "game/items/PurchaseTracker.h"
 #include "game/items/ShopMaterials.h"
 #include "game/items/TimeManager.h"
+#include "game/ui/PopupManager.h"
 #include "game/ui/ShopButton.h"
 #include "game/ui/UIManager.h"
 
@@ -20,6 +21,7 @@ namespace game {
 
 namespace {
 
+const glm::vec4 kOopsRed{1.0f, 0.0f, 0.0f, 1.0f};
 constexpr float kSaveDelay = 0.5f;  // seconds from a purchase to the cloud merge
 constexpr float kFetchDelay = 0.1f;
 
@@ -268,7 +270,11 @@ void ItemShop::AttemptBuy() {
 }
 
 void ItemShop::ShowShortOfCoins() {
-  world().log.Info("shop: not enough coins");
+  UIManager* ui = uiManager.get();
+  eng::GameObject* canvas = PopupManager::CanvasOf(ui ? ui->itemShopPanel.get() : nullptr);
+  if (PopupManager* popups = popupManager.get())
+    popups->CreatePopup("Oops..", "Not enough Deviriruded!\n\nGo buy some!", canvas, kOopsRed,
+                        arrow.empty() ? std::nullopt : std::optional<std::string>(arrow));
 }
 
 void ItemShop::Buy() {

@@ -23,6 +23,7 @@
 #include "game/scenes/PanelKit.h"
 #include "game/scenes/SceneSound.h"
 #include "game/ui/CircularList.h"
+#include "game/ui/PopupManager.h"
 #include "game/ui/ShopButton.h"
 #include "game/ui/UIManager.h"
 
@@ -62,6 +63,7 @@ constexpr float kListSpacing = 290.0f;
 constexpr float kBoxSize = 240.0f;
 constexpr float kPreviewGrowSpeed = 4.0f;  // the preview view grows in over a quarter of a second
 constexpr float kDeniedVolume = 0.8f;
+const char* const kArrowPicture = "UI/Arrow";  // points the player at the coins
 
 // The shop's stage: far below the track, seen by its own camera while the shop is open.
 constexpr glm::vec3 kStagePosition{0.0f, -60.0f, 0.0f};
@@ -191,6 +193,8 @@ void BuildShop(eng::World& world, GameSceneRefs& refs) {
   auto* shop = shopObject->AddComponent<ItemShop>();
   refs.itemShop = shop;
   shop->uiManager = refs.ui;
+  shop->popupManager = refs.popupManager;
+  shop->arrow = kArrowPicture;
   BuildStage(w, refs, shop);
 
   // ---- Today's deals ----

@@ -12,6 +12,7 @@
 #include "game/items/MyListBank.h"
 #include "game/items/TimeManager.h"
 #include "game/ui/CircularList.h"
+#include "game/ui/PopupManager.h"
 #include "tests/support/GameFixture.h"
 
 namespace {
@@ -196,6 +197,11 @@ TEST_F(ItemShopTest, ShortOfCoinsTheShopSaysSoAndNothingElseChanges) {
   EXPECT_EQ(prefs->GetString("configuration"), outfit);
   EXPECT_EQ(prefs->Entries().size(), before.size());
   EXPECT_FALSE(world().log.Contains("shop: buy"));
+  const auto popups = game::PopupManager::OpenPopups(world());
+  ASSERT_EQ(popups.size(), 1u);
+  EXPECT_EQ(popups[0].title, "Oops..");
+  EXPECT_EQ(popups[0].message, "Not enough Deviriruded!\n\nGo buy some!");
+  EXPECT_EQ(popups[0].picture, std::optional<std::string>("UI/Arrow"));
   // The coins come to the front of the panel.
   eng::GameObject* coins = world().Find("ShopCoins");
   EXPECT_EQ(coins->transform.GetSiblingIndex(), coins->transform.parent()->childCount() - 1);
