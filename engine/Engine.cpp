@@ -156,7 +156,7 @@ void Engine::Gather(RenderFrame& frame) {
       cmd.image.picture = img->picture;
       cmd.image.radial = img->radial;
       cmd.image.radialFill = img->fillAmount;
-      cmd.image.cornerRadius = img->cornerRadius * n.scale;
+      cmd.image.cornerRadius = img->cornerRadius * n.scale * std::min(n.uiScale.x, n.uiScale.y);
       cmd.image.clip = clip;
       frame.ui.push_back(std::move(cmd));
     }
@@ -165,7 +165,7 @@ void Engine::Gather(RenderFrame& frame) {
       cmd.kind = UiCommand::Kind::Text;
       cmd.text.rect = toPx(n.rect);
       cmd.text.text = txt->text;
-      cmd.text.size = txt->fontSize * n.scale;
+      cmd.text.size = txt->fontSize * n.scale * n.uiScale.y;
       cmd.text.color = txt->color;
       cmd.text.align = txt->align;
       cmd.text.bold = txt->bold;
