@@ -67,7 +67,7 @@ const char* const kArrowPicture = "UI/Arrow";  // points the player at the coins
 
 // The shop's stage: far below the track, seen by its own camera while the shop is open.
 constexpr glm::vec3 kStagePosition{0.0f, -60.0f, 0.0f};
-constexpr glm::vec3 kStageCameraPosition{0.0f, 1.05f, 4.3f};
+constexpr glm::vec3 kStageCameraPosition{0.0f, 1.25f, 5.0f};
 constexpr glm::vec3 kStageCameraAngles{8.0f, 180.0f, 0.0f};
 constexpr glm::vec3 kStageLightAngles{37.0f, 158.0f, 0.0f};
 constexpr float kStageFarClip = 12.0f;
