@@ -5,6 +5,7 @@
 #include "game/items/LockerSnapshot.h"
 #include "game/run/GameManager.h"
 #include "game/run/TrackSnapshot.h"
+#include "game/items/ShopSnapshot.h"
 #include "game/runner/RunnerSnapshot.h"
 #include "game/items/TimeManager.h"
 #include "game/ui/PopupManager.h"
@@ -24,6 +25,7 @@ std::string ActivePanel(eng::World& world) {
   if (eng::GameObject* store = world.Find("StorePanel"); store && store->transform.localScale.x > 0.0f)
     return "store";
   if (world.Find("LockerPanel")) return "locker";
+  if (up(ui->itemShopPanel)) return "shop";
   if (up(ui->menuPanel)) return "menu";
   return "none";
 }
@@ -66,6 +68,8 @@ nlohmann::ordered_json Snapshot(eng::Engine& engine) {
   const nlohmann::ordered_json runner = game::RunnerSnapshot(w);
   j["runner"] = runner.value("runner", nlohmann::ordered_json());
   j["camera"] = runner.value("camera", nlohmann::ordered_json());
+  j["locker"] = game::LockerSnapshot(w);
+  j["shop"] = game::ShopSnapshot(w);
   j["webTime"] = {{"day", game::TimeManager::day},
                   {"lastDayUpdate", game::TimeManager::lastDayUpdate},
                   {"attempts", game::TimeManager::currenAttempNumber}};
@@ -77,7 +81,6 @@ nlohmann::ordered_json Snapshot(eng::Engine& engine) {
                       {"message", p.message},
                       {"picture", p.picture ? nlohmann::ordered_json(*p.picture) : nlohmann::ordered_json()}});
   j["popups"] = popups;
-  j["locker"] = game::LockerSnapshot(w);
   ShortenFloats(j);
   j["log"] = w.log.Drain();
   return j;

@@ -346,8 +346,7 @@ void BuildMenuRoundButtons(eng::World& w, GameSceneRefs& refs, eng::GameObject* 
     TextAt(w, "Text", cap, {0.5f, 0.5f}, {0.0f, 0.0f}, {roundStep, 56.0f}, s.caption, kRoundCaptionFont,
            kWhite);
   }
-  // These screens come with the shop and settings; until then the buttons say so.
-  refs.shopButton->AddListener([&w] { w.log.Info("Shop is not open yet"); });
+  // The settings screen comes with the services work; until then its button says so.
   refs.settingsButton->AddListener([&w] { w.log.Info("Settings are not open yet"); });
 }
 

@@ -29,9 +29,10 @@ void BuildGameScene(eng::World& world) {
   BuildTrack(world, refs);
   BuildRunner(world, refs);
   BuildStore(world, refs);
-  BuildLocker(world, refs);
   BuildTimeManager(world, refs);
+  BuildLocker(world, refs);
   BuildPopups(world, refs);
+  BuildShop(world, refs);
   WireGameScene(world, refs);
 }
 
