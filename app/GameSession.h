@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/Engine.h"
+#include "engine/io/GameServices.h"
 #include "engine/io/HttpClient.h"
 #include "engine/io/KeyValueStore.h"
 
@@ -18,6 +19,11 @@ class GameSession {
     std::string dataDir;  // empty: in-memory preferences (tests)
     bool echoLog = true;  // log lines to stderr
     std::shared_ptr<eng::HttpClient> http;  // null: real web requests (libcurl)
+    // Game services: the given ones, else the local ones on `cloudFolder` ("cloud" in the data folder
+    // when empty); none at all with neither a folder nor a data folder (tests).
+    std::shared_ptr<eng::GameServices> gameServices;
+    std::string cloudFolder;
+    std::string signIn = "succeed";  // "succeed", "fail" or "never"
   };
   explicit GameSession(const Config& config);
   ~GameSession();
@@ -26,6 +32,7 @@ class GameSession {
   eng::World& world() { return engine_->world(); }
   eng::KeyValueStore& prefs() { return *prefs_; }
   eng::HttpClient& http() { return *http_; }
+  eng::GameServices* gameServices() { return services_.get(); }
   // One fixed headless frame.
   void StepFixed() { engine_->Step(kFixedFrame); }
 
@@ -35,6 +42,7 @@ class GameSession {
   std::unique_ptr<eng::KeyValueStore> prefs_;
   std::unique_ptr<eng::Engine> engine_;
   std::shared_ptr<eng::HttpClient> http_;  // answers through the world's main-thread queue
+  std::shared_ptr<eng::GameServices> services_;
 };
 
 }  // namespace app

@@ -33,6 +33,14 @@ bool ApplyConfig(const std::string& path, Options& o, CLI::App& cli) {
   if (unset("--fullscreen"))
     if (auto v = t["window"]["fullscreen"].value<bool>()) o.fullscreen = *v;
   if (auto v = t["audio"]["master_volume"].value<double>()) o.masterVolume = float(*v);
+  if (auto v = t["game_services"]["sign_in"].value<std::string>()) {
+    if (*v != "succeed" && *v != "fail" && *v != "never") {
+      std::cerr << "norrik: config " << path << ": game_services.sign_in must be \"succeed\", \"fail\" or \"never\"\n";
+      return false;
+    }
+    o.signIn = *v;
+  }
+  if (auto v = t["game_services"]["folder"].value<std::string>()) o.cloudFolder = *v;
   return true;
 }
 }  // namespace

@@ -19,6 +19,8 @@ struct Options {
   std::string dataDir;  // empty: the XDG data folder
   std::string config;
   float masterVolume = 1.0f;
+  std::string signIn = "succeed";  // [game_services] sign_in: "succeed", "fail" or "never"
+  std::string cloudFolder;         // [game_services] folder; empty: "cloud" in the data folder
 };
 
 // Parses argv (and the config file it names). Returns an exit code to stop with, or nothing to go on.

@@ -1,0 +1,11 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace eng {
+
+// The text as valid UTF-8: every byte that does not belong to a well-formed sequence becomes U+FFFD,
+// as a phone's decoder reads it.
+std::string ToValidUtf8(std::string_view bytes);
+
+}  // namespace eng

@@ -1,0 +1,13 @@
+#pragma once
+
+namespace eng {
+class World;
+}
+
+namespace game {
+
+// The kept service objects: "ACVManager" (achievements and the leaderboard) and "PlayGameCloudData"
+// (the cloud save). Made once per launch, by whichever scene comes first; they survive scene loads.
+void BuildKeptServices(eng::World& world);
+
+}  // namespace game
