@@ -47,6 +47,8 @@ GameSession::GameSession(const Config& config) {
   world().SetService<eng::HttpClient>(http_.get());
   services_ = config.gameServices ? config.gameServices : MakeLocalServices(config, world());
   world().SetService<eng::GameServices>(services_.get());
+  timeService_.url = config.timeServiceUrl;
+  world().SetService<game::TimeServiceSettings>(&timeService_);
   game::RegisterScenes(world());
   game::GameManager::OnBeforeSceneLoadRuntimeMethod(*prefs_);
   world().scenes.LoadScene("Game");

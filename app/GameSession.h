@@ -7,6 +7,7 @@
 #include "engine/io/GameServices.h"
 #include "engine/io/HttpClient.h"
 #include "engine/io/KeyValueStore.h"
+#include "game/items/TimeServiceSettings.h"
 
 namespace app {
 
@@ -24,6 +25,7 @@ class GameSession {
     std::shared_ptr<eng::GameServices> gameServices;
     std::string cloudFolder;
     std::string signIn = "succeed";  // "succeed", "fail" or "never"
+    std::string timeServiceUrl;  // empty: no time service (the shop shows its default selection)
   };
   explicit GameSession(const Config& config);
   ~GameSession();
@@ -43,6 +45,7 @@ class GameSession {
   std::unique_ptr<eng::Engine> engine_;
   std::shared_ptr<eng::HttpClient> http_;  // answers through the world's main-thread queue
   std::shared_ptr<eng::GameServices> services_;
+  game::TimeServiceSettings timeService_;
 };
 
 }  // namespace app

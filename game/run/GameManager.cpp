@@ -6,6 +6,7 @@
 #include "engine/io/KeyValueStore.h"
 #include "engine/ui/Widgets.h"
 #include "game/effects/GrowShrink.h"
+#include "game/items/TimeManager.h"
 #include "game/ui/CircularTimer.h"
 #include "game/ui/UIManager.h"
 
@@ -23,6 +24,7 @@ void GameManager::ResetProcessState() {
   terrainsSpawnedNumber = 0;
   ACVManager::ResetProcessState();
   PlayCloudDataManager::instance.Reset();
+  TimeManager::ResetProcessState();
 }
 
 void GameManager::OnBeforeSceneLoadRuntimeMethod(eng::KeyValueStore& prefs) { prefs.SetInt("auto", 0); }

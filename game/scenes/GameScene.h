@@ -20,6 +20,7 @@ class Norrik;
 class FollowCamera;
 class HeartManager;
 class Swipes;
+class TimeManager;
 
 // What the parts of the "Game" scene builder hand each other. Each Build* step fills its own fields;
 // WireGameScene connects the parts once all exist.
@@ -61,6 +62,9 @@ struct GameSceneRefs {
   FollowCamera* followCamera = nullptr;
   eng::Camera* gameCamera = nullptr;
   eng::GameObject* globe = nullptr;
+
+  // Web time (GameTime.cpp).
+  TimeManager* timeManager = nullptr;  // "TimeManager"
 };
 
 // The "Game" scene: menu, track, runner and every panel.
@@ -70,6 +74,7 @@ void BuildWorldBasics(eng::World& world, GameSceneRefs& refs);
 void BuildPanels(eng::World& world, GameSceneRefs& refs);
 void BuildTrack(eng::World& world, GameSceneRefs& refs);
 void BuildRunner(eng::World& world, GameSceneRefs& refs);
+void BuildTimeManager(eng::World& world, GameSceneRefs& refs);
 void WireGameScene(eng::World& world, GameSceneRefs& refs);
 
 }  // namespace game
