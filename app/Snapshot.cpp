@@ -6,6 +6,8 @@
 #include "game/run/TrackSnapshot.h"
 #include "game/runner/RunnerSnapshot.h"
 #include "game/services/ServicesSnapshot.h"
+#include "game/items/TimeManager.h"
+#include "game/ui/PopupManager.h"
 #include "game/ui/UIManager.h"
 
 namespace app {
@@ -60,6 +62,17 @@ nlohmann::ordered_json Snapshot(eng::Engine& engine) {
   j["runner"] = runner.value("runner", nlohmann::ordered_json());
   j["camera"] = runner.value("camera", nlohmann::ordered_json());
   j["services"] = game::ServicesSnapshot(w);
+  j["webTime"] = {{"day", game::TimeManager::day},
+                  {"lastDayUpdate", game::TimeManager::lastDayUpdate},
+                  {"attempts", game::TimeManager::currenAttempNumber}};
+  if (eng::GameObject* o = w.Find("TimeManager"))
+    if (auto* tm = o->GetComponent<game::TimeManager>()) j["webTime"]["fetching"] = tm->fetching();
+  nlohmann::ordered_json popups = nlohmann::ordered_json::array();
+  for (const auto& p : game::PopupManager::OpenPopups(w))
+    popups.push_back({{"title", p.title},
+                      {"message", p.message},
+                      {"picture", p.picture ? nlohmann::ordered_json(*p.picture) : nlohmann::ordered_json()}});
+  j["popups"] = popups;
   ShortenFloats(j);
   j["log"] = w.log.Drain();
   return j;

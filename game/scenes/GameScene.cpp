@@ -31,6 +31,7 @@ void BuildGameScene(eng::World& world) {
   BuildTrack(world, refs);
   BuildRunner(world, refs);
   BuildTimeManager(world, refs);
+  BuildPopups(world, refs);
   WireGameScene(world, refs);
 }
 

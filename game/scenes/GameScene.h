@@ -21,6 +21,7 @@ class FollowCamera;
 class HeartManager;
 class Swipes;
 class TimeManager;
+class PopupManager;
 
 // What the parts of the "Game" scene builder hand each other. Each Build* step fills its own fields;
 // WireGameScene connects the parts once all exist.
@@ -65,6 +66,9 @@ struct GameSceneRefs {
 
   // Web time (GameTime.cpp).
   TimeManager* timeManager = nullptr;  // "TimeManager"
+
+  // Popups (GamePopups.cpp).
+  PopupManager* popupManager = nullptr;  // "PopupManager"
 };
 
 // The "Game" scene: menu, track, runner and every panel.
@@ -75,6 +79,7 @@ void BuildPanels(eng::World& world, GameSceneRefs& refs);
 void BuildTrack(eng::World& world, GameSceneRefs& refs);
 void BuildRunner(eng::World& world, GameSceneRefs& refs);
 void BuildTimeManager(eng::World& world, GameSceneRefs& refs);
+void BuildPopups(eng::World& world, GameSceneRefs& refs);
 void WireGameScene(eng::World& world, GameSceneRefs& refs);
 
 }  // namespace game
