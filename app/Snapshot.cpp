@@ -2,6 +2,7 @@
 
 #include "engine/io/Json.h"
 #include "engine/io/KeyValueStore.h"
+#include "game/items/LockerSnapshot.h"
 #include "game/run/GameManager.h"
 #include "game/run/TrackSnapshot.h"
 #include "game/runner/RunnerSnapshot.h"
@@ -20,6 +21,7 @@ std::string ActivePanel(eng::World& world) {
   if (up(ui->deadPanel)) return "death";
   if (up(ui->pausePanel)) return "pause";
   if (up(ui->runningPanel)) return "running";
+  if (world.Find("LockerPanel")) return "locker";
   if (up(ui->menuPanel)) return "menu";
   return "none";
 }
@@ -73,6 +75,7 @@ nlohmann::ordered_json Snapshot(eng::Engine& engine) {
                       {"message", p.message},
                       {"picture", p.picture ? nlohmann::ordered_json(*p.picture) : nlohmann::ordered_json()}});
   j["popups"] = popups;
+  j["locker"] = game::LockerSnapshot(w);
   ShortenFloats(j);
   j["log"] = w.log.Drain();
   return j;

@@ -11,6 +11,7 @@
 #include "engine/io/KeyValueStore.h"
 #include "game/effects/GrowShrink.h"
 #include "game/run/Coin.h"
+#include "game/items/Locker.h"
 #include "game/run/GameManager.h"
 #include "game/runner/Body.h"
 #include "game/runner/Car.h"
@@ -123,7 +124,8 @@ void Norrik::Start() {
   runMetric = 0.0f;
   ShowStoredHearts();
 
-  // 10. The locker (not built yet) applies the stored outfit to the runner here.
+  // 10. The runner wears the stored outfit.
+  if (Locker* l = locker.get()) l->ApplyConfiguration();
   if (followCamera) viewCamera = followCamera->GetComponent<eng::Camera>();
 
   startDone_ = true;

@@ -32,6 +32,7 @@ void BuildGameScene(eng::World& world) {
   BuildRunner(world, refs);
   BuildTimeManager(world, refs);
   BuildPopups(world, refs);
+  BuildLocker(world, refs);
   WireGameScene(world, refs);
 }
 

@@ -22,6 +22,7 @@ class HeartManager;
 class Swipes;
 class TimeManager;
 class PopupManager;
+class Locker;
 
 // What the parts of the "Game" scene builder hand each other. Each Build* step fills its own fields;
 // WireGameScene connects the parts once all exist.
@@ -69,6 +70,10 @@ struct GameSceneRefs {
 
   // Popups (GamePopups.cpp).
   PopupManager* popupManager = nullptr;  // "PopupManager"
+
+  // Locker (GameLocker.cpp).
+  Locker* locker = nullptr;
+  eng::GameObject* lockerPanel = nullptr;
 };
 
 // The "Game" scene: menu, track, runner and every panel.
@@ -80,6 +85,7 @@ void BuildTrack(eng::World& world, GameSceneRefs& refs);
 void BuildRunner(eng::World& world, GameSceneRefs& refs);
 void BuildTimeManager(eng::World& world, GameSceneRefs& refs);
 void BuildPopups(eng::World& world, GameSceneRefs& refs);
+void BuildLocker(eng::World& world, GameSceneRefs& refs);
 void WireGameScene(eng::World& world, GameSceneRefs& refs);
 
 }  // namespace game
