@@ -13,6 +13,7 @@
 #include "game/run/Coin.h"
 #include "game/items/Locker.h"
 #include "game/run/GameManager.h"
+#include "game/items/Locker.h"
 #include "game/runner/Body.h"
 #include "game/runner/Car.h"
 #include "game/runner/FollowCamera.h"
@@ -659,7 +660,7 @@ void Norrik::OnRunnerSignIn(bool success) {
 }
 
 void Norrik::AttemptRestore() {
-  (void)locker;  // LOCKER-PENDING
+  if (Locker* l = locker.get()) l->Syncronise();
 }
 
 eng::Routine Norrik::ReportProgress() {

@@ -33,6 +33,7 @@ void BuildGameScene(eng::World& world) {
   BuildTimeManager(world, refs);
   BuildPopups(world, refs);
   BuildLocker(world, refs);
+  WireCloudSave(world, refs);
   WireGameScene(world, refs);
 }
 

@@ -5,12 +5,17 @@
 #include "engine/io/GameServices.h"
 #include "engine/io/KeyValueStore.h"
 #include "game/services/ServiceIds.h"
+#include "game/ui/PopupManager.h"
+#include "game/ui/UIManager.h"
 
 namespace game {
 
+namespace {
+const glm::vec4 kRed{0.90f, 0.16f, 0.16f, 1.0f};  // the service-failure popup's title
+}  // namespace
+
 void ACVManager::ResetProcessState() {
   restoredFromStart = false;
-  lastDayUpdate = -1;
   onIPhone = false;
 }
 
@@ -115,7 +120,16 @@ void ACVManager::OnSignInForAchievements(bool success) {
 void ACVManager::ShowBadPopup() {
   const std::string message =
       platformIndex_ == 1 ? "Check internet or Settings->Game Center!" : "Check internet or Play Games Account!";
-  world().log.Info("Oops.. " + message);
+  if (eng::GameObject* o = world().Find("UI")) uiManager_ = o->GetComponent<UIManager>();
+  if (eng::GameObject* o = world().Find("PopupManager")) popupManager_ = o->GetComponent<PopupManager>();
+  UIManager* ui = uiManager_.get();
+  PopupManager* popups = popupManager_.get();
+  eng::GameObject* canvas = ui ? PopupManager::CanvasOf(ui->menuPanel.get()) : nullptr;
+  if (!popups || !canvas) {
+    world().log.Info("Oops.. " + message);  // no popups in this scene: the log is all there is
+    return;
+  }
+  popups->CreatePopup("Oops..", message, canvas, kRed);
 }
 
 }  // namespace game

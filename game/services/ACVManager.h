@@ -27,7 +27,6 @@ class ACVManager : public eng::Component {
 
   // Process-wide, put back by ResetProcessState.
   static inline bool restoredFromStart = false;  // a sign-in at runner start has succeeded
-  static inline int lastDayUpdate = -1;          // the shop's day of its last time fetch
   static inline bool onIPhone = false;           // the build runs on an iPhone (Game Center)
   static void ResetProcessState();
 

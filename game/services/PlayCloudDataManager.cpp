@@ -123,8 +123,11 @@ void PlayCloudDataManager::OnDataRead(eng::SavedGameRequestStatus status,
   if (status == eng::SavedGameRequestStatus::Success) {
     if (!bytes)
       world().log.Info("No Data saved to the cloud");
-    else
+    else {
+      const std::string_view raw(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+      if (!eng::IsValidUtf8(raw)) world().log.Info("Saved game is not UTF-8 text; its bad bytes read as U+FFFD");
       loadedData_ = BytesToString(*bytes);
+    }
   } else {
     world().log.Info(std::string("Error reading Saved Game ") + eng::ToString(status));
   }

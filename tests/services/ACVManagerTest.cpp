@@ -6,6 +6,7 @@
 
 #include "game/runner/Norrik.h"
 #include "game/services/ServiceIds.h"
+#include "game/ui/PopupManager.h"
 #include "tests/services/ServicesGameFixture.h"
 
 namespace {
@@ -99,7 +100,10 @@ TEST_F(AchievementsTest, ScreensSignInFirstAndAFailedSignInShowsTheServicePopup)
   acv->ShowLeaderboard();
   Frames(2);
   EXPECT_EQ(services->achievementScreens + services->leaderboardScreens, 0);
-  EXPECT_TRUE(world().log.Contains("Check internet or Play Games Account!"));
+  const auto popups = game::PopupManager::OpenPopups(world());
+  ASSERT_EQ(popups.size(), 2u);
+  EXPECT_EQ(popups[0].title, "Oops..");
+  EXPECT_EQ(popups[0].message, "Check internet or Play Games Account!");
 
   services->signInAnswer = FakeGameServices::SignInAnswer::Succeed;
   acv->ShowMissions();
@@ -134,12 +138,14 @@ TEST_F(AchievementsTest, KeptAcrossReloadsAndMadeOnce) {
 
 TEST_F(AchievementsTest, PopupWordingFollowsThePlatform) {
   acv->ShowBadPopup();
-  EXPECT_TRUE(world().log.Contains("Check internet or Play Games Account!"));
   ACVManager::onIPhone = true;
   auto* iphone = world().CreateObject("GameCenterACV")->AddComponent<ACVManager>();
   EXPECT_EQ(iphone->platformIndex(), 1);
   iphone->ShowBadPopup();
-  EXPECT_TRUE(world().log.Contains("Check internet or Settings->Game Center!"));
+  const auto popups = game::PopupManager::OpenPopups(world());
+  ASSERT_EQ(popups.size(), 2u);
+  EXPECT_EQ(popups[0].message, "Check internet or Settings->Game Center!");
+  EXPECT_EQ(popups[1].message, "Check internet or Play Games Account!");
 }
 
 }  // namespace
