@@ -15,6 +15,10 @@
 class ServicesGameFixture : public ::testing::Test {
  protected:
   void SetUp() override {
+    // Again inside a test, for a table of fresh games: the old game goes first.
+    if (engine) engine->world().Clear();
+    services.reset();
+    engine.reset();
     game::GameManager::ResetProcessState();
     prefs = eng::MakeMemoryStore();
     engine = std::make_unique<eng::Engine>(1, prefs.get());
@@ -26,7 +30,8 @@ class ServicesGameFixture : public ::testing::Test {
   void Boot(const std::string& scene = "Game") {
     game::GameManager::OnBeforeSceneLoadRuntimeMethod(*prefs);
     engine->world().scenes.LoadScene(scene);
-    engine->Step(0.0f);
+    engine->Step(0.0f);  // built at the end of this frame
+    Frames(1);           // and started in this one
   }
   eng::World& world() { return engine->world(); }
   void Frames(int n) {
