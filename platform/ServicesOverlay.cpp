@@ -10,7 +10,7 @@ namespace plat {
 
 namespace {
 const glm::vec4 kBackdrop{0.02f, 0.03f, 0.08f, 0.78f};
-const glm::vec4 kCard{0.10f, 0.13f, 0.24f, 0.97f};
+const glm::vec4 kCard{0.10f, 0.13f, 0.24f, 1.0f};
 const glm::vec4 kRow{1.0f, 1.0f, 1.0f, 0.07f};
 const glm::vec4 kTitle{1.00f, 0.82f, 0.24f, 1.0f};
 const glm::vec4 kText{1.0f, 1.0f, 1.0f, 1.0f};
