@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/io/Utf8.h"
+#include "game/services/ACVManager.h"
 
 namespace game {
 
@@ -58,6 +59,7 @@ void PlayCloudDataManager::Login() {
 // ---- save ----
 
 void PlayCloudDataManager::SaveToCloud(const std::string& text) {
+  if (ACVManager::onIPhone) return;  // saved games are a Play Games service; Game Center has none
   if (!isAuthenticated()) {
     Login();
     return;
@@ -89,6 +91,7 @@ void PlayCloudDataManager::OnSaveWritten(eng::SavedGameRequestStatus status, con
 // ---- load ----
 
 void PlayCloudDataManager::LoadFromCloud(std::function<void(const std::optional<std::string>&)> loadAction) {
+  if (ACVManager::onIPhone) return;
   if (!isAuthenticated() || isProcessing_) {
     Login();
     return;

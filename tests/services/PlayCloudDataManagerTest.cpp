@@ -5,6 +5,7 @@
 #include "engine/Engine.h"
 #include "engine/io/KeyValueStore.h"
 #include "game/run/GameManager.h"
+#include "game/services/ACVManager.h"
 #include "game/services/PlayCloudDataManager.h"
 #include "tests/support/FakeGameServices.h"
 
@@ -162,6 +163,16 @@ TEST_F(CloudSaveTest, BusyFlagDropsALoadButNotASave) {
   Frames(6);
   EXPECT_EQ(calls, 1);
   EXPECT_EQ(services->payload, "local");
+}
+
+TEST_F(CloudSaveTest, GameCenterHasNoSavedGames) {
+  game::ACVManager::onIPhone = true;
+  cloud->SaveToCloud("text");
+  Load();
+  Frames(5);
+  EXPECT_EQ(services->opens + services->signIns, 0);
+  EXPECT_EQ(calls, 0);
+  game::ACVManager::onIPhone = false;
 }
 
 TEST(CloudText, Utf8RoundTripsAndBadBytesReadAsReplacement) {
