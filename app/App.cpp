@@ -24,6 +24,8 @@ GameSession::Config SessionConfig(const Options& o) {
   GameSession::Config c;
   c.seed = o.seedGiven ? o.seed : uint32_t(std::time(nullptr));
   c.dataDir = o.dataDir.empty() ? plat::DefaultDataDir() : o.dataDir;
+  c.cloudFolder = o.cloudFolder;
+  c.signIn = o.signIn;
   c.timeServiceUrl = o.timeServiceUrl;
   return c;
 }

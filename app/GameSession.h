@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/Engine.h"
+#include "engine/io/GameServices.h"
 #include "engine/io/HttpClient.h"
 #include "engine/io/KeyValueStore.h"
 #include "game/items/TimeServiceSettings.h"
@@ -20,6 +21,11 @@ class GameSession {
     std::string dataDir;  // empty: in-memory preferences (tests)
     bool echoLog = true;  // log lines to stderr
     std::shared_ptr<eng::HttpClient> http;  // null: real web requests (libcurl)
+    // Game services: the given ones, else the local ones on `cloudFolder` ("cloud" in the data folder
+    // when empty); none at all with neither a folder nor a data folder (tests).
+    std::shared_ptr<eng::GameServices> gameServices;
+    std::string cloudFolder;
+    std::string signIn = "succeed";  // "succeed", "fail" or "never"
     std::string timeServiceUrl;  // empty: no time service (the shop shows its default selection)
   };
   explicit GameSession(const Config& config);
@@ -32,6 +38,7 @@ class GameSession {
   // played.
   bool dataDirInUse() const { return dataDirInUse_; }
   eng::HttpClient& http() { return *http_; }
+  eng::GameServices* gameServices() { return services_.get(); }
   // One fixed headless frame.
   void StepFixed() { engine_->Step(kFixedFrame); }
 
@@ -43,6 +50,7 @@ class GameSession {
   std::function<void(const std::string&)> closingLog_;
   bool dataDirInUse_ = false;
   std::shared_ptr<eng::HttpClient> http_;  // answers through the world's main-thread queue
+  std::shared_ptr<eng::GameServices> services_;
   game::TimeServiceSettings timeService_;
 };
 

@@ -7,6 +7,7 @@
 #include "game/run/TrackSnapshot.h"
 #include "game/items/ShopSnapshot.h"
 #include "game/runner/RunnerSnapshot.h"
+#include "game/services/ServicesSnapshot.h"
 #include "game/items/TimeManager.h"
 #include "game/ui/PopupManager.h"
 #include "game/ui/UIManager.h"
@@ -70,6 +71,7 @@ nlohmann::ordered_json Snapshot(eng::Engine& engine) {
   j["camera"] = runner.value("camera", nlohmann::ordered_json());
   j["locker"] = game::LockerSnapshot(w);
   j["shop"] = game::ShopSnapshot(w);
+  j["services"] = game::ServicesSnapshot(w);
   j["webTime"] = {{"day", game::TimeManager::day},
                   {"lastDayUpdate", game::TimeManager::lastDayUpdate},
                   {"attempts", game::TimeManager::currenAttempNumber}};

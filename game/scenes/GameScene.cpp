@@ -4,6 +4,7 @@
 #include "engine/core/World.h"
 #include "game/effects/ClickSound.h"
 #include "game/scenes/SceneSound.h"
+#include "game/scenes/ServicesScene.h"
 #include "game/effects/CurvedWorld.h"
 #include "game/effects/DeathSound.h"
 #include "engine/render/Camera.h"
@@ -24,6 +25,7 @@ constexpr float kDeathVolume = 0.9f;
 
 void BuildGameScene(eng::World& world) {
   GameSceneRefs refs;
+  BuildKeptServices(world);  // already there when the loading scene came first
   BuildWorldBasics(world, refs);
   BuildPanels(world, refs);
   BuildTrack(world, refs);
@@ -33,6 +35,7 @@ void BuildGameScene(eng::World& world) {
   BuildLocker(world, refs);
   BuildPopups(world, refs);
   BuildShop(world, refs);
+  WireCloudSave(world, refs);
   WireGameScene(world, refs);
 }
 
