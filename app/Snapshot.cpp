@@ -5,6 +5,7 @@
 #include "game/run/GameManager.h"
 #include "game/run/TrackSnapshot.h"
 #include "game/runner/RunnerSnapshot.h"
+#include "game/ui/SettingsSnapshot.h"
 #include "game/ui/UIManager.h"
 
 namespace app {
@@ -58,6 +59,7 @@ nlohmann::ordered_json Snapshot(eng::Engine& engine) {
   const nlohmann::ordered_json runner = game::RunnerSnapshot(w);
   j["runner"] = runner.value("runner", nlohmann::ordered_json());
   j["camera"] = runner.value("camera", nlohmann::ordered_json());
+  j["settings"] = game::SettingsSnapshot(w);
   ShortenFloats(j);
   j["log"] = w.log.Drain();
   return j;

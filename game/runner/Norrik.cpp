@@ -13,6 +13,7 @@
 #include "game/runner/FollowCamera.h"
 #include "game/runner/Plane.h"
 #include "game/runner/Tank.h"
+#include "game/ui/AudioManager.h"
 #include "game/ui/CircularTimer.h"
 #include "game/ui/UIManager.h"
 
@@ -200,8 +201,7 @@ void Norrik::RefreshCamera() {
 
 void Norrik::JumpOnFoot() {
   if (eng::Animator* a = runnerAnimator.get()) a->SetTrigger("jump");
-  // The audio manager will own the jump sound; until then the runner plays it itself.
-  if (eng::AudioSource* s = jumpAudio.get()) s->Play();
+  if (AudioManager* a = audioManager.get()) a->PlayJump();
   if (eng::Rigidbody* rb = Rb()) rb->AddForce({0.0f, C::JumpForce, 0.0f}, eng::ForceMode::Force);
 }
 

@@ -362,7 +362,6 @@ void BuildPanels(eng::World& world, GameSceneRefs& refs) {
   // These screens come with the shop, locker and settings; until then the buttons say so.
   refs.shopButton->AddListener([&w] { w.log.Info("Shop is not open yet"); });
   refs.lockerButton->AddListener([&w] { w.log.Info("Locker is not open yet"); });
-  refs.settingsButton->AddListener([&w] { w.log.Info("Settings are not open yet"); });
 
   // ---- Running: the heads-up display. Nothing here but the pause button takes pointer input. ----
   eng::GameObject* running = Stretched(w, "RunningPanel", canvasObject);

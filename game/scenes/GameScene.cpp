@@ -10,15 +10,14 @@
 #include "game/run/GameManager.h"
 #include "game/runner/Norrik.h"
 #include "game/ui/CircularTimer.h"
+#include "game/ui/AudioManager.h"
 #include "game/ui/UIManager.h"
 
 namespace game {
 
 namespace {
 // Scene values of the world basics.
-constexpr float kMusicVolume = 0.45f;
 constexpr float kClickVolume = 0.7f;
-constexpr float kDeathVolume = 0.9f;
 
 }  // namespace
 
@@ -29,6 +28,7 @@ void BuildGameScene(eng::World& world) {
   BuildTrack(world, refs);
   BuildRunner(world, refs);
   WireGameScene(world, refs);
+  BuildSettings(world, refs);
 }
 
 void BuildWorldBasics(eng::World& world, GameSceneRefs& refs) {
@@ -40,8 +40,8 @@ void BuildWorldBasics(eng::World& world, GameSceneRefs& refs) {
   refs.generalCameraAndLight = world.CreateObject("GeneralCameraAndLight");
   refs.curvedWorld = world.CreateObject("CurvedWorld");
   refs.curvedWorld->AddComponent<CurvedWorld>();
-  eng::GameObject* music = world.CreateObject("Music");
-  AddSound(music, "music.wav", true, kMusicVolume)->playOnAwake = true;
+  // The music comes kept from the loading scene; a game scene built on its own makes its own.
+  if (!world.Find(kBackgroundMusic)) BuildBackgroundMusic(world);
 }
 
 void WireGameScene(eng::World& world, GameSceneRefs& refs) {
@@ -68,7 +68,6 @@ void WireGameScene(eng::World& world, GameSceneRefs& refs) {
   if (refs.norrik) {
     auto* death = refs.norrik->gameObject()->AddComponent<DeathSound>();
     death->norrik = refs.norrik;
-    death->source = AddSound(refs.norrik->gameObject(), "death.wav", false, kDeathVolume);
   }
   if (refs.ui) refs.ui->mainDirectionalLight = refs.mainLight;
   if (refs.ui) refs.ui->generalCameraAndLight = refs.generalCameraAndLight;

@@ -20,6 +20,8 @@ class Norrik;
 class FollowCamera;
 class HeartManager;
 class Swipes;
+class AudioManager;
+class SettingsManager;
 
 // What the parts of the "Game" scene builder hand each other. Each Build* step fills its own fields;
 // WireGameScene connects the parts once all exist.
@@ -61,6 +63,10 @@ struct GameSceneRefs {
   FollowCamera* followCamera = nullptr;
   eng::Camera* gameCamera = nullptr;
   eng::GameObject* globe = nullptr;
+
+  // Settings and sound effects (GameSettings.cpp).
+  AudioManager* audioManager = nullptr;
+  SettingsManager* settings = nullptr;
 };
 
 // The "Game" scene: menu, track, runner and every panel.
@@ -71,5 +77,6 @@ void BuildPanels(eng::World& world, GameSceneRefs& refs);
 void BuildTrack(eng::World& world, GameSceneRefs& refs);
 void BuildRunner(eng::World& world, GameSceneRefs& refs);
 void WireGameScene(eng::World& world, GameSceneRefs& refs);
+void BuildSettings(eng::World& world, GameSceneRefs& refs);  // after WireGameScene: it gathers the effect sources
 
 }  // namespace game
