@@ -4,6 +4,7 @@
 
 #include "game/run/GameManager.h"
 #include "game/scenes/Scenes.h"
+#include "platform/CurlHttpClient.h"
 #include "platform/SqliteStore.h"
 
 namespace app {
@@ -20,6 +21,8 @@ GameSession::GameSession(const Config& config) {
   game::GameManager::ResetProcessState();
   engine_ = std::make_unique<eng::Engine>(config.seed, prefs_.get());
   world().log.SetSink(logLine);
+  http_ = config.http ? config.http : std::make_shared<plat::CurlHttpClient>(world().mainThread);
+  world().SetService<eng::HttpClient>(http_.get());
   game::RegisterScenes(world());
   game::GameManager::OnBeforeSceneLoadRuntimeMethod(*prefs_);
   world().scenes.LoadScene("Game");
@@ -27,6 +30,8 @@ GameSession::GameSession(const Config& config) {
 }
 
 GameSession::~GameSession() {
+  world().SetService<eng::HttpClient>(nullptr);
+  http_.reset();  // stops the web worker before the queue it posts to goes
   engine_.reset();
   prefs_.reset();
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/Engine.h"
+#include "engine/io/HttpClient.h"
 #include "engine/io/KeyValueStore.h"
 
 namespace app {
@@ -16,6 +17,7 @@ class GameSession {
     uint32_t seed = 1;
     std::string dataDir;  // empty: in-memory preferences (tests)
     bool echoLog = true;  // log lines to stderr
+    std::shared_ptr<eng::HttpClient> http;  // null: real web requests (libcurl)
   };
   explicit GameSession(const Config& config);
   ~GameSession();
@@ -23,6 +25,7 @@ class GameSession {
   eng::Engine& engine() { return *engine_; }
   eng::World& world() { return engine_->world(); }
   eng::KeyValueStore& prefs() { return *prefs_; }
+  eng::HttpClient& http() { return *http_; }
   // One fixed headless frame.
   void StepFixed() { engine_->Step(kFixedFrame); }
 
@@ -31,6 +34,7 @@ class GameSession {
  private:
   std::unique_ptr<eng::KeyValueStore> prefs_;
   std::unique_ptr<eng::Engine> engine_;
+  std::shared_ptr<eng::HttpClient> http_;  // answers through the world's main-thread queue
 };
 
 }  // namespace app

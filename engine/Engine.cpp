@@ -71,6 +71,7 @@ void Engine::ProcessInput() {
 void Engine::Step(float realSeconds) {
   world_.BeginFrame(realSeconds);
   ProcessInput();
+  world_.mainThread.Drain();
   while (world_.TakeFixedStep()) {
     world_.RunFixedUpdate();
     physics_->Step(Time::fixedDeltaTime);

@@ -17,7 +17,8 @@ class KeyValueStore;
 
 // One game instance: the world, its physics and UI input, and the frame that drives them.
 // Step() is one frame, in this order:
-//   1. input events -> keys and the UI event system (clicks, drags)
+//   1. input events -> keys and the UI event system (clicks, drags); then the work other threads
+//      posted to world().mainThread (web replies, service events) runs
 //   2. fixed steps of 0.02 s scaled time: every FixedUpdate, then the physics step
 //   3. Start for newly enabled components, then every Update
 //   4. routines and delayed calls whose time has come

@@ -9,6 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
+#include "engine/core/MainThreadQueue.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/Random.h"
 #include "engine/core/Routine.h"
@@ -35,6 +36,7 @@ class World {
   Log log;
   Input input;
   SceneManager scenes;
+  MainThreadQueue mainThread;  // worker threads post here; the engine drains it after input
 
   KeyValueStore& prefs() const { return *prefs_; }
   void SetPrefs(KeyValueStore* store) { prefs_ = store; }
