@@ -6,6 +6,7 @@
 #include "engine/Engine.h"
 #include "engine/io/HttpClient.h"
 #include "engine/io/KeyValueStore.h"
+#include "platform/SimulatedAdNetwork.h"
 
 namespace app {
 
@@ -18,6 +19,7 @@ class GameSession {
     std::string dataDir;  // empty: in-memory preferences (tests)
     bool echoLog = true;  // log lines to stderr
     std::shared_ptr<eng::HttpClient> http;  // null: real web requests (libcurl)
+    plat::SimulatedAdNetwork::Config ads;   // the stand-in ad network's fill, video length and platform
   };
   explicit GameSession(const Config& config);
   ~GameSession();
@@ -26,8 +28,9 @@ class GameSession {
   eng::World& world() { return engine_->world(); }
   eng::KeyValueStore& prefs() { return *prefs_; }
   eng::HttpClient& http() { return *http_; }
-  // One fixed headless frame.
-  void StepFixed() { engine_->Step(kFixedFrame); }
+  // One fixed headless frame; the ad network's events due by then are raised before it returns, so the
+  // next frame hands them over whatever the threads' timing.
+  void StepFixed();
 
   static constexpr float kFixedFrame = 1.0f / 60.0f;
 
@@ -35,6 +38,7 @@ class GameSession {
   std::unique_ptr<eng::KeyValueStore> prefs_;
   std::unique_ptr<eng::Engine> engine_;
   std::shared_ptr<eng::HttpClient> http_;  // answers through the world's main-thread queue
+  std::unique_ptr<plat::SimulatedAdNetwork> ads_;  // raises its events through the same queue
 };
 
 }  // namespace app

@@ -33,6 +33,21 @@ bool ApplyConfig(const std::string& path, Options& o, CLI::App& cli) {
   if (unset("--fullscreen"))
     if (auto v = t["window"]["fullscreen"].value<bool>()) o.fullscreen = *v;
   if (auto v = t["audio"]["master_volume"].value<double>()) o.masterVolume = float(*v);
+  if (auto v = t["ads"]["fill"].value<std::string>()) o.adFill = *v;
+  if (auto v = t["ads"]["duration"].value<double>()) o.adDuration = *v;
+  if (auto v = t["ads"]["order"].value<std::string>()) o.adOrder = *v;
+  if (o.adFill != "loaded" && o.adFill != "no_fill" && o.adFill != "fail_to_show") {
+    std::cerr << "norrik: config " << path << ": [ads] fill must be \"loaded\", \"no_fill\" or \"fail_to_show\"\n";
+    return false;
+  }
+  if (o.adOrder != "android" && o.adOrder != "ios") {
+    std::cerr << "norrik: config " << path << ": [ads] order must be \"android\" or \"ios\"\n";
+    return false;
+  }
+  if (!(o.adDuration >= 0.0 && o.adDuration <= 600.0)) {
+    std::cerr << "norrik: config " << path << ": [ads] duration must be 0 to 600 seconds\n";
+    return false;
+  }
   return true;
 }
 }  // namespace

@@ -19,6 +19,9 @@ struct Options {
   std::string dataDir;  // empty: the XDG data folder
   std::string config;
   float masterVolume = 1.0f;
+  std::string adFill = "loaded";  // [ads] fill: "loaded" | "no_fill" | "fail_to_show"
+  double adDuration = 5.0;        // [ads] duration, seconds of video
+  std::string adOrder = "android";  // [ads] order: "android" | "ios"
 };
 
 // Parses argv (and the config file it names). Returns an exit code to stop with, or nothing to go on.

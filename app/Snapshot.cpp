@@ -5,6 +5,7 @@
 #include "game/run/GameManager.h"
 #include "game/run/TrackSnapshot.h"
 #include "game/runner/RunnerSnapshot.h"
+#include "game/services/AdsSnapshot.h"
 #include "game/ui/SettingsSnapshot.h"
 #include "game/ui/UIManager.h"
 
@@ -59,6 +60,9 @@ nlohmann::ordered_json Snapshot(eng::Engine& engine) {
   const nlohmann::ordered_json runner = game::RunnerSnapshot(w);
   j["runner"] = runner.value("runner", nlohmann::ordered_json());
   j["camera"] = runner.value("camera", nlohmann::ordered_json());
+  const nlohmann::ordered_json ads = game::AdsSnapshot(w);
+  j["services"]["ad"] = ads["ad"];
+  j["services"]["adContinues"] = ads["adContinues"];
   j["settings"] = game::SettingsSnapshot(w);
   ShortenFloats(j);
   j["log"] = w.log.Drain();

@@ -13,6 +13,7 @@
 #include "game/runner/FollowCamera.h"
 #include "game/runner/Plane.h"
 #include "game/runner/Tank.h"
+#include "game/services/AdManager.h"
 #include "game/ui/AudioManager.h"
 #include "game/ui/CircularTimer.h"
 #include "game/ui/UIManager.h"
@@ -614,7 +615,7 @@ void Norrik::Die() {
   }
   if (UIManager* ui = uiManager.get())
     if (eng::Button* pause = ui->pauseButton.get()) pause->gameObject()->SetActive(false);
-  // The advertisement manager (not built yet) loads a rewarded advertisement here.
+  if (AdManager* ad = adManager.get()) ad->LoadAd();
   StartRoutine(DeathReportsRoutine());
 }
 
@@ -635,7 +636,8 @@ void Norrik::Respawn() {
   if (eng::BoxCollider* box = RunnerCollider()) box->SetEnabled(true);
   eng::Rigidbody* rb = Rb();
   if (rb) rb->velocity = glm::vec3(0.0f);
-  // The advertisement manager's background music (not built yet) is restarted here.
+  if (AdManager* ad = adManager.get())
+    if (eng::AudioSource* music = ad->backgroundMusic.get(); music && !music->isPlaying()) music->Play();
   ShowStoredHearts();
   Metamorphose("body");
   if (body) body->transform().localRotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);

@@ -440,7 +440,6 @@ void BuildPanels(eng::World& world, GameSceneRefs& refs) {
   eng::Button* watchAd =
       MakeButton(w, "WatchAdButton", continueLayer, {0.5f, 0.5f}, {0.0f, -440.0f},
                  {kSecondaryWidth, kSecondaryHeight}, kTurquoise, "Watch ad", kSecondaryFont, kWhite);
-  watchAd->interactable = false;  // until rewarded ads can be shown
   refs.watchAdButton = watchAd;
 
   eng::GameObject* resultsLayer = Stretched(w, "ResultsLayer", deadPanel);

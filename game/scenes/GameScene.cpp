@@ -29,6 +29,7 @@ void BuildGameScene(eng::World& world) {
   BuildRunner(world, refs);
   WireGameScene(world, refs);
   BuildSettings(world, refs);
+  BuildAds(world, refs);
 }
 
 void BuildWorldBasics(eng::World& world, GameSceneRefs& refs) {

@@ -22,6 +22,7 @@ class HeartManager;
 class Swipes;
 class AudioManager;
 class SettingsManager;
+class AdManager;
 
 // What the parts of the "Game" scene builder hand each other. Each Build* step fills its own fields;
 // WireGameScene connects the parts once all exist.
@@ -67,6 +68,9 @@ struct GameSceneRefs {
   // Settings and sound effects (GameSettings.cpp).
   AudioManager* audioManager = nullptr;
   SettingsManager* settings = nullptr;
+
+  // Rewarded advertisements (GameAds.cpp).
+  AdManager* adManager = nullptr;
 };
 
 // The "Game" scene: menu, track, runner and every panel.
@@ -77,6 +81,7 @@ void BuildPanels(eng::World& world, GameSceneRefs& refs);
 void BuildTrack(eng::World& world, GameSceneRefs& refs);
 void BuildRunner(eng::World& world, GameSceneRefs& refs);
 void WireGameScene(eng::World& world, GameSceneRefs& refs);
-void BuildSettings(eng::World& world, GameSceneRefs& refs);  // after WireGameScene: it gathers the effect sources
+void BuildSettings(eng::World& world, GameSceneRefs& refs);
+void BuildAds(eng::World& world, GameSceneRefs& refs);  // after WireGameScene: it gathers the effect sources
 
 }  // namespace game
