@@ -26,6 +26,8 @@ GameSession::Config SessionConfig(const Options& o) {
   plat::SimulatedAdNetwork::ParseFill(o.adFill, c.ads.fill);
   plat::SimulatedAdNetwork::ParseOrder(o.adOrder, c.ads.order);
   c.ads.duration = o.adDuration;
+  c.analyticsEndpoint = o.analyticsEndpoint;
+  c.analyticsToken = o.analyticsToken;
   return c;
 }
 

@@ -25,6 +25,16 @@ GameSession::GameSession(const Config& config) {
   world().SetService<eng::HttpClient>(http_.get());
   ads_ = std::make_unique<plat::SimulatedAdNetwork>(config.ads);
   world().SetService<eng::AdNetwork>(ads_.get());
+  plat::AnalyticsUploader::Config ac;
+  ac.endpoint = config.analyticsEndpoint;
+  ac.token = config.analyticsToken;
+  ac.dataDir = config.dataDir;
+  // The worker's lines reach the log through the main thread, as every other line does.
+  analytics_ = std::make_unique<plat::AnalyticsUploader>(ac, http_.get(), [q = &world().mainThread, w = &world()](
+                                                                              const std::string& line) {
+    q->Post([w, line] { w->log.Info(line); });
+  });
+  world().SetService<eng::Analytics>(analytics_.get());
   game::RegisterScenes(world());
   game::GameManager::OnBeforeSceneLoadRuntimeMethod(*prefs_);
   world().scenes.LoadScene("Game");
@@ -37,6 +47,8 @@ void GameSession::StepFixed() {
 }
 
 GameSession::~GameSession() {
+  world().SetService<eng::Analytics>(nullptr);
+  analytics_.reset();  // before the web client it uploads through; keeps what is left for the next launch
   world().SetService<eng::HttpClient>(nullptr);
   http_.reset();  // stops the web worker before the queue it posts to goes
   world().SetService<eng::AdNetwork>(nullptr);

@@ -6,6 +6,7 @@
 #include "engine/Engine.h"
 #include "engine/io/HttpClient.h"
 #include "engine/io/KeyValueStore.h"
+#include "platform/AnalyticsUploader.h"
 #include "platform/SimulatedAdNetwork.h"
 
 namespace app {
@@ -20,6 +21,8 @@ class GameSession {
     bool echoLog = true;  // log lines to stderr
     std::shared_ptr<eng::HttpClient> http;  // null: real web requests (libcurl)
     plat::SimulatedAdNetwork::Config ads;   // the stand-in ad network's fill, video length and platform
+    std::string analyticsEndpoint;  // empty: events go to a JSON-lines file in the data folder
+    std::string analyticsToken;     // sent as a bearer header, never logged
   };
   explicit GameSession(const Config& config);
   ~GameSession();
@@ -39,6 +42,7 @@ class GameSession {
   std::unique_ptr<eng::Engine> engine_;
   std::shared_ptr<eng::HttpClient> http_;  // answers through the world's main-thread queue
   std::unique_ptr<plat::SimulatedAdNetwork> ads_;  // raises its events through the same queue
+  std::unique_ptr<plat::AnalyticsUploader> analytics_;  // uploads through http_
 };
 
 }  // namespace app

@@ -36,6 +36,8 @@ bool ApplyConfig(const std::string& path, Options& o, CLI::App& cli) {
   if (auto v = t["ads"]["fill"].value<std::string>()) o.adFill = *v;
   if (auto v = t["ads"]["duration"].value<double>()) o.adDuration = *v;
   if (auto v = t["ads"]["order"].value<std::string>()) o.adOrder = *v;
+  if (auto v = t["analytics"]["endpoint"].value<std::string>()) o.analyticsEndpoint = *v;
+  if (auto v = t["analytics"]["token"].value<std::string>()) o.analyticsToken = *v;
   if (o.adFill != "loaded" && o.adFill != "no_fill" && o.adFill != "fail_to_show") {
     std::cerr << "norrik: config " << path << ": [ads] fill must be \"loaded\", \"no_fill\" or \"fail_to_show\"\n";
     return false;

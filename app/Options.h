@@ -22,6 +22,8 @@ struct Options {
   std::string adFill = "loaded";  // [ads] fill: "loaded" | "no_fill" | "fail_to_show"
   double adDuration = 5.0;        // [ads] duration, seconds of video
   std::string adOrder = "android";  // [ads] order: "android" | "ios"
+  std::string analyticsEndpoint;    // [analytics] endpoint
+  std::string analyticsToken;       // [analytics] token
 };
 
 // Parses argv (and the config file it names). Returns an exit code to stop with, or nothing to go on.

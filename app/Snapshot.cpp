@@ -6,6 +6,7 @@
 #include "game/run/TrackSnapshot.h"
 #include "game/runner/RunnerSnapshot.h"
 #include "game/services/AdsSnapshot.h"
+#include "game/services/AnalyticsSnapshot.h"
 #include "game/ui/SettingsSnapshot.h"
 #include "game/ui/UIManager.h"
 
@@ -63,6 +64,7 @@ nlohmann::ordered_json Snapshot(eng::Engine& engine) {
   const nlohmann::ordered_json ads = game::AdsSnapshot(w);
   j["services"]["ad"] = ads["ad"];
   j["services"]["adContinues"] = ads["adContinues"];
+  j["services"]["analytics"] = game::AnalyticsSnapshot(w);
   j["settings"] = game::SettingsSnapshot(w);
   ShortenFloats(j);
   j["log"] = w.log.Drain();

@@ -10,6 +10,7 @@
 #include "game/run/GameManager.h"
 #include "game/runner/Norrik.h"
 #include "game/ui/CircularTimer.h"
+#include "game/services/MixpanelManager.h"
 #include "game/ui/AudioManager.h"
 #include "game/ui/UIManager.h"
 
@@ -43,6 +44,8 @@ void BuildWorldBasics(eng::World& world, GameSceneRefs& refs) {
   refs.curvedWorld->AddComponent<CurvedWorld>();
   // The music comes kept from the loading scene; a game scene built on its own makes its own.
   if (!world.Find(kBackgroundMusic)) BuildBackgroundMusic(world);
+  // Likewise the analytics entry point.
+  if (!world.FindObjectOfType<MixpanelManager>()) world.CreateObject("MixpanelManager")->AddComponent<MixpanelManager>();
 }
 
 void WireGameScene(eng::World& world, GameSceneRefs& refs) {
