@@ -28,6 +28,7 @@ GameSession::Config SessionConfig(const Options& o) {
   c.ads.duration = o.adDuration;
   c.analyticsEndpoint = o.analyticsEndpoint;
   c.analyticsToken = o.analyticsToken;
+  c.timeServiceUrl = o.timeServiceUrl;
   return c;
 }
 
@@ -37,12 +38,13 @@ struct Display {
   std::unique_ptr<plat::GlRenderer> renderer;
 };
 
-Display OpenDisplay(const plat::SdlWindow::Options& wo, std::string& error) {
+Display OpenDisplay(const plat::SdlWindow::Options& wo, const Options& o, std::string& error) {
   Display d;
   d.window = plat::SdlWindow::Create(wo, &error);
   if (d.window) d.renderer = plat::GlRenderer::Create({}, &error);
   if (!d.renderer) return {};
   d.renderer->SetBackfaceCulling(true);
+  d.renderer->SetRenderScale(o.renderScale);
   return d;
 }
 
@@ -54,7 +56,7 @@ int WriteScreenshot(GameSession& session, const Options& o) {
   wo.height = o.height;
   wo.vsync = false;
   std::string error;
-  auto [window, renderer] = OpenDisplay(wo, error);
+  auto [window, renderer] = OpenDisplay(wo, o, error);
   if (!renderer) {
     std::cerr << "norrik: cannot render the screenshot: " << error << "\n";
     return 1;
@@ -109,12 +111,13 @@ int RunWindow(GameSession& session, const Options& o) {
   wo.height = o.height;
   wo.fullscreen = o.fullscreen;
   std::string error;
-  auto [window, renderer] = OpenDisplay(wo, error);
+  auto [window, renderer] = OpenDisplay(wo, o, error);
   if (!renderer) {
     std::cerr << "norrik: cannot open a window: " << error << "\n"
               << "norrik: try --headless, or SDL_VIDEODRIVER=offscreen with --screenshot\n";
     return 1;
   }
+  if (o.renderScaleAuto) renderer->SetAutoRenderScale(true);
   plat::SdlAudio audio;
   eng::Engine& engine = session.engine();
   if (audio.IsOpen())

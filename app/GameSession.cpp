@@ -35,6 +35,8 @@ GameSession::GameSession(const Config& config) {
     q->Post([w, line] { w->log.Info(line); });
   });
   world().SetService<eng::Analytics>(analytics_.get());
+  timeService_.url = config.timeServiceUrl;
+  world().SetService<game::TimeServiceSettings>(&timeService_);
   game::RegisterScenes(world());
   game::GameManager::OnBeforeSceneLoadRuntimeMethod(*prefs_);
   world().scenes.LoadScene("Game");

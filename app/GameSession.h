@@ -8,6 +8,7 @@
 #include "engine/io/KeyValueStore.h"
 #include "platform/AnalyticsUploader.h"
 #include "platform/SimulatedAdNetwork.h"
+#include "game/items/TimeServiceSettings.h"
 
 namespace app {
 
@@ -23,6 +24,7 @@ class GameSession {
     plat::SimulatedAdNetwork::Config ads;   // the stand-in ad network's fill, video length and platform
     std::string analyticsEndpoint;  // empty: events go to a JSON-lines file in the data folder
     std::string analyticsToken;     // sent as a bearer header, never logged
+    std::string timeServiceUrl;  // empty: no time service (the shop shows its default selection)
   };
   explicit GameSession(const Config& config);
   ~GameSession();
@@ -43,6 +45,7 @@ class GameSession {
   std::shared_ptr<eng::HttpClient> http_;  // answers through the world's main-thread queue
   std::unique_ptr<plat::SimulatedAdNetwork> ads_;  // raises its events through the same queue
   std::unique_ptr<plat::AnalyticsUploader> analytics_;  // uploads through http_
+  game::TimeServiceSettings timeService_;
 };
 
 }  // namespace app

@@ -1,56 +1,50 @@
 #include "app/Options.h"
 
 #include <CLI/CLI.hpp>
-#include <cstdio>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
 #include <iostream>
-#include <toml++/toml.h>
+
+#include "app/ConfigFile.h"
 
 namespace app {
 
 namespace {
 // Config values fill only what the command line left at its default.
-bool ApplyConfig(const std::string& path, Options& o, CLI::App& cli) {
-  toml::table t;
-  try {
-    t = toml::parse_file(path);
-  } catch (const toml::parse_error& e) {
-    std::cerr << "norrik: config " << path << ": " << e.description() << " (line " << e.source().begin.line
-              << ")\n";
-    return false;
-  }
+void ApplyConfig(const ConfigFile& f, Options& o, CLI::App& cli) {
   auto unset = [&](const char* opt) { return cli.count(opt) == 0; };
-  if (unset("--data-dir"))
-    if (auto v = t["data"]["dir"].value<std::string>()) o.dataDir = *v;
-  if (unset("--seed"))
-    if (auto v = t["game"]["seed"].value<int64_t>()) {
-      o.seed = uint32_t(*v);
-      o.seedGiven = true;
-    }
+  if (unset("--data-dir") && f.dataDir) o.dataDir = *f.dataDir;
+  if (unset("--seed") && f.seed) {
+    o.seed = *f.seed;
+    o.seedGiven = true;
+  }
   if (unset("--size")) {
-    if (auto v = t["window"]["width"].value<int64_t>()) o.width = int(*v);
-    if (auto v = t["window"]["height"].value<int64_t>()) o.height = int(*v);
+    if (f.width) o.width = *f.width;
+    if (f.height) o.height = *f.height;
   }
-  if (unset("--fullscreen"))
-    if (auto v = t["window"]["fullscreen"].value<bool>()) o.fullscreen = *v;
-  if (auto v = t["audio"]["master_volume"].value<double>()) o.masterVolume = float(*v);
-  if (auto v = t["ads"]["fill"].value<std::string>()) o.adFill = *v;
-  if (auto v = t["ads"]["duration"].value<double>()) o.adDuration = *v;
-  if (auto v = t["ads"]["order"].value<std::string>()) o.adOrder = *v;
-  if (auto v = t["analytics"]["endpoint"].value<std::string>()) o.analyticsEndpoint = *v;
-  if (auto v = t["analytics"]["token"].value<std::string>()) o.analyticsToken = *v;
-  if (o.adFill != "loaded" && o.adFill != "no_fill" && o.adFill != "fail_to_show") {
-    std::cerr << "norrik: config " << path << ": [ads] fill must be \"loaded\", \"no_fill\" or \"fail_to_show\"\n";
-    return false;
-  }
-  if (o.adOrder != "android" && o.adOrder != "ios") {
-    std::cerr << "norrik: config " << path << ": [ads] order must be \"android\" or \"ios\"\n";
-    return false;
-  }
-  if (!(o.adDuration >= 0.0 && o.adDuration <= 600.0)) {
-    std::cerr << "norrik: config " << path << ": [ads] duration must be 0 to 600 seconds\n";
-    return false;
-  }
-  return true;
+  if (unset("--fullscreen") && f.fullscreen) o.fullscreen = *f.fullscreen;
+  if (f.masterVolume) o.masterVolume = *f.masterVolume;
+  if (f.timeServiceUrl) o.timeServiceUrl = *f.timeServiceUrl;
+  if (f.renderScale) o.renderScale = *f.renderScale;
+  if (f.renderScaleAuto) o.renderScaleAuto = *f.renderScaleAuto;
+  if (f.adFill) o.adFill = *f.adFill;
+  if (f.adDuration) o.adDuration = *f.adDuration;
+  if (f.adOrder) o.adOrder = *f.adOrder;
+  if (f.analyticsEndpoint) o.analyticsEndpoint = *f.analyticsEndpoint;
+  if (f.analyticsToken) o.analyticsToken = *f.analyticsToken;
+}
+
+// A finite number of seconds in (0, kMaxSeconds]: NaN, infinities and values a frame count cannot hold
+// would hang or skip the run.
+std::string CheckSeconds(const std::string& text) {
+  errno = 0;
+  char* end = nullptr;
+  const double s = std::strtod(text.c_str(), &end);
+  if (text.empty() || end != text.c_str() + text.size() || errno != 0 || !std::isfinite(s) || s <= 0 ||
+      s > kMaxSeconds)
+    return "must be a number of seconds above 0 and at most 86400, not '" + text + "'";
+  return {};
 }
 }  // namespace
 
@@ -60,7 +54,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
   cli.add_flag("--headless", o.headless, "Run without a window, stepping fixed 1/60 s frames");
   cli.add_option("--script", o.script, "Run a driver script (FILE, or - for standard input)");
   cli.add_flag("--autoplay", o.autoplay, "Let the built-in player play");
-  cli.add_option("--seconds", o.seconds, "Autoplay length in seconds of game frames")->check(CLI::PositiveNumber);
+  cli.add_option("--seconds", o.seconds, "Autoplay length in seconds of game frames (above 0, at most 86400)")
+      ->check(CLI::Validator(CheckSeconds, "SECONDS"));
   cli.add_option("--screenshot", o.screenshot, "Render offscreen and write the last frame to FILE.png");
   cli.add_option("--size", size, "Window or screenshot size, WxH (default 540x960)");
   cli.add_flag("--fullscreen", o.fullscreen, "Start fullscreen (F11 toggles)");
@@ -70,19 +65,34 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    return cli.exit(e);
+    // Help is a success; every other fault is a usage error, with the one status the driver uses too.
+    return cli.exit(e) == 0 ? 0 : 2;
   }
   o.seedGiven = seedOpt->count() > 0;
   if (!size.empty()) {
-    int w = 0, h = 0;
-    if (std::sscanf(size.c_str(), "%dx%d", &w, &h) != 2 || w < 16 || h < 16 || w > 8192 || h > 8192) {
-      std::cerr << "norrik: --size wants WxH, e.g. 540x960\n";
+    // strtol, not sscanf: an overlong number is an error here, not undefined behaviour.
+    errno = 0;
+    char* x = nullptr;
+    char* end = nullptr;
+    const long w = std::strtol(size.c_str(), &x, 10);
+    const long h = *x == 'x' ? std::strtol(x + 1, &end, 10) : 0;
+    if (errno != 0 || !end || *end != '\0' || w < kMinWindowSide || h < kMinWindowSide || w > kMaxWindowSide ||
+        h > kMaxWindowSide) {
+      std::cerr << "norrik: --size wants WxH, each from 16 to 8192, e.g. 540x960\n";
       return 2;
     }
-    o.width = w;
-    o.height = h;
+    o.width = int(w);
+    o.height = int(h);
   }
-  if (!o.config.empty() && !ApplyConfig(o.config, o, cli)) return 2;
+  if (!o.config.empty()) {
+    ConfigFile file;
+    std::string error;
+    if (!ReadConfigFile(o.config, file, error)) {
+      std::cerr << "norrik: config " << error << "\n";
+      return 2;
+    }
+    ApplyConfig(file, o, cli);
+  }
   if (!o.script.empty() && o.autoplay) {
     std::cerr << "norrik: --script and --autoplay cannot be combined\n";
     return 2;

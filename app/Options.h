@@ -24,9 +24,16 @@ struct Options {
   std::string adOrder = "android";  // [ads] order: "android" | "ios"
   std::string analyticsEndpoint;    // [analytics] endpoint
   std::string analyticsToken;       // [analytics] token
+  std::string timeServiceUrl;  // [time_service] url: base URL of the web time service
+  float renderScale = 1.0f;      // fraction of the window the 3D pass is drawn at, 0.5 to 1
+  bool renderScaleAuto = false;  // the window follows its frame cost instead
 };
 
-// Parses argv (and the config file it names). Returns an exit code to stop with, or nothing to go on.
+constexpr int kMinWindowSide = 16, kMaxWindowSide = 8192;  // pixels, for --size and the config file
+constexpr double kMaxSeconds = 86400.0;                    // --seconds: at most a day of play
+
+// Parses argv (and the config file it names). Returns an exit code to stop with (0 after --help, 2 on any
+// usage or config fault, with a message on stderr), or nothing to go on.
 std::optional<int> ParseOptions(int argc, char** argv, Options& out);
 
 }  // namespace app

@@ -1,11 +1,11 @@
 #include "app/ScriptDriver.h"
 
-#include <cmath>
 #include <iostream>
-#include <sstream>
-#include <vector>
+#include <type_traits>
 
+#include "app/ScriptCommand.h"
 #include "app/Snapshot.h"
+#include "engine/io/Json.h"
 #include "engine/io/KeyValueStore.h"
 #include "engine/ui/UiTree.h"
 #include "engine/ui/Widgets.h"
@@ -13,33 +13,6 @@
 namespace app {
 
 namespace {
-std::vector<std::string> Words(const std::string& line) {
-  std::istringstream s(line);
-  std::vector<std::string> w;
-  for (std::string t; s >> t;) w.push_back(t);
-  return w;
-}
-
-bool ParseDouble(const std::string& s, double& out) {
-  try {
-    size_t used = 0;
-    out = std::stod(s, &used);
-    return used == s.size() && std::isfinite(out);
-  } catch (...) {
-    return false;
-  }
-}
-
-bool ParseLong(const std::string& s, long& out) {
-  try {
-    size_t used = 0;
-    out = std::stol(s, &used);
-    return used == s.size();
-  } catch (...) {
-    return false;
-  }
-}
-
 constexpr float kSwipeLength = 300.0f;  // pixels on the 1080 x 1920 headless screen
 }  // namespace
 
@@ -63,110 +36,72 @@ int ScriptDriver::Run(std::istream& in, const std::string& sourceName) {
 }
 
 bool ScriptDriver::Execute(const std::string& line, std::string& error) {
-  const std::vector<std::string> w = Words(line);
-  if (w.empty()) return true;
-  const std::string& cmd = w[0];
-  auto want = [&](size_t n, const char* usage) {
-    if (w.size() == n) return true;
-    error = std::string("usage: ") + usage;
-    return false;
-  };
+  const std::optional<ScriptCommand> parsed = ParseScriptLine(line, error);
+  if (!parsed) return false;
+  const ScriptCommand& c = *parsed;
   eng::World& world = session_.world();
-  if (cmd == "wait") {
-    if (!want(2, "wait SECONDS")) return false;
-    double s = 0;
-    if (!ParseDouble(w[1], s) || s < 0) return (error = "wait: not a number of seconds: " + w[1], false);
-    Frames(std::lround(s / GameSession::kFixedFrame));
-    return true;
-  }
-  if (cmd == "frames") {
-    if (!want(2, "frames N")) return false;
-    long n = 0;
-    if (!ParseLong(w[1], n) || n < 0) return (error = "frames: not a frame count: " + w[1], false);
-    Frames(n);
-    return true;
-  }
-  if (cmd == "tap") {
-    if (!want(2, "tap NAME")) return false;
-    // The active, interactable button on an active object of that name.
-    eng::Button* target = nullptr;
-    for (eng::Button* b : world.FindObjectsOfType<eng::Button>())
-      if (b->gameObject()->name == w[1] && b->isActiveAndEnabled() && b->interactable) {
-        target = b;
-        break;
-      }
-    if (!target) return (error = "tap: no active, interactable button named '" + w[1] + "'", false);
-    target->Click();
-    Frames(1);
-    return true;
-  }
-  if (cmd == "swipe") {
-    if (!want(2, "swipe left|right|up|down")) return false;
-    return Swipe(w[1], error);
-  }
-  if (cmd == "key") {
-    if (!want(2, "key NAME")) return false;
-    eng::InputEvent down;
-    down.kind = eng::InputEvent::Kind::KeyDown;
-    down.key = w[1];
-    eng::InputEvent up = down;
-    up.kind = eng::InputEvent::Kind::KeyUp;
-    session_.engine().QueueInput(down);
-    session_.engine().QueueInput(up);
-    Frames(1);
-    return true;
-  }
   eng::KeyValueStore& prefs = session_.prefs();
-  if (cmd == "pref") {
-    if (!want(2, "pref KEY")) return false;
-    nlohmann::ordered_json j;
-    j["pref"] = w[1];
-    j["value"] = nullptr;
-    for (const auto& e : prefs.Entries())
-      if (e.key == w[1]) std::visit([&](const auto& v) { j["value"] = v; }, e.value);
-    out_ << j.dump() << std::endl;
-    return true;
-  }
-  if (cmd == "setpref") {
-    if (w.size() < 4) return (error = "usage: setpref KEY int|float|string VALUE", false);
-    const std::string& type = w[2];
-    if (type == "string") {
-      // The value is the rest of the line after the type word.
-      const size_t at = line.find(type, line.find(w[1]) + w[1].size()) + type.size();
-      std::string value = line.substr(at);
-      value.erase(0, value.find_first_not_of(" \t"));
-      value.erase(value.find_last_not_of(" \t\r") + 1);
-      prefs.SetString(w[1], value);
+  using K = ScriptCommand::Kind;
+  switch (c.kind) {
+    case K::Blank:
+      return true;
+    case K::Wait:
+    case K::Frames:
+      Frames(c.frames);
+      return true;
+    case K::Tap: {
+      // The active, interactable button on an active object of that name.
+      eng::Button* target = nullptr;
+      for (eng::Button* b : world.FindObjectsOfType<eng::Button>())
+        if (b->gameObject()->name == c.name && b->isActiveAndEnabled() && b->interactable) {
+          target = b;
+          break;
+        }
+      if (!target) return (error = "tap: no active, interactable button named '" + c.name + "'", false);
+      target->Click();
+      Frames(1);
       return true;
     }
-    if (w.size() != 4) return (error = "usage: setpref KEY int|float|string VALUE", false);
-    if (type == "int") {
-      long v = 0;
-      if (!ParseLong(w[3], v) || v < INT32_MIN || v > INT32_MAX) return (error = "setpref: not an int: " + w[3], false);
-      prefs.SetInt(w[1], int(v));
+    case K::Swipe:
+      return Swipe(c.name, error);
+    case K::Key: {
+      eng::InputEvent down;
+      down.kind = eng::InputEvent::Kind::KeyDown;
+      down.key = c.name;
+      eng::InputEvent up = down;
+      up.kind = eng::InputEvent::Kind::KeyUp;
+      session_.engine().QueueInput(down);
+      session_.engine().QueueInput(up);
+      Frames(1);
       return true;
     }
-    if (type == "float") {
-      double v = 0;
-      if (!ParseDouble(w[3], v)) return (error = "setpref: not a float: " + w[3], false);
-      prefs.SetFloat(w[1], float(v));
+    case K::Pref: {
+      nlohmann::ordered_json j;
+      j["pref"] = c.name;
+      j["value"] = nullptr;
+      for (const auto& e : prefs.Entries())
+        if (e.key == c.name) std::visit([&](const auto& v) { j["value"] = v; }, e.value);
+      out_ << eng::DumpJson(j) << std::endl;
       return true;
     }
-    error = "setpref: type must be int, float or string, not '" + type + "'";
-    return false;
+    case K::SetPref:
+      std::visit(
+          [&](const auto& v) {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, int>) prefs.SetInt(c.name, v);
+            else if constexpr (std::is_same_v<T, float>) prefs.SetFloat(c.name, v);
+            else prefs.SetString(c.name, v);
+          },
+          c.value);
+      return true;
+    case K::DelPref:
+      prefs.DeleteKey(c.name);
+      return true;
+    case K::Dump:
+      out_ << eng::DumpJson(Snapshot(session_.engine())) << std::endl;
+      return true;
   }
-  if (cmd == "delpref") {
-    if (!want(2, "delpref KEY")) return false;
-    prefs.DeleteKey(w[1]);
-    return true;
-  }
-  if (cmd == "dump") {
-    if (!want(1, "dump")) return false;
-    out_ << Snapshot(session_.engine()).dump() << std::endl;
-    return true;
-  }
-  error = "unknown command '" + cmd + "'";
-  return false;
+  return true;
 }
 
 bool ScriptDriver::Swipe(const std::string& direction, std::string& error) {
@@ -174,8 +109,7 @@ bool ScriptDriver::Swipe(const std::string& direction, std::string& error) {
   if (direction == "left") d = {-1, 0};
   else if (direction == "right") d = {1, 0};
   else if (direction == "up") d = {0, -1};  // screen y grows downwards
-  else if (direction == "down") d = {0, 1};
-  else return (error = "swipe: direction must be left, right, up or down, not '" + direction + "'", false);
+  else d = {0, 1};  // "down": the parser lets only the four directions through
 
   eng::World& world = session_.world();
   eng::GameObject* area = world.Find("SwipeArea");

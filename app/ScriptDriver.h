@@ -15,7 +15,7 @@ class ScriptDriver {
   ScriptDriver(GameSession& session, std::ostream& out, std::ostream& err)
       : session_(session), out_(out), err_(err) {}
 
-  // 0 when the whole script ran; 2 on an unknown command, a bad argument or a failed tap/swipe.
+  // 0 when the whole script ran; 2 on a line ParseScriptLine refuses or a failed tap/swipe.
   int Run(std::istream& in, const std::string& sourceName);
   // One command line (already stripped of comments); false with `error` set on failure.
   bool Execute(const std::string& line, std::string& error);

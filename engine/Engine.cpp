@@ -16,6 +16,7 @@ Engine::Engine(uint32_t seed, KeyValueStore* store)
   world_.SetService<PhysicsWorld>(physics_.get());
   world_.SetService<EventSystem>(&events_);
   world_.SetService<RenderSettings>(&settings_);
+  world_.SetService<Clock>(&clock_);
   events_.SetScreenSize(glm::vec2(screen_));
 }
 

@@ -6,6 +6,7 @@
 #include "engine/audio/AudioMix.h"
 #include "engine/core/InputEvent.h"
 #include "engine/core/World.h"
+#include "engine/io/SystemClock.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/RenderFrame.h"
 #include "engine/render/RenderSettings.h"
@@ -57,6 +58,7 @@ class Engine {
   std::unique_ptr<PhysicsWorld> physics_;
   EventSystem events_;
   RenderSettings settings_;
+  SystemClock clock_;  // the default Clock service
   std::vector<InputEvent> input_;
   std::vector<InputEvent> processing_;
   RenderFrame frame_;

@@ -9,6 +9,7 @@ class MeshRenderer : public Component {
  public:
   MeshPtr mesh;
   MaterialPtr material;  // shared by name unless a part was given its own instance
+  int materialSlots = 1;  // slots of a mesh made of several parts, each holding `material`
 };
 
 }  // namespace eng

@@ -8,8 +8,8 @@ namespace art {
 class VehicleArt {
  public:
   // 1.03 wide at the wheels, 0.8 tall, 1.98 long with bumpers. Root "Car" -> child 0 "Body" (mesh: the
-  // painted shell, "CarBody"):
-  //   0 "DoorLeft", 1 "DoorRight"  ("CarBody"; each node sits on its door's front hinge)
+  // painted shell, "NorrikCarDefault"):
+  //   0 "DoorLeft", 1 "DoorRight"  ("NorrikPortiereDefault"; each node sits on its door's front hinge)
   //   2 "Windows"                  ("CarGlass")
   //   3 "WheelFrontLeft", 4 "WheelFrontRight", 5 "WheelRearLeft", 6 "WheelRearRight"
   //                                ("Tire"; each node at its axle centre, radius 0.17, spin about x)

@@ -4,6 +4,7 @@
 #include "engine/io/KeyValueStore.h"
 #include "engine/ui/Widgets.h"
 #include "game/effects/GrowShrink.h"
+#include "game/items/TimeManager.h"
 #include "game/ui/CircularTimer.h"
 #include "game/ui/UIManager.h"
 
@@ -19,6 +20,7 @@ void GameManager::ResetProcessState() {
   speed = 0.0f;
   lastSpeed = 0.0f;
   terrainsSpawnedNumber = 0;
+  TimeManager::ResetProcessState();
 }
 
 void GameManager::OnBeforeSceneLoadRuntimeMethod(eng::KeyValueStore& prefs) { prefs.SetInt("auto", 0); }

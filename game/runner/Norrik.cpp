@@ -16,6 +16,7 @@
 #include "game/services/AdManager.h"
 #include "game/ui/AudioManager.h"
 #include "game/ui/CircularTimer.h"
+#include "game/ui/CounterText.h"
 #include "game/ui/UIManager.h"
 
 namespace game {
@@ -38,11 +39,6 @@ constexpr float kNearClip = 7.0f, kFarClip = 200.0f, kClipOpenRate = 0.9f;
 
 bool Contains(const std::string& s, const char* part) {
   return s.find(part) != std::string::npos;
-}
-
-// Whole number, halves to even, as the distance display wants it.
-std::string RoundedText(float v) {
-  return std::to_string(static_cast<long long>(std::nearbyint(v)));
 }
 
 bool HasTag(const eng::GameObject* o) {
@@ -291,8 +287,8 @@ void Norrik::Update() {
   bestMetric = w.prefs().GetFloat("metric", 0.0f);
   UIManager* ui = uiManager.get();
   if (ui) {
-    ui->UpdateMetrics(RoundedText(bestMetric));
-    if (runStarted) ui->UpdateMetrics(RoundedText(runMetric));
+    ui->UpdateMetrics(WholeNumberText(bestMetric));
+    if (runStarted) ui->UpdateMetrics(WholeNumberText(runMetric));
   }
 
   // 4.

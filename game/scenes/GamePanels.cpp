@@ -9,6 +9,7 @@
 #include "game/effects/UpdateYPosition.h"
 #include "game/scenes/GameScene.h"
 #include "game/ui/CircularTimer.h"
+#include "game/ui/CounterText.h"
 #include "game/ui/UIManager.h"
 
 namespace game {
@@ -278,58 +279,43 @@ CircularTimer* MakeDial(eng::World& w, const std::string& name, eng::GameObject*
   return dial;
 }
 
-// Rounded to a whole number, halves to even, as every distance is shown.
-std::string WholeText(float value) {
-  return std::to_string(long(std::nearbyint(double(value))));
-}
+// ---- The panels, one step each ----
 
-}  // namespace
+struct PanelParts {
+  UIManager* ui = nullptr;
+  eng::GameObject* canvas = nullptr;
+  eng::GameObject* menu = nullptr;
+  eng::GameObject* running = nullptr;
+  eng::GameObject* pause = nullptr;
+  eng::GameObject* dead = nullptr;
+  eng::GameObject* continueLayer = nullptr;
+  eng::GameObject* resultsLayer = nullptr;
+  eng::GameObject* itemShop = nullptr;
+  Counters menuCounters{}, runCounters{}, resultCounters{};
+  eng::Text* menuBest = nullptr;
+  eng::Text* runDistance = nullptr;
+  eng::Text* resultDistance = nullptr;
+  eng::Text* resultBest = nullptr;
+  eng::Text* heartButtonCount = nullptr;
+};
 
-void BuildPanels(eng::World& world, GameSceneRefs& refs) {
-  eng::World& w = world;
-
-  eng::GameObject* canvasObject = w.CreateObject("Canvas");
-  canvasObject->AddComponent<eng::Canvas>()->referenceResolution = {1080.0f, 1920.0f};
-  refs.canvas = canvasObject;
+// The canvas, the swipe area under everything and the object that carries the UIManager.
+void BuildCanvas(eng::World& w, GameSceneRefs& refs, PanelParts& p) {
+  p.canvas = w.CreateObject("Canvas");
+  p.canvas->AddComponent<eng::Canvas>()->referenceResolution = {1080.0f, 1920.0f};
+  refs.canvas = p.canvas;
 
   // Bottom of the draw order: swipes land here wherever no control is hit.
-  eng::GameObject* swipe = Stretched(w, "SwipeArea", canvasObject);
+  eng::GameObject* swipe = Stretched(w, "SwipeArea", p.canvas);
   Paint(swipe, {0.0f, 0.0f, 0.0f, 0.0f}, 0.0f, true);
   refs.swipeArea = swipe;
 
-  eng::GameObject* uiObject = w.CreateObject("UI");
-  auto* ui = uiObject->AddComponent<UIManager>();
-  refs.ui = ui;
-  const eng::Handle<UIManager> uiHandle(ui);
+  p.ui = w.CreateObject("UI")->AddComponent<UIManager>();
+  refs.ui = p.ui;
+}
 
-  // ---- Menu: the centre stays clear so the runner on its globe shows. ----
-  eng::GameObject* menu = Stretched(w, "MenuPanel", canvasObject);
-  const Counters menuCounters = CounterRow(w, menu, {0.5f, 1.0f}, -40.0f - kChipHeight * 0.5f);
-
-  // Title on top, the record just above the play button: the runner stands in between.
-  eng::GameObject* titleBlock = Node(w, "TitleBlock", menu, {0.5f, 0.5f}, {0.0f, 660.0f}, {1000.0f, 360.0f});
-  ShadowedText(w, "Title", titleBlock, {0.0f, 60.0f}, {1000.0f, 220.0f}, "NORRIK", kTitleFont, kSunny);
-  ShadowedText(w, "Subtitle", titleBlock, {0.0f, -60.0f}, {1000.0f, 70.0f}, "Run, vlog, gather followers!",
-               50.0f, kWhite);
-  ui->updateY.push_back(titleBlock->AddComponent<UpdateYPosition>());
-  ui->updateY.back()->fraction = kMenuTopFollow;
-
-  eng::GameObject* menuBottom =
-      Node(w, "MenuControls", menu, {0.5f, 0.5f}, {0.0f, -600.0f}, {1080.0f, 600.0f});
-  ui->updateY.push_back(menuBottom->AddComponent<UpdateYPosition>());
-  ui->updateY.back()->fraction = kMenuBottomFollow;
-  eng::GameObject* bestChip =
-      Node(w, "BestDistance", menuBottom, {0.5f, 0.5f}, {0.0f, 330.0f}, {420.0f, 130.0f});
-  Paint(bestChip, kChip, 40.0f);
-  TextAt(w, "Caption", bestChip, {0.5f, 1.0f}, {0.0f, -30.0f}, {400.0f, 50.0f}, "BEST", 40.0f, kSunny);
-  eng::Text* menuBest =
-      TextAt(w, "Value", bestChip, {0.5f, 0.0f}, {0.0f, 44.0f}, {400.0f, 76.0f}, "0", 68.0f, kWhite);
-  TextAt(w, "Unit", bestChip, {1.0f, 0.0f}, {-40.0f, 44.0f}, {60.0f, 76.0f}, "m", 44.0f, kWhite);
-  eng::Button* play =
-      MakeButton(w, "PlayButton", menuBottom, {0.5f, 0.5f}, {0.0f, 110.0f},
-                 {kPrimaryWidth, kPrimaryHeight + 20.0f}, kSunny, "PLAY", kPrimaryFont + 16.0f, kInk);
-  refs.startButton = play;
-
+// The five round buttons under the play button, each with its icon and caption.
+void BuildMenuRoundButtons(eng::World& w, GameSceneRefs& refs, eng::GameObject* menuBottom) {
   struct RoundSpec {
     const char* name;
     const char* caption;
@@ -362,22 +348,54 @@ void BuildPanels(eng::World& world, GameSceneRefs& refs) {
   // These screens come with the shop, locker and settings; until then the buttons say so.
   refs.shopButton->AddListener([&w] { w.log.Info("Shop is not open yet"); });
   refs.lockerButton->AddListener([&w] { w.log.Info("Locker is not open yet"); });
+}
 
-  // ---- Running: the heads-up display. Nothing here but the pause button takes pointer input. ----
-  eng::GameObject* running = Stretched(w, "RunningPanel", canvasObject);
-  eng::GameObject* hud = Stretched(w, "HUD", running);
+// Menu: the centre stays clear so the runner on its globe shows.
+void BuildMenuPanel(eng::World& w, GameSceneRefs& refs, PanelParts& p) {
+  UIManager* ui = p.ui;
+  p.menu = Stretched(w, "MenuPanel", p.canvas);
+  p.menuCounters = CounterRow(w, p.menu, {0.5f, 1.0f}, -40.0f - kChipHeight * 0.5f);
+
+  // Title on top, the record just above the play button: the runner stands in between.
+  eng::GameObject* titleBlock = Node(w, "TitleBlock", p.menu, {0.5f, 0.5f}, {0.0f, 660.0f}, {1000.0f, 360.0f});
+  ShadowedText(w, "Title", titleBlock, {0.0f, 60.0f}, {1000.0f, 220.0f}, "NORRIK", kTitleFont, kSunny);
+  ShadowedText(w, "Subtitle", titleBlock, {0.0f, -60.0f}, {1000.0f, 70.0f}, "Run, vlog, gather followers!",
+               50.0f, kWhite);
+  ui->updateY.push_back(titleBlock->AddComponent<UpdateYPosition>());
+  ui->updateY.back()->fraction = kMenuTopFollow;
+
+  eng::GameObject* menuBottom =
+      Node(w, "MenuControls", p.menu, {0.5f, 0.5f}, {0.0f, -600.0f}, {1080.0f, 600.0f});
+  ui->updateY.push_back(menuBottom->AddComponent<UpdateYPosition>());
+  ui->updateY.back()->fraction = kMenuBottomFollow;
+  eng::GameObject* bestChip =
+      Node(w, "BestDistance", menuBottom, {0.5f, 0.5f}, {0.0f, 330.0f}, {420.0f, 130.0f});
+  Paint(bestChip, kChip, 40.0f);
+  TextAt(w, "Caption", bestChip, {0.5f, 1.0f}, {0.0f, -30.0f}, {400.0f, 50.0f}, "BEST", 40.0f, kSunny);
+  p.menuBest = TextAt(w, "Value", bestChip, {0.5f, 0.0f}, {0.0f, 44.0f}, {400.0f, 76.0f}, "0", 68.0f, kWhite);
+  TextAt(w, "Unit", bestChip, {1.0f, 0.0f}, {-40.0f, 44.0f}, {60.0f, 76.0f}, "m", 44.0f, kWhite);
+  refs.startButton =
+      MakeButton(w, "PlayButton", menuBottom, {0.5f, 0.5f}, {0.0f, 110.0f},
+                 {kPrimaryWidth, kPrimaryHeight + 20.0f}, kSunny, "PLAY", kPrimaryFont + 16.0f, kInk);
+  BuildMenuRoundButtons(w, refs, menuBottom);
+}
+
+// Running: the heads-up display. Nothing here but the pause button takes pointer input.
+void BuildRunningPanel(eng::World& w, GameSceneRefs& refs, PanelParts& p) {
+  p.running = Stretched(w, "RunningPanel", p.canvas);
+  eng::GameObject* hud = Stretched(w, "HUD", p.running);
   const float hudTop = -36.0f;
-  eng::Text* runCoins =
+  p.runCounters.coins =
       CounterChip(w, "CoinsCounter", hud, {0.0f, 1.0f}, {36.0f, hudTop}, {0.0f, 1.0f}, CoinIcon);
-  eng::Text* runFollowers = CounterChip(w, "FollowersCounter", hud, {0.0f, 1.0f},
+  p.runCounters.followers = CounterChip(w, "FollowersCounter", hud, {0.0f, 1.0f},
                                         {36.0f, hudTop - kChipHeight - 16.0f}, {0.0f, 1.0f}, GemIcon);
-  eng::Text* runHearts = CounterChip(w, "HeartsCounter", hud, {0.0f, 1.0f},
+  p.runCounters.hearts = CounterChip(w, "HeartsCounter", hud, {0.0f, 1.0f},
                                      {36.0f, hudTop - 2.0f * (kChipHeight + 16.0f)}, {0.0f, 1.0f}, HeartIcon);
 
   eng::GameObject* distance =
       Node(w, "Distance", hud, {0.5f, 1.0f}, {40.0f, hudTop}, {330.0f, 130.0f}, {0.5f, 1.0f});
   Paint(distance, kChip, 50.0f);
-  eng::Text* runDistance =
+  p.runDistance =
       Label(Node(w, "Value", distance, {0.0f, 0.5f}, {20.0f, 0.0f}, {240.0f, 120.0f}, {0.0f, 0.5f}), "0",
             92.0f, kWhite);
   TextAt(w, "Unit", distance, {1.0f, 0.5f}, {-44.0f, -10.0f}, {60.0f, 80.0f}, "m", 52.0f, kSunny);
@@ -388,22 +406,21 @@ void BuildPanels(eng::World& world, GameSceneRefs& refs) {
   eng::GameObject* power =
       Node(w, "PowerLevel", powerFrame, {0.0f, 0.5f}, {12.0f, 0.0f}, {0.0f, kPowerBarHeight},
            {0.0f, 0.5f});  // anchored left: drains towards the left
-  ui->powerLevel = Paint(power, kPowerOrange, kPowerBarHeight * 0.5f);
+  p.ui->powerLevel = Paint(power, kPowerOrange, kPowerBarHeight * 0.5f);
 
-  eng::Button* pause = MakeButton(w, "PauseButton", running, {1.0f, 1.0f},
-                                  {-36.0f - kPauseButton * 0.5f, hudTop - kPauseButton * 0.5f},
-                                  {kPauseButton, kPauseButton}, kCoral, "II", 80.0f, kWhite);
-  refs.pauseButton = pause;
+  refs.pauseButton = MakeButton(w, "PauseButton", p.running, {1.0f, 1.0f},
+                                {-36.0f - kPauseButton * 0.5f, hudTop - kPauseButton * 0.5f},
+                                {kPauseButton, kPauseButton}, kCoral, "II", 80.0f, kWhite);
 
-  CircularTimer* resumeDial = MakeDial(w, "ResumeDial", running, {0.5f, 0.5f}, {0.0f, 80.0f}, kResumeDialSize,
-                                       kResumeDialSeconds, false, kSunny);
-  resumeDial->gameObject()->SetActive(false);  // shown by the resume countdown
-  refs.resumeDial = resumeDial;
+  refs.resumeDial = MakeDial(w, "ResumeDial", p.running, {0.5f, 0.5f}, {0.0f, 80.0f}, kResumeDialSize,
+                             kResumeDialSeconds, false, kSunny);
+  refs.resumeDial->gameObject()->SetActive(false);  // shown by the resume countdown
+}
 
-  // ---- Pause ----
-  eng::GameObject* pausePanel = Stretched(w, "PausePanel", canvasObject);
-  Paint(pausePanel, kDim, 0.0f, true);  // also keeps swipes off the frozen run
-  eng::GameObject* pauseCard = Node(w, "Card", pausePanel, {0.5f, 0.5f}, {0.0f, 0.0f}, {820.0f, 900.0f});
+void BuildPausePanel(eng::World& w, GameSceneRefs& refs, PanelParts& p) {
+  p.pause = Stretched(w, "PausePanel", p.canvas);
+  Paint(p.pause, kDim, 0.0f, true);  // also keeps swipes off the frozen run
+  eng::GameObject* pauseCard = Node(w, "Card", p.pause, {0.5f, 0.5f}, {0.0f, 0.0f}, {820.0f, 900.0f});
   Paint(pauseCard, kCard, 70.0f);
   ShadowedText(w, "Title", pauseCard, {0.0f, 270.0f}, {800.0f, 200.0f}, "PAUSED", 140.0f, kSunny);
   refs.resumeButton = MakeButton(w, "ResumeButton", pauseCard, {0.5f, 0.5f}, {0.0f, 10.0f},
@@ -411,20 +428,19 @@ void BuildPanels(eng::World& world, GameSceneRefs& refs) {
   refs.menuButtons.push_back(MakeButton(w, "MenuButton", pauseCard, {0.5f, 0.5f}, {0.0f, -240.0f},
                                         {kSecondaryWidth, kSecondaryHeight}, kTurquoise, "MENU",
                                         kSecondaryFont, kWhite));
+}
 
-  // ---- Death: the continue offer, then the results ----
-  eng::GameObject* deadPanel = Stretched(w, "DeathPanel", canvasObject);
-  Paint(deadPanel, kDim, 0.0f, true);
-
-  eng::GameObject* continueLayer = Stretched(w, "ContinueLayer", deadPanel);
-  ShadowedText(w, "Title", continueLayer, {0.0f, 640.0f}, {1000.0f, 200.0f}, "Continue?", 140.0f, kWhite);
-  CircularTimer* deathDial = MakeDial(w, "DeathDial", continueLayer, {0.5f, 0.5f}, {0.0f, 240.0f},
-                                      kDeathDialSize, kDeathDialSeconds, true, kCoral);
-  refs.deathDial = deathDial;
+// Death, first layer: the continue offer with its dial, the heart button and the advertisement button.
+void BuildContinueLayer(eng::World& w, GameSceneRefs& refs, PanelParts& p) {
+  p.continueLayer = Stretched(w, "ContinueLayer", p.dead);
+  ShadowedText(w, "Title", p.continueLayer, {0.0f, 640.0f}, {1000.0f, 200.0f}, "Continue?", 140.0f, kWhite);
+  refs.deathDial = MakeDial(w, "DeathDial", p.continueLayer, {0.5f, 0.5f}, {0.0f, 240.0f}, kDeathDialSize,
+                            kDeathDialSeconds, true, kCoral);
   eng::Text* heartCaption = nullptr;
+  // The caption is set by the HeartManager when the panel opens.
   eng::Button* heartButton =
-      MakeButton(w, "HeartButton", continueLayer, {0.5f, 0.5f}, {0.0f, -200.0f},
-                 {kPrimaryWidth, kPrimaryHeight}, kSunny, "NO HEARTS", 84.0f, kInk, &heartCaption);
+      MakeButton(w, "HeartButton", p.continueLayer, {0.5f, 0.5f}, {0.0f, -200.0f},
+                 {kPrimaryWidth, kPrimaryHeight}, kSunny, "", 84.0f, kInk, &heartCaption);
   // The caption leaves room on the left for the heart and how many are left.
   auto* captionRect = heartCaption->gameObject()->GetComponent<eng::RectTransform>();
   captionRect->insets = {180.0f, 0.0f, 30.0f, 0.0f};
@@ -432,75 +448,103 @@ void BuildPanels(eng::World& world, GameSceneRefs& refs) {
                                      {160.0f, 150.0f}, {0.0f, 0.5f});
   Paint(heartBadge, {1.0f, 1.0f, 1.0f, 0.55f}, 60.0f);
   HeartIcon(w, heartBadge, {-28.0f, 0.0f}, 92.0f);
-  eng::Text* heartButtonCount =
+  p.heartButtonCount =
       TextAt(w, "Count", heartBadge, {0.5f, 0.5f}, {42.0f, 0.0f}, {70.0f, 120.0f}, "0", 64.0f, kInk);
   refs.heartButton = heartButton;
   refs.heartButtonCaption = heartCaption;
 
-  eng::Button* watchAd =
-      MakeButton(w, "WatchAdButton", continueLayer, {0.5f, 0.5f}, {0.0f, -440.0f},
+  refs.watchAdButton =
+      MakeButton(w, "WatchAdButton", p.continueLayer, {0.5f, 0.5f}, {0.0f, -440.0f},
                  {kSecondaryWidth, kSecondaryHeight}, kTurquoise, "Watch ad", kSecondaryFont, kWhite);
-  refs.watchAdButton = watchAd;
+}
 
-  eng::GameObject* resultsLayer = Stretched(w, "ResultsLayer", deadPanel);
-  ShadowedText(w, "Title", resultsLayer, {0.0f, 640.0f}, {1000.0f, 200.0f}, "Game over", 140.0f, kSunny);
-  eng::GameObject* scoreCard = Node(w, "Score", resultsLayer, {0.5f, 0.5f}, {0.0f, 300.0f}, {820.0f, 380.0f});
+// Death, second layer: the results of the run, play again and back to the menu.
+void BuildResultsLayer(eng::World& w, GameSceneRefs& refs, PanelParts& p) {
+  p.resultsLayer = Stretched(w, "ResultsLayer", p.dead);
+  ShadowedText(w, "Title", p.resultsLayer, {0.0f, 640.0f}, {1000.0f, 200.0f}, "Game over", 140.0f, kSunny);
+  eng::GameObject* scoreCard =
+      Node(w, "Score", p.resultsLayer, {0.5f, 0.5f}, {0.0f, 300.0f}, {820.0f, 380.0f});
   Paint(scoreCard, kCard, 60.0f);
   TextAt(w, "DistanceCaption", scoreCard, {0.5f, 1.0f}, {-200.0f, -70.0f}, {380.0f, 60.0f}, "DISTANCE", 48.0f,
          kSunny);
-  eng::Text* resultDistance = TextAt(w, "DistanceValue", scoreCard, {0.5f, 1.0f}, {-200.0f, -190.0f},
-                                     {380.0f, 150.0f}, "0", 120.0f, kWhite);
+  p.resultDistance = TextAt(w, "DistanceValue", scoreCard, {0.5f, 1.0f}, {-200.0f, -190.0f}, {380.0f, 150.0f},
+                            "0", 120.0f, kWhite);
   TextAt(w, "BestCaption", scoreCard, {0.5f, 1.0f}, {200.0f, -70.0f}, {380.0f, 60.0f}, "BEST", 48.0f, kSunny);
-  eng::Text* resultBest = TextAt(w, "BestValue", scoreCard, {0.5f, 1.0f}, {200.0f, -190.0f}, {380.0f, 150.0f},
-                                 "0", 120.0f, kWhite);
+  p.resultBest = TextAt(w, "BestValue", scoreCard, {0.5f, 1.0f}, {200.0f, -190.0f}, {380.0f, 150.0f}, "0",
+                        120.0f, kWhite);
   TextAt(w, "Unit", scoreCard, {0.5f, 0.0f}, {0.0f, 60.0f}, {800.0f, 60.0f}, "metres", 44.0f, kWhite, false);
-  const Counters resultCounters = CounterRow(w, resultsLayer, {0.5f, 0.5f}, 20.0f);
-  refs.playAgainButton = MakeButton(w, "PlayAgainButton", resultsLayer, {0.5f, 0.5f}, {0.0f, -260.0f},
+  p.resultCounters = CounterRow(w, p.resultsLayer, {0.5f, 0.5f}, 20.0f);
+  refs.playAgainButton = MakeButton(w, "PlayAgainButton", p.resultsLayer, {0.5f, 0.5f}, {0.0f, -260.0f},
                                     {kPrimaryWidth, kPrimaryHeight}, kSunny, "PLAY AGAIN", 96.0f, kInk);
-  refs.menuButtons.push_back(MakeButton(w, "MenuButton", resultsLayer, {0.5f, 0.5f}, {0.0f, -500.0f},
+  refs.menuButtons.push_back(MakeButton(w, "MenuButton", p.resultsLayer, {0.5f, 0.5f}, {0.0f, -500.0f},
                                         {kSecondaryWidth, kSecondaryHeight}, kTurquoise, "MENU",
                                         kSecondaryFont, kWhite));
+}
+
+// Death: the continue offer, then the results.
+void BuildDeathPanel(eng::World& w, GameSceneRefs& refs, PanelParts& p) {
+  p.dead = Stretched(w, "DeathPanel", p.canvas);
+  Paint(p.dead, kDim, 0.0f, true);
+  BuildContinueLayer(w, refs, p);
+  BuildResultsLayer(w, refs, p);
 
   // When the continue offer runs out the death panel turns to the results.
-  {
-    const eng::Handle<eng::GameObject> offer(continueLayer), results(resultsLayer);
-    const eng::Handle<eng::Text> best(resultBest);
-    deathDial->didFinishedTimerTime.push_back([&w, offer, results, best] {
-      if (eng::Text* t = best.get()) t->text = WholeText(w.prefs().GetFloat("metric", 0.0f));
-      if (eng::GameObject* o = offer.get()) o->SetActive(false);
-      if (eng::GameObject* o = results.get()) o->SetActive(true);
-    });
-  }
+  const eng::Handle<eng::GameObject> offer(p.continueLayer), results(p.resultsLayer);
+  const eng::Handle<eng::Text> best(p.resultBest);
+  refs.deathDial->didFinishedTimerTime.push_back([&w, offer, results, best] {
+    if (eng::Text* t = best.get()) t->text = WholeNumberText(w.prefs().GetFloat("metric", 0.0f));
+    if (eng::GameObject* o = offer.get()) o->SetActive(false);
+    if (eng::GameObject* o = results.get()) o->SetActive(true);
+  });
+}
 
-  // ---- The item shop's panel, filled in by the shop; never switched with the others. ----
-  eng::GameObject* itemShop = Stretched(w, "ItemShopPanel", canvasObject);
+// The item shop's panel, filled in by the shop; never switched with the others.
+void BuildItemShopPanel(eng::World& w, PanelParts& p) {
+  p.itemShop = Stretched(w, "ItemShopPanel", p.canvas);
+}
 
-  // ---- Which panel shows at load ----
-  pausePanel->SetActive(false);
-  running->SetActive(false);
-  deadPanel->SetActive(false);
-  resultsLayer->SetActive(false);
-  itemShop->SetActive(false);
+// Which panel shows at load, and the UIManager's fields.
+void ConnectPanels(GameSceneRefs& refs, const PanelParts& p) {
+  p.pause->SetActive(false);
+  p.running->SetActive(false);
+  p.dead->SetActive(false);
+  p.resultsLayer->SetActive(false);
+  p.itemShop->SetActive(false);
 
-  ui->menuPanel = menu;
-  ui->pausePanel = pausePanel;
-  ui->runningPanel = running;
-  ui->deadPanel = deadPanel;
-  ui->itemShopPanel = itemShop;
+  UIManager* ui = p.ui;
+  ui->menuPanel = p.menu;
+  ui->pausePanel = p.pause;
+  ui->runningPanel = p.running;
+  ui->deadPanel = p.dead;
+  ui->itemShopPanel = p.itemShop;
   ui->generalCameraAndLight = refs.generalCameraAndLight;
   ui->mainDirectionalLight = refs.mainLight;
-  ui->startGame = play;
-  ui->pauseButton = pause;
-  ui->coinsUI = {menuCounters.coins, runCoins, resultCounters.coins};
-  ui->followersUI = {menuCounters.followers, runFollowers, resultCounters.followers};
-  ui->heartUI = {menuCounters.hearts, runHearts, resultCounters.hearts, heartButtonCount};
-  ui->metricUI = {menuBest, runDistance, resultDistance};
-  ui->layers = {continueLayer, resultsLayer};
+  ui->startGame = refs.startButton;
+  ui->pauseButton = refs.pauseButton;
+  ui->coinsUI = {p.menuCounters.coins, p.runCounters.coins, p.resultCounters.coins};
+  ui->followersUI = {p.menuCounters.followers, p.runCounters.followers, p.resultCounters.followers};
+  ui->heartUI = {p.menuCounters.hearts, p.runCounters.hearts, p.resultCounters.hearts, p.heartButtonCount};
+  ui->metricUI = {p.menuBest, p.runDistance, p.resultDistance};
+  ui->layers = {p.continueLayer, p.resultsLayer};
 
   // The run begins on the heads-up display. The runner binds its own start to the same button.
-  play->AddListener([uiHandle] {
+  const eng::Handle<UIManager> uiHandle(ui);
+  refs.startButton->AddListener([uiHandle] {
     if (UIManager* u = uiHandle.get()) u->SetRunningPanel();
   });
+}
+
+}  // namespace
+
+void BuildPanels(eng::World& world, GameSceneRefs& refs) {
+  PanelParts parts;
+  BuildCanvas(world, refs, parts);
+  BuildMenuPanel(world, refs, parts);
+  BuildRunningPanel(world, refs, parts);
+  BuildPausePanel(world, refs, parts);
+  BuildDeathPanel(world, refs, parts);
+  BuildItemShopPanel(world, parts);
+  ConnectPanels(refs, parts);
 }
 
 }  // namespace game

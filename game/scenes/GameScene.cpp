@@ -28,6 +28,7 @@ void BuildGameScene(eng::World& world) {
   BuildPanels(world, refs);
   BuildTrack(world, refs);
   BuildRunner(world, refs);
+  BuildTimeManager(world, refs);
   WireGameScene(world, refs);
   BuildSettings(world, refs);
   BuildAds(world, refs);

@@ -23,6 +23,7 @@ class Swipes;
 class AudioManager;
 class SettingsManager;
 class AdManager;
+class TimeManager;
 
 // What the parts of the "Game" scene builder hand each other. Each Build* step fills its own fields;
 // WireGameScene connects the parts once all exist.
@@ -71,6 +72,9 @@ struct GameSceneRefs {
 
   // Rewarded advertisements (GameAds.cpp).
   AdManager* adManager = nullptr;
+
+  // Web time (GameTime.cpp).
+  TimeManager* timeManager = nullptr;  // "TimeManager"
 };
 
 // The "Game" scene: menu, track, runner and every panel.
@@ -80,8 +84,9 @@ void BuildWorldBasics(eng::World& world, GameSceneRefs& refs);
 void BuildPanels(eng::World& world, GameSceneRefs& refs);
 void BuildTrack(eng::World& world, GameSceneRefs& refs);
 void BuildRunner(eng::World& world, GameSceneRefs& refs);
+void BuildTimeManager(eng::World& world, GameSceneRefs& refs);
 void WireGameScene(eng::World& world, GameSceneRefs& refs);
-void BuildSettings(eng::World& world, GameSceneRefs& refs);
-void BuildAds(eng::World& world, GameSceneRefs& refs);  // after WireGameScene: it gathers the effect sources
+void BuildSettings(eng::World& world, GameSceneRefs& refs);  // after WireGameScene: it gathers the effect sources
+void BuildAds(eng::World& world, GameSceneRefs& refs);
 
 }  // namespace game

@@ -1,7 +1,9 @@
 #include "platform/sdl/GlRenderer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
+#include <cmath>
 #include <cstdio>
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -121,6 +123,13 @@ void main() {
 }
 )";
 
+// Overdraw count: every fragment that passes the depth test adds one step of red.
+const char* kCountFragment = R"(
+precision mediump float;
+layout(location = 0) out vec4 oColor;
+void main() { oColor = vec4(1.0 / 255.0, 0.0, 0.0, 1.0 / 255.0); }
+)";
+
 std::string WithHeader(const char* body, bool textured) {
   std::string s = "#version 300 es\n";
   if (textured) s += "#define TEXTURED\n";
@@ -156,10 +165,11 @@ bool GlRenderer::Init(const Options& options, std::string* error) {
     if (error) *error = "no current GL context";
     return false;
   }
-  for (int v = 0; v < 2; ++v) {
+  for (int v = 0; v < kSceneVariants; ++v) {
     std::string err;
     SceneProgram& p = scene_[v];
-    p.program = GlProgram::Create(WithHeader(kSceneVertex, v == 1), WithHeader(kSceneFragment, v == 1), &err);
+    const char* fragment = v == kCountVariant ? kCountFragment : kSceneFragment;
+    p.program = GlProgram::Create(WithHeader(kSceneVertex, v == 1), WithHeader(fragment, v == 1), &err);
     if (!p.program) {
       if (error) *error = "scene shader: " + err;
       return false;
@@ -241,6 +251,10 @@ GlRenderer::~GlRenderer() {
   if (fontTexture_) glDeleteTextures(1, &fontTexture_);
   if (uiSampler_) glDeleteSamplers(1, &uiSampler_);
   if (sceneSampler_) glDeleteSamplers(1, &sceneSampler_);
+  if (sceneFbo_) {
+    glDeleteFramebuffers(1, &sceneFbo_);
+    glDeleteRenderbuffers(2, sceneRenderbuffers_);
+  }
 }
 
 void GlRenderer::Log(const std::string& line) {
@@ -311,13 +325,47 @@ void GlRenderer::EvictMeshes() {
   }
 }
 
-void GlRenderer::Render(const eng::RenderFrame& frame, int width, int height) {
+void GlRenderer::SetRenderScale(float scale) {
+  governor_.reset();
+  renderScale_ = std::isfinite(scale) ? std::clamp(scale, kMinRenderScale, 1.0f) : 1.0f;
+}
+
+void GlRenderer::SetAutoRenderScale(bool on, float budgetMs) {
+  governor_ = on ? std::make_unique<RenderScaleGovernor>(budgetMs, kMinRenderScale) : nullptr;
+  if (on) renderScale_ = governor_->Scale();
+}
+
+void GlRenderer::BeginFrame() {
   ++frame_;
   drawCalls_ = 0;
-  variantReady_[0] = variantReady_[1] = false;
+  for (bool& ready : variantReady_) ready = false;
   currentVariant_ = -1;
-  if (width <= 0 || height <= 0) return;
+}
 
+glm::ivec2 GlRenderer::SceneSize(int width, int height) const {
+  if (renderScale_ >= 1.0f) return {width, height};
+  return {std::max(1, int(std::lround(float(width) * renderScale_))),
+          std::max(1, int(std::lround(float(height) * renderScale_)))};
+}
+
+void GlRenderer::EnsureSceneTarget(glm::ivec2 size) {
+  if (sceneFbo_ && sceneTargetSize_ == size) return;
+  if (!sceneFbo_) {
+    glGenFramebuffers(1, &sceneFbo_);
+    glGenRenderbuffers(2, sceneRenderbuffers_);
+  }
+  glBindRenderbuffer(GL_RENDERBUFFER, sceneRenderbuffers_[0]);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size.x, size.y);
+  glBindRenderbuffer(GL_RENDERBUFFER, sceneRenderbuffers_[1]);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.x, size.y);
+  glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneRenderbuffers_[0]);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneRenderbuffers_[1]);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  sceneTargetSize_ = size;
+}
+
+void GlRenderer::Clear(const eng::RenderFrame& frame, int width, int height) {
   glViewport(0, 0, width, height);
   glDisable(GL_SCISSOR_TEST);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -325,12 +373,65 @@ void GlRenderer::Render(const eng::RenderFrame& frame, int width, int height) {
   const glm::vec4& clear = frame.camera.clearColor;
   glClearColor(clear.x, clear.y, clear.z, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
 
-  if (frame.has3d) RenderScene(frame, width, height);
+void GlRenderer::Render(const eng::RenderFrame& frame, int width, int height) {
+  BeginFrame();
+  if (width <= 0 || height <= 0) return;
+  const auto start = std::chrono::steady_clock::now();
+
+  // Below scale 1 the 3D pass goes to a smaller target that is stretched over the window; the UI is
+  // always drawn at the window's own resolution, so text stays sharp.
+  const glm::ivec2 scene = SceneSize(width, height);
+  const bool scaled = frame.has3d && (scene.x != width || scene.y != height);
+  if (scaled) {
+    EnsureSceneTarget(scene);
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+    Clear(frame, scene.x, scene.y);
+    RenderScene(frame, scene.x, scene.y, Count::None);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, scene.x, scene.y, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+  } else {
+    Clear(frame, width, height);
+    if (frame.has3d) RenderScene(frame, width, height, Count::None);
+  }
   if (!frame.ui.empty()) RenderUi(frame, width, height);
 
   glBindVertexArray(0);
   if (frame_ % 60 == 0) EvictMeshes();
+  if (governor_) {
+    glFinish();  // the cost of a frame is only known once the GL has drawn it
+    const float ms = std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - start).count();
+    renderScale_ = governor_->Update(ms);
+  }
+}
+
+GlRenderer::Overdraw GlRenderer::MeasureOverdraw(const eng::RenderFrame& frame, int width, int height) {
+  Overdraw o;
+  if (width <= 0 || height <= 0 || !frame.has3d) return o;
+  o.shaded = CountFragments(frame, width, height, Count::Shaded);
+  o.rasterized = CountFragments(frame, width, height, Count::Rasterized);
+  return o;
+}
+
+double GlRenderer::CountFragments(const eng::RenderFrame& frame, int width, int height, Count count) {
+  BeginFrame();
+  glViewport(0, 0, width, height);
+  glDisable(GL_SCISSOR_TEST);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glDepthMask(GL_TRUE);
+  glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  RenderScene(frame, width, height, count);
+  std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  uint64_t fragments = 0;
+  for (size_t i = 0; i < pixels.size(); i += 4) fragments += pixels[i];
+  glBindVertexArray(0);
+  return double(fragments) / (double(width) * double(height));
 }
 
 void GlRenderer::UseSceneProgram(int variant, const eng::RenderFrame& frame, int width, int height) {
@@ -403,7 +504,7 @@ void GlRenderer::DrawItems(const eng::RenderFrame& frame, const std::vector<eng:
       cull ? glEnable(GL_CULL_FACE) : glDisable(GL_CULL_FACE);
       culling = cull;
     }
-    const int variant = p.texture ? 1 : 0;
+    const int variant = counting_ ? kCountVariant : (p.texture ? 1 : 0);
     UseSceneProgram(variant, frame, width, height);
     if (p.texture && p.texture != boundTexture) {
       glBindTexture(GL_TEXTURE_2D, p.texture);
@@ -425,9 +526,11 @@ void GlRenderer::DrawItems(const eng::RenderFrame& frame, const std::vector<eng:
   }
 }
 
-void GlRenderer::RenderScene(const eng::RenderFrame& frame, int width, int height) {
+void GlRenderer::RenderScene(const eng::RenderFrame& frame, int width, int height, Count count) {
+  const bool countFragments = count != Count::None;
+  counting_ = countFragments;
   glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LESS);
+  glDepthFunc(count == Count::Rasterized ? GL_ALWAYS : GL_LESS);
   if (cullBackFaces_) {
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
@@ -440,14 +543,20 @@ void GlRenderer::RenderScene(const eng::RenderFrame& frame, int width, int heigh
   glBindSampler(0, sceneSampler_);
 
   // Opaque: depth written, destination alpha left at the clear value so the image stays opaque.
-  glDisable(GL_BLEND);
+  // Counting adds every fragment that passes the depth test, in the same order and with the same tests.
+  if (countFragments) {
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE);
+  } else {
+    glDisable(GL_BLEND);
+  }
   glDepthMask(GL_TRUE);
-  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, countFragments ? GL_TRUE : GL_FALSE);
   DrawItems(frame, frame.opaque, false, width, height);
 
   if (!frame.transparent.empty()) {
     glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);  // premultiplied
+    if (!countFragments) glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);  // premultiplied
     glDepthMask(GL_FALSE);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     DrawItems(frame, frame.transparent, true, width, height);
@@ -455,6 +564,9 @@ void GlRenderer::RenderScene(const eng::RenderFrame& frame, int width, int heigh
   glDepthMask(GL_TRUE);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  glDepthFunc(GL_LESS);
+  counting_ = false;
 }
 
 void GlRenderer::RenderUi(const eng::RenderFrame& frame, int width, int height) {

@@ -11,6 +11,7 @@
 #include "engine/render/RenderFrame.h"
 #include "platform/sdl/FontAtlas.h"
 #include "platform/sdl/GlProgram.h"
+#include "platform/sdl/RenderScaleGovernor.h"
 #include "platform/sdl/TextureCache.h"
 #include "platform/sdl/UiBatchBuilder.h"
 
@@ -39,6 +40,23 @@ class GlRenderer : public eng::Renderer {
   void SetBackfaceCulling(bool on) { cullBackFaces_ = on; }
   size_t CachedMeshCount() const { return meshes_.size(); }
 
+  // Fraction of the window's width and height the 3D pass is drawn at, clamped to [kMinRenderScale, 1];
+  // the UI is always drawn at full resolution.
+  void SetRenderScale(float scale);
+  float RenderScale() const { return renderScale_; }
+  static constexpr float kMinRenderScale = 0.5f;
+  // Automatic scale: each frame waits for the GL to finish, is timed, and the scale follows the cost so a
+  // frame stays within `budgetMs` (a step below the refresh interval). Off: the scale stays where it is set.
+  void SetAutoRenderScale(bool on, float budgetMs = 14.0f);
+
+  // Draws the frame's 3D pass counting fragments instead of shading them: the mean per pixel of those that
+  // pass the depth test (shaded) and of all the triangles cover (rasterized). Leaves counts in the framebuffer.
+  struct Overdraw {
+    double shaded = 0.0;
+    double rasterized = 0.0;
+  };
+  Overdraw MeasureOverdraw(const eng::RenderFrame& frame, int width, int height);
+
   static constexpr uint64_t kMeshEvictFrames = 300;  // a mesh unused this long leaves the GPU
 
  private:
@@ -65,7 +83,13 @@ class GlRenderer : public eng::Renderer {
   const GpuMesh* MeshFor(const eng::Mesh& mesh);
   void Upload(const eng::Mesh& mesh, GpuMesh& gpu);
   void EvictMeshes();
-  void RenderScene(const eng::RenderFrame& frame, int width, int height);
+  void BeginFrame();
+  void Clear(const eng::RenderFrame& frame, int width, int height);
+  glm::ivec2 SceneSize(int width, int height) const;
+  void EnsureSceneTarget(glm::ivec2 size);
+  enum class Count { None, Shaded, Rasterized };
+  void RenderScene(const eng::RenderFrame& frame, int width, int height, Count count);
+  double CountFragments(const eng::RenderFrame& frame, int width, int height, Count count);
   void DrawItems(const eng::RenderFrame& frame, const std::vector<eng::DrawItem>& items, bool transparent,
                  int width, int height);
   void UseSceneProgram(int variant, const eng::RenderFrame& frame, int width, int height);
@@ -77,9 +101,17 @@ class GlRenderer : public eng::Renderer {
   GLuint fontTexture_ = 0;
   GLuint uiSampler_ = 0, sceneSampler_ = 0;
 
-  SceneProgram scene_[2];  // 0 untextured, 1 textured
+  static constexpr int kSceneVariants = 3;
+  static constexpr int kCountVariant = 2;
+  SceneProgram scene_[kSceneVariants];  // 0 untextured, 1 textured, 2 fragment counting
   int currentVariant_ = -1;
-  bool variantReady_[2] = {false, false};
+  bool variantReady_[kSceneVariants] = {};
+  bool counting_ = false;
+  float renderScale_ = 1.0f;
+  std::unique_ptr<RenderScaleGovernor> governor_;  // set while the scale is automatic
+  GLuint sceneFbo_ = 0;
+  GLuint sceneRenderbuffers_[2] = {0, 0};  // colour, depth
+  glm::ivec2 sceneTargetSize_{0, 0};
   bool cullBackFaces_ = false;
   std::unordered_map<uint64_t, GpuMesh> meshes_;
   std::unordered_set<uint64_t> brokenLogged_;

@@ -93,6 +93,28 @@ TEST(ScriptDriverTest, PrefsCommandsAndSnapshot) {
   EXPECT_EQ(snap["prefs"]["coin"], 0) << "the runner's start creates absent counters with 0";
 }
 
+// Bytes that are not UTF-8 in the store or the log print as U+FFFD; a script line of them stops the script.
+TEST(ScriptDriverTest, BadBytesNeverStopTheOutput) {
+  app::GameSession::Config c;
+  c.echoLog = false;
+  app::GameSession session(c);
+  session.prefs().SetString("configuration", "{\"hat\":\"\xff\xfe\"}");
+  session.prefs().SetInt("skin\xc3", 1);
+  session.world().log.Info("Locker: could not read \xed\xa0\x80");
+  std::ostringstream out, err;
+  app::ScriptDriver driver(session, out, err);
+  std::istringstream in("pref configuration\ndump\nsetpref name string \xc3\x28\ndump\n");
+  EXPECT_EQ(driver.Run(in, "bad"), 2);
+  EXPECT_EQ(err.str(), "bad:3: the line is not valid UTF-8 text\n");
+  const auto lines = JsonLines(out.str());
+  ASSERT_EQ(lines.size(), 2u) << "the script stops at the bad line";
+  EXPECT_EQ(lines[0]["value"], "{\"hat\":\"\xef\xbf\xbd\xef\xbf\xbd\"}");
+  EXPECT_EQ(lines[1]["prefs"]["skin\xef\xbf\xbd"], 1);
+  const std::string logLine = lines[1]["log"].back();
+  EXPECT_EQ(logLine.rfind("Locker: could not read \xef\xbf\xbd", 0), 0u) << logLine;
+  EXPECT_FALSE(session.prefs().HasKey("name"));
+}
+
 // The real binary: preferences written by one launch are read by the next.
 TEST(ScriptDriverTest, BinaryKeepsPrefsAcrossLaunches) {
   const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("norrik-driver-" + std::to_string(::getpid()));

@@ -324,10 +324,10 @@ TEST(VehicleArt, CarChildOrderAndSize) {
   ASSERT_FALSE(car.children.empty());
   const ModelNode& body = car.children[0];
   ASSERT_GE(body.children.size(), 7u);
-  EXPECT_EQ(body.material, "CarBody");  // the locker paints this node and the two doors
+  EXPECT_EQ(body.material, "NorrikCarDefault");  // the locker paints this node and the two doors
   for (int i : {0, 1}) {
     EXPECT_NE(body.children[i].name.find("Door"), std::string::npos);
-    EXPECT_EQ(body.children[i].material, "CarBody");
+    EXPECT_EQ(body.children[i].material, "NorrikPortiereDefault");
   }
   for (int i = 3; i <= 6; ++i) {
     EXPECT_NE(body.children[i].name.find("Wheel"), std::string::npos);

@@ -247,6 +247,38 @@ TEST_F(GlRendererTest, TransparentBlendsInGivenOrderWithoutWritingDepth) {
   EXPECT_TRUE(Near(At(270 + 45, 480), {128, 0, 128}, 8));
 }
 
+TEST_F(GlRendererTest, ScaledSceneFillsTheWindowAndTheUiStaysSharp) {
+  for (float scale : {1.0f, 0.5f}) {
+    SetUp();
+    renderer_->SetRenderScale(scale);
+    AddBox({0, 0, 0}, 2.0f, AddMaterial({1, 0, 0, 1}));
+    AddImage({100, 100, 1, 40}, {1, 1, 1, 1});  // a one-pixel UI line
+    Draw();
+    renderer_->SetRenderScale(1.0f);
+    EXPECT_TRUE(Near(At(270, 480), kRed)) << scale;
+    EXPECT_TRUE(Near(At(270 + 60, 480 - 60), kRed)) << scale;
+    EXPECT_TRUE(Near(At(20, 900), kBlack)) << scale;
+    EXPECT_TRUE(Near(At(100, 120), {255, 255, 255}, 40)) << scale;
+    EXPECT_TRUE(Near(At(102, 120), kBlack, 40)) << scale;
+  }
+  renderer_->SetRenderScale(0.1f);
+  EXPECT_FLOAT_EQ(renderer_->RenderScale(), plat::GlRenderer::kMinRenderScale);
+  renderer_->SetRenderScale(1.0f);
+}
+
+TEST_F(GlRendererTest, OpaqueDrawsNearToFarSoHiddenFragmentsAreNotShaded) {
+  // Two boxes whose front faces cover the same square on screen, the farther given first: every covered
+  // pixel is rasterized twice, but drawn near to far it is shaded once.
+  renderer_->SetBackfaceCulling(true);
+  AddBox({0, 0, -3}, 2.0f * 11.5556f / 8.0f, AddMaterial({0, 1, 0, 1}));  // front face 11.56 away
+  AddBox({0, 0, 1}, 2.0f, AddMaterial({1, 0, 0, 1}));                     // front face 8 away
+  const glm::ivec2 size = window_->DrawableSize();
+  const auto overdraw = renderer_->MeasureOverdraw(frame_, size.x, size.y);
+  renderer_->SetBackfaceCulling(false);
+  ASSERT_GT(overdraw.shaded, 0.05);
+  EXPECT_NEAR(overdraw.rasterized / overdraw.shaded, 2.0, 0.05);
+}
+
 TEST_F(GlRendererTest, RoundedRectFillsItsRectButNotItsCorners) {
   frame_.has3d = false;
   AddImage({40, 40, 200, 100}, {1, 1, 0, 1}).image.cornerRadius = 30.0f;

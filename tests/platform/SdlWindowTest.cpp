@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "engine/core/KeyNames.h"
 #include "platform/sdl/SdlWindow.h"
 
 namespace {
@@ -129,6 +130,23 @@ TEST_F(SdlWindowTest, KeysAreNamedAndF11AlsoTogglesFullscreen) {
   EXPECT_EQ(f11[1].kind, Kind::ToggleFullscreen);
   EXPECT_TRUE(Translate(Key(SDL_KEYDOWN, SDLK_LEFT, 1)).empty()) << "auto-repeat is dropped";
   EXPECT_TRUE(Translate(Key(SDL_KEYDOWN, SDLK_CAPSLOCK)).empty());
+}
+
+// The driver's `key` accepts exactly the names the game can receive from a keyboard.
+TEST(SdlWindowKeyNameTest, EveryNameIsOneTheEngineKnows) {
+  std::vector<SDL_Keycode> keys;
+  for (SDL_Keycode k = 0; k < 0x80; ++k) keys.push_back(k);
+  for (SDL_Scancode s = SDL_SCANCODE_CAPSLOCK; s < SDL_SCANCODE_KP_0; s = SDL_Scancode(s + 1))
+    keys.push_back(SDL_SCANCODE_TO_KEYCODE(s));
+  keys.push_back(SDLK_AC_BACK);
+  int named = 0;
+  for (SDL_Keycode k : keys) {
+    const std::string name = plat::SdlWindow::KeyName(k);
+    if (name.empty()) continue;
+    ++named;
+    EXPECT_TRUE(eng::IsKeyName(name)) << name;
+  }
+  EXPECT_GE(named, 26 + 10 + 12 + 4) << "letters, digits, F keys and arrows at least";
 }
 
 TEST_F(SdlWindowTest, WindowAndApplicationEvents) {

@@ -47,6 +47,8 @@ struct OrderCase {
   std::vector<std::string> expected;
 };
 
+void PrintTo(const OrderCase& c, std::ostream* os) { *os << c.name; }
+
 class AdNetworkOrder : public ::testing::TestWithParam<OrderCase> {};
 
 TEST_P(AdNetworkOrder, RaisesThePlatformsEvents) {

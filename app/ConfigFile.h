@@ -1,0 +1,38 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace app {
+
+// The values a TOML config file may set; each is checked for its type and range when the file is read.
+struct ConfigFile {
+  std::optional<std::string> dataDir;  // [data] dir
+  std::optional<uint32_t> seed;        // [game] seed
+  std::optional<int> width, height;    // [window] width, height: pixels
+  std::optional<bool> fullscreen;      // [window] fullscreen
+  std::optional<float> masterVolume;   // [audio] master_volume: 0 to 1
+  std::optional<std::string> timeServiceUrl;  // [time_service] url: base address of the web time service
+  std::optional<float> renderScale;    // [render] scale: 0.5 to 1, the fraction of the window the 3D pass fills
+  std::optional<bool> renderScaleAuto;  // [render] scale = "auto": the window follows its frame cost
+  std::optional<std::string> adFill;       // [ads] fill: "loaded" | "no_fill" | "fail_to_show"
+  std::optional<double> adDuration;        // [ads] duration: seconds of video, 0 to 600
+  std::optional<std::string> adOrder;      // [ads] order: "android" | "ios"
+  std::optional<std::string> analyticsEndpoint;  // [analytics] endpoint: https URL of the event collector
+  std::optional<std::string> analyticsToken;     // [analytics] token: the project token, never logged
+
+  // Files above these are refused before the TOML parser sees them: a config is a few lines, and
+  // the parser recurses once per nesting level.
+  static constexpr size_t kMaxBytes = 64 * 1024;
+  static constexpr int kMaxNesting = 32;
+};
+
+// Reads `text`; false with `error` set (naming `sourceName` and the line) on a size, nesting, syntax,
+// type or range fault. Keys it does not know are left alone.
+bool ParseConfig(std::string_view text, const std::string& sourceName, ConfigFile& out, std::string& error);
+// Reads the file at `path` (at most kMaxBytes) and parses it as above.
+bool ReadConfigFile(const std::string& path, ConfigFile& out, std::string& error);
+
+}  // namespace app

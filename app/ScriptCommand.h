@@ -1,0 +1,27 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/io/KeyValueStore.h"
+
+namespace app {
+
+// One parsed, checked line of a driver script. Parsing touches no game state, so every bound and
+// name is checked before anything runs.
+struct ScriptCommand {
+  enum class Kind { Blank, Wait, Frames, Tap, Swipe, Key, Pref, SetPref, DelPref, Dump };
+  Kind kind = Kind::Blank;  // Blank: nothing but spaces (comments are stripped before parsing)
+  long frames = 0;          // wait, frames: how many 1/60 s frames to advance
+  std::string name;         // tap: object name; swipe: direction; key: key name; pref, setpref, delpref: key
+  eng::KeyValueStore::Value value;  // setpref: the typed value
+
+  static constexpr double kMaxWaitSeconds = 3600.0;  // one hour of frames
+  static constexpr long kMaxFrames = 216000;         // the same hour, counted in frames
+};
+
+// Parses one script line (already stripped of its comment). Nothing, with `error` set, when the line is
+// not UTF-8, names an unknown command, key or direction, or has a missing, extra or out-of-range argument.
+std::optional<ScriptCommand> ParseScriptLine(std::string_view line, std::string& error);
+
+}  // namespace app

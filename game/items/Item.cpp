@@ -1,0 +1,99 @@
+#include "game/items/Item.h"
+
+#include <limits>
+#include <nlohmann/json.hpp>
+
+#include "engine/io/KeyValueStore.h"
+
+namespace game {
+
+namespace {
+
+using Json = nlohmann::json;
+
+// A 32-bit signed integer member; absent keeps `out`. False when present with another type or range.
+bool ReadInt(const Json& obj, const char* key, int& out) {
+  auto it = obj.find(key);
+  if (it == obj.end()) return true;
+  if (it->is_number_unsigned()) {
+    if (it->get<uint64_t>() > uint64_t(std::numeric_limits<int>::max())) return false;
+    out = int(it->get<uint64_t>());
+    return true;
+  }
+  if (!it->is_number_integer()) return false;
+  const int64_t v = it->get<int64_t>();
+  if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return false;
+  out = int(v);
+  return true;
+}
+
+bool Fail(std::string* error, const char* why) {
+  if (error) *error = why;
+  return false;
+}
+
+bool ReadItem(std::string_view text, Item& item, std::string* error) {
+  const Json j = Json::parse(text.begin(), text.end(), nullptr, false);
+  if (j.is_discarded()) return Fail(error, "not valid JSON");
+  if (!j.is_object()) return Fail(error, "not a JSON object");
+  auto parts = j.find("partName");
+  if (parts == j.end() || !parts->is_array() || parts->empty()) return Fail(error, "no partName");
+  for (const Json& p : *parts) {
+    if (!p.is_string()) return Fail(error, "partName holds a non-text entry");
+    item.partName.push_back(p.get<std::string>());
+  }
+  if (auto m = j.find("materialName"); m != j.end()) {
+    if (!m->is_string()) return Fail(error, "materialName is not text");
+    item.materialName = m->get<std::string>();
+  }
+  if (auto t = j.find("thumbnail"); t != j.end() && !t->is_null()) {
+    if (!t->is_string()) return Fail(error, "thumbnail is not text");
+    item.thumbnail = t->get<std::string>();
+  }
+  if (!ReadInt(j, "importance", item.importance)) return Fail(error, "importance is not a 32-bit integer");
+  if (item.importance < 0) return Fail(error, "importance is negative");
+  if (!ReadInt(j, "price", item.price)) return Fail(error, "price is not a 32-bit integer");
+  return true;
+}
+
+}  // namespace
+
+const std::array<const char*, Item::kCategoryCount>& Item::CategoryParts() {
+  static const std::array<const char*, kCategoryCount> parts = {"sneaker1", "t-shirt", "shorts", "hair_v2",
+                                                                "Car",      "Plane",   "Tank"};
+  return parts;
+}
+
+const std::array<const char*, Item::kCategoryCount>& Item::CategoryNames() {
+  static const std::array<const char*, kCategoryCount> names = {"sneakers", "tshirts", "pants", "hair",
+                                                                "car",      "plane",   "tank"};
+  return names;
+}
+
+int Item::CategoryOf(std::string_view firstPart) {
+  const auto& parts = CategoryParts();
+  for (int i = 0; i < kCategoryCount; ++i)
+    if (firstPart == parts[size_t(i)]) return i;
+  return -1;
+}
+
+std::optional<Item> Item::Parse(std::string_view text, std::string* error) noexcept {
+  try {
+    Item item;
+    if (!ReadItem(text, item, error)) return std::nullopt;
+    return item;
+  } catch (...) {  // out of memory on a huge file: still just unreadable
+    if (error) *error = "could not be read";
+    return std::nullopt;
+  }
+}
+
+bool Item::IsOwned(const eng::KeyValueStore& store, const std::string& name) {
+  return store.HasKey(name);
+}
+
+void Item::MarkOwned(eng::KeyValueStore& store, const std::string& name) {
+  store.SetInt(name, 1);
+}
+
+}  // namespace game

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Installs the build under a temporary prefix and starts the installed copy away from the build folder:
+# it must find its sounds and fonts in <prefix>/share/norrik and ship its desktop entry and icon.
+set -euo pipefail
+build="$1"
+prefix="$(mktemp -d)"
+trap 'rm -rf "$prefix"' EXIT
+cmake --install "$build" --prefix "$prefix" >/dev/null
+for f in bin/norrik share/norrik/Audio/coin.wav share/norrik/Fonts/DejaVuSans.ttf \
+         share/applications/norrik.desktop share/icons/hicolor/256x256/apps/norrik.png; do
+  [ -e "$prefix/$f" ] || { echo "install: $f missing"; exit 1; }
+done
+cd "$prefix"
+out="$("$prefix/bin/norrik" --headless --seconds 0.2 --data-dir "$prefix/data" --screenshot "$prefix/shot.png" 2>&1)"
+if grep -qi "missing" <<<"$out"; then
+  echo "$out"
+  exit 1
+fi
+[ -s "$prefix/shot.png" ] || { echo "installed copy wrote no screenshot"; exit 1; }
+echo "installed copy found its assets"

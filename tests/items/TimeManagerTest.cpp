@@ -1,0 +1,252 @@
+#include "game/items/TimeManager.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <mutex>
+#include <thread>
+
+#include "engine/io/SystemClock.h"
+#include "game/items/TimeReply.h"
+#include "game/services/AnalyticsEvents.h"
+#include "platform/CurlHttpClient.h"
+#include "tests/support/GameFixture.h"
+#include "tests/support/LocalHttpServer.h"
+#include "tests/support/ScopedTimeZone.h"
+
+namespace {
+
+constexpr double k2024Jan1 = 1704067200;      // 2024-01-01 00:00:00 UTC
+constexpr double k2024Dec31Noon = 1735646400;  // 2024-12-31 12:00:00 UTC (a leap year's last day)
+constexpr double k2025Jan1 = 1735689600;      // 2025-01-01 00:00:00 UTC
+
+TEST(TimeReply, ReadsQuotedUnquotedAndMalformedBodies) {
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* body;
+    double seconds;
+  } cases[] = {
+      {"1704067200", 1704067200},   {"\"1704067200\"", 1704067200}, {"17040\"672\"00", 1704067200},
+      {" \"1704067200\"\n", 1704067200}, {"1704067200.75", 1704067200.75}, {"+12", 12},
+      {"-86400", -86400},           {"1.7e9", 1.7e9},               {"", 0},
+      {"\"\"", 0},                  {"abc", 0},                      {"12abc", 0},
+      {"0x10", 0},                  {"1 2", 0},                      {"{\"t\":1}", 0},
+      {"1e400", inf},               {"-1e400", -inf},                {"1e-400", 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(game::ReadTimeReply(c.body), c.seconds) << "body: " << c.body;
+  EXPECT_TRUE(std::isnan(game::ReadTimeReply("nan")));
+  EXPECT_EQ(game::ReadTimeReply(std::string(100000, '9')), inf);
+  EXPECT_EQ(game::ReadTimeReply(std::string("12\0", 3)), 0);
+}
+
+TEST(TimeManagerDate, DayOfTheYearFollowsTheDeviceZoneAndLeapYears) {
+  struct Case {
+    const char* tz;
+    double seconds;
+    int year, dayOfYear, dayOfMonth;
+  } cases[] = {
+      {"UTC0", k2024Jan1, 2024, 1, 1},        {"JST-9", k2024Jan1, 2024, 1, 1},
+      {"EST5", k2024Jan1, 2023, 365, 31},     {"EST5", k2025Jan1, 2024, 366, 31},
+      {"JST-9", k2024Dec31Noon, 2024, 366, 31}, {"EST5", k2024Dec31Noon, 2024, 366, 31},
+      {"JST-9", 0, 1970, 1, 1},               {"EST5", 0, 1969, 365, 31},
+      {"UTC0", 951782400, 2000, 60, 29},      // 2000-02-29, a leap century
+      {"UTC0", 4107542400, 2100, 60, 1},      // 2100-03-01: 2100 is not a leap year
+  };
+  eng::SystemClock clock;
+  for (const Case& c : cases) {
+    ScopedTimeZone zone(c.tz);
+    eng::Log log;
+    auto t = game::TimeManager::UnixTimeStampToDateTime(c.seconds, clock, &log);
+    ASSERT_TRUE(t) << c.tz << " " << c.seconds;
+    EXPECT_EQ(t->year, c.year) << c.tz << " " << c.seconds;
+    EXPECT_EQ(t->dayOfYear, c.dayOfYear) << c.tz << " " << c.seconds;
+    EXPECT_EQ(t->day, c.dayOfMonth) << c.tz << " " << c.seconds;
+    ASSERT_EQ(log.Pending().size(), 1u);
+    EXPECT_EQ(log.Pending()[0], std::to_string(t->hour) + " " + std::to_string(t->minute));
+  }
+  ScopedTimeZone zone("EST5");
+  eng::Log log;
+  EXPECT_EQ(game::TimeManager::UnixTimeStampToDateTime(k2024Jan1 + 3600 * 13 + 60 * 7, clock, &log)->hour, 8);
+  EXPECT_EQ(log.Pending().back(), "8 7");
+  for (double bad : {eng::SystemClock::kMaxSeconds + 86400 * 2, eng::SystemClock::kMinSeconds - 86400 * 2, 1e20,
+                     std::nan(""), std::numeric_limits<double>::infinity()})
+    EXPECT_FALSE(game::TimeManager::UnixTimeStampToDateTime(bad, clock, nullptr)) << bad;
+}
+
+struct RecordedEvents : game::AnalyticsEvents {
+  std::vector<std::string> events;
+  void TrackItem(const std::string& name) override { events.push_back(name); }
+};
+
+// The game scene with a real web client and a real local time service whose answer each case sets.
+class TimeFetchTest : public GameFixture {
+ protected:
+  void SetUp() override {
+    GameFixture::SetUp();
+    server.server.Get("/UnixTime/tounix", [this](const httplib::Request& req, httplib::Response& res) {
+      std::lock_guard lock(mutex);
+      queries.push_back(req.target);
+      if (sleepMs) std::this_thread::sleep_for(std::chrono::milliseconds(sleepMs));
+      res.status = status;
+      res.set_content(body, "application/json");
+    });
+    server.Start();
+    http = std::make_unique<plat::CurlHttpClient>(world().mainThread);
+    world().SetService<eng::HttpClient>(http.get());
+    world().SetService<game::AnalyticsEvents>(&analytics);
+    tm = Find<game::TimeManager>("TimeManager");
+    ASSERT_NE(tm, nullptr);
+    tm->serviceUrl = server.url("/");
+    tm->updateButtons = [this] { ++placings; };
+    tm->placedButtons = [this] { return buttonsShown; };
+  }
+  void TearDown() override {
+    engine.reset();  // no routine outlives the client
+    http.reset();
+  }
+  void Answer(int s, std::string b, int sleep = 0) {
+    std::lock_guard lock(mutex);
+    status = s;
+    body = std::move(b);
+    sleepMs = sleep;
+  }
+  void FetchToTheEnd() {
+    world().log.Drain();
+    tm->UpdateDay();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (tm->fetching() && std::chrono::steady_clock::now() < end) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      Frames(1);
+    }
+    ASSERT_FALSE(tm->fetching()) << "the fetch never ended";
+  }
+  bool Logged(const std::string& line) const {
+    for (const auto& l : engine->world().log.Pending())
+      if (l == line) return true;
+    return false;
+  }
+  int TodayOfMonth() { return eng::SystemClock().LocalNow()->day; }
+
+  LocalHttpServer server;
+  std::mutex mutex;
+  int status = 200;
+  std::string body;
+  int sleepMs = 0;
+  std::vector<std::string> queries;
+  std::unique_ptr<plat::CurlHttpClient> http;
+  RecordedEvents analytics;
+  game::TimeManager* tm = nullptr;
+  int placings = 0;
+  int buttonsShown = 0;
+};
+
+TEST_F(TimeFetchTest, RepliesSetTheDayByTheDeviceZone) {
+  struct Case {
+    const char* what;
+    int status;
+    std::string body;
+    int eastDay, westDay;  // -1: the default selection
+  } cases[] = {
+      {"quoted", 200, "\"1704067200\"", 1, 365},
+      {"unquoted", 200, "1704067200", 1, 365},
+      {"quotes inside", 200, "\"17040\"67200\"", 1, 365},
+      {"leap year's last day", 200, "\"1735646400\"", 366, 366},
+      {"empty: 1 January 1970", 200, "", 1, 365},
+      {"not a number: 1 January 1970", 200, "soon", 1, 365},
+      {"HTTP error with a numeric body", 500, "1735646400", 366, 366},
+      {"out of range", 200, "\"1e20\"", -1, -1},
+      {"huge body that is not a number", 200, std::string(60000, '7'), -1, -1},
+  };
+  for (const char* tz : {"JST-9", "EST5"}) {
+    ScopedTimeZone zone(tz);
+    const bool east = std::string(tz) == "JST-9";
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(tz) + ": " + c.what);
+      game::TimeManager::currenAttempNumber = 7;
+      prefs->SetInt("day", 123);
+      analytics.events.clear();
+      placings = 0;
+      Answer(c.status, c.body);
+      FetchToTheEnd();
+      const int want = east ? c.eastDay : c.westDay;
+      EXPECT_EQ(game::TimeManager::day, want);
+      EXPECT_TRUE(Logged("SHOP: ATTEMPT 7 finally "));
+      EXPECT_TRUE(Logged("SHOP: ATTEMPT 7 placing buttons for day " + std::to_string(want)));
+      EXPECT_EQ(placings, 1);
+      ASSERT_FALSE(analytics.events.empty());
+      EXPECT_EQ(analytics.events[0], "Time API Succes");
+      if (want > 0) {
+        EXPECT_EQ(prefs->GetInt("day", -5), want);
+        EXPECT_EQ(game::TimeManager::lastDayUpdate, TodayOfMonth());
+        EXPECT_TRUE(Logged("SHOP: ATTEMPT 7 FETCHED DAY " + std::to_string(want)));
+        EXPECT_EQ(analytics.events.size(), 1u) << "no failure event for a body that is not a number";
+      } else {
+        EXPECT_FALSE(prefs->HasKey("day"));
+        EXPECT_EQ(game::TimeManager::lastDayUpdate, -1);
+        EXPECT_TRUE(Logged("SHOP: ATTEMPT 7 EXCEPTION "));
+        EXPECT_EQ(analytics.events.back(), "Time API Fail");
+      }
+    }
+  }
+  std::lock_guard lock(mutex);
+  for (const auto& q : queries) EXPECT_EQ(q, "/UnixTime/tounix?date=now");
+}
+
+TEST_F(TimeFetchTest, NetworkErrorsGiveTheDefaultShopAtOnce) {
+  struct Case {
+    const char* what;
+    std::string url;
+  } cases[] = {
+      {"time-out", server.url("")},
+      {"refused connection", "http://127.0.0.1:" + std::to_string(ClosedLocalPort())},
+      {"no URL configured", ""},
+  };
+  Answer(200, "\"1704067200\"", 1500);
+  tm->timeoutSeconds = 0.3;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    tm->serviceUrl = c.url;
+    game::TimeManager::currenAttempNumber = 3;
+    game::TimeManager::day = 40;
+    game::TimeManager::lastDayUpdate = 5;
+    prefs->SetInt("day", 40);
+    analytics.events.clear();
+    placings = 0;
+    FetchToTheEnd();
+    EXPECT_EQ(game::TimeManager::day, -1);
+    EXPECT_EQ(game::TimeManager::lastDayUpdate, -1);
+    EXPECT_FALSE(prefs->HasKey("day"));
+    EXPECT_TRUE(Logged("SHOP: ATTEMPT 3 network error"));
+    EXPECT_FALSE(Logged("SHOP: ATTEMPT 3 finally ")) << "the network-error path skips the finally lines";
+    EXPECT_EQ(placings, 1);
+    EXPECT_EQ(analytics.events, std::vector<std::string>{"Time API Fail"});
+  }
+}
+
+TEST_F(TimeFetchTest, AGoodReplyWhileDealsAreShownStoresTheDayButPlacesNothing) {
+  ScopedTimeZone zone("UTC0");
+  buttonsShown = 10;
+  Answer(200, "\"1735646400\"");
+  FetchToTheEnd();
+  EXPECT_EQ(game::TimeManager::day, 366);
+  EXPECT_EQ(prefs->GetInt("day"), 366);
+  EXPECT_TRUE(Logged("SHOP: ATTEMPT 0 finally "));
+  EXPECT_FALSE(Logged("SHOP: ATTEMPT 0 placing buttons for day 366"));
+  EXPECT_EQ(placings, 0);
+}
+
+TEST_F(TimeFetchTest, TheDelayedFormWaitsItsSecondsAndProcessStateResets) {
+  Answer(200, "1704067200");
+  tm->UpdateDay(0.1f);
+  Frames(3);
+  EXPECT_FALSE(tm->fetching());
+  Frames(5);
+  EXPECT_TRUE(tm->fetching() || game::TimeManager::day != -1);
+  game::TimeManager::ResetProcessState();
+  EXPECT_EQ(game::TimeManager::day, -1);
+  EXPECT_EQ(game::TimeManager::currenAttempNumber, 0);
+  EXPECT_EQ(game::TimeManager::lastDayUpdate, -1);
+}
+
+}  // namespace

@@ -1,0 +1,51 @@
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "platform/sdl/RenderScaleGovernor.h"
+
+namespace {
+
+using plat::RenderScaleGovernor;
+
+// Feeds `windows` whole windows of frames costing `ms` each; returns the scale after them.
+float Feed(RenderScaleGovernor& g, float ms, int windows) {
+  for (int i = 0; i < windows * RenderScaleGovernor::kWindow; ++i) g.Update(ms);
+  return g.Scale();
+}
+
+TEST(RenderScaleGovernorTest, SlowFramesLowerTheScaleStepByStepDownToTheFloor) {
+  RenderScaleGovernor g(14.0f, 0.5f);
+  for (int i = 0; i < RenderScaleGovernor::kWindow - 1; ++i) g.Update(30.0f);
+  EXPECT_FLOAT_EQ(g.Scale(), 1.0f) << "judged only once a window is full";
+  EXPECT_NEAR(g.Update(30.0f), 0.9f, 1e-5f);
+  EXPECT_NEAR(Feed(g, 30.0f, 1), 0.8f, 1e-5f);
+  EXPECT_NEAR(Feed(g, 30.0f, 20), 0.5f, 1e-5f);
+}
+
+TEST(RenderScaleGovernorTest, ClimbsBackOnlyWithPlentyToSpareAndNeverPastOne) {
+  struct Case {
+    float ms;
+    float expected;  // after lowering to 0.8, then ten windows at `ms`
+  } cases[] = {
+      {4.0f, 1.0f},   // plenty to spare: back to full size, no further
+      {11.0f, 0.8f},  // within budget but not far under it: stays, no hunting
+  };
+  for (const Case& c : cases) {
+    RenderScaleGovernor g(14.0f, 0.5f);
+    Feed(g, 30.0f, 2);
+    ASSERT_NEAR(g.Scale(), 0.8f, 1e-5f);
+    EXPECT_NEAR(Feed(g, c.ms, 10), c.expected, 1e-5f) << c.ms << " ms";
+  }
+}
+
+TEST(RenderScaleGovernorTest, AFewSlowFramesInAWindowDoNotCountButATenthDoes) {
+  RenderScaleGovernor g(14.0f, 0.5f);
+  for (int i = 0; i < RenderScaleGovernor::kWindow; ++i) g.Update(i < 2 ? 40.0f : 10.0f);
+  EXPECT_FLOAT_EQ(g.Scale(), 1.0f);
+  for (int i = 0; i < RenderScaleGovernor::kWindow; ++i) g.Update(i < 4 ? 40.0f : 10.0f);
+  EXPECT_NEAR(g.Scale(), 0.9f, 1e-5f);
+  EXPECT_NEAR(g.Update(std::numeric_limits<float>::quiet_NaN()), 0.9f, 1e-5f);
+}
+
+}  // namespace
