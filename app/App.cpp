@@ -28,6 +28,8 @@ GameSession::Config SessionConfig(const Options& o) {
   c.ads.duration = o.adDuration;
   c.analyticsEndpoint = o.analyticsEndpoint;
   c.analyticsToken = o.analyticsToken;
+  c.cloudFolder = o.cloudFolder;
+  c.signIn = o.signIn;
   c.timeServiceUrl = o.timeServiceUrl;
   return c;
 }

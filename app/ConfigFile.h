@@ -22,6 +22,8 @@ struct ConfigFile {
   std::optional<std::string> adOrder;      // [ads] order: "android" | "ios"
   std::optional<std::string> analyticsEndpoint;  // [analytics] endpoint: https URL of the event collector
   std::optional<std::string> analyticsToken;     // [analytics] token: the project token, never logged
+  std::optional<std::string> signIn;       // [game_services] sign_in: "succeed", "fail" or "never"
+  std::optional<std::string> cloudFolder;  // [game_services] folder: where saved games are kept
 
   // Files above these are refused before the TOML parser sees them: a config is a few lines, and
   // the parser recurses once per nesting level.

@@ -27,6 +27,8 @@ struct Options {
   std::string timeServiceUrl;  // [time_service] url: base URL of the web time service
   float renderScale = 1.0f;      // fraction of the window the 3D pass is drawn at, 0.5 to 1
   bool renderScaleAuto = false;  // the window follows its frame cost instead
+  std::string signIn = "succeed";  // [game_services] sign_in: "succeed", "fail" or "never"
+  std::string cloudFolder;         // [game_services] folder; empty: "cloud" in the data folder
 };
 
 constexpr int kMinWindowSide = 16, kMaxWindowSide = 8192;  // pixels, for --size and the config file

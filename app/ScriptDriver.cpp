@@ -50,13 +50,11 @@ bool ScriptDriver::Execute(const std::string& line, std::string& error) {
       Frames(c.frames);
       return true;
     case K::Tap: {
-      // The active, interactable button on an active object of that name.
+      // The active, interactable button on an active object of that name; of several (popups stack),
+      // the newest, which is the one in front.
       eng::Button* target = nullptr;
       for (eng::Button* b : world.FindObjectsOfType<eng::Button>())
-        if (b->gameObject()->name == c.name && b->isActiveAndEnabled() && b->interactable) {
-          target = b;
-          break;
-        }
+        if (b->gameObject()->name == c.name && b->isActiveAndEnabled() && b->interactable) target = b;
       if (!target) return (error = "tap: no active, interactable button named '" + c.name + "'", false);
       target->Click();
       Frames(1);

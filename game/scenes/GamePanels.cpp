@@ -345,9 +345,8 @@ void BuildMenuRoundButtons(eng::World& w, GameSceneRefs& refs, eng::GameObject* 
     TextAt(w, "Text", cap, {0.5f, 0.5f}, {0.0f, 0.0f}, {roundStep, 56.0f}, s.caption, kRoundCaptionFont,
            kWhite);
   }
-  // These screens come with the shop, locker and settings; until then the buttons say so.
+  // These screens come with the shop and settings; until then the buttons say so.
   refs.shopButton->AddListener([&w] { w.log.Info("Shop is not open yet"); });
-  refs.lockerButton->AddListener([&w] { w.log.Info("Locker is not open yet"); });
 }
 
 // Menu: the centre stays clear so the runner on its globe shows.

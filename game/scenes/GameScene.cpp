@@ -4,6 +4,7 @@
 #include "engine/core/World.h"
 #include "game/effects/ClickSound.h"
 #include "game/scenes/SceneSound.h"
+#include "game/scenes/ServicesScene.h"
 #include "game/effects/CurvedWorld.h"
 #include "game/effects/DeathSound.h"
 #include "engine/render/Camera.h"
@@ -24,11 +25,15 @@ constexpr float kClickVolume = 0.7f;
 
 void BuildGameScene(eng::World& world) {
   GameSceneRefs refs;
+  BuildKeptServices(world);  // already there when the loading scene came first
   BuildWorldBasics(world, refs);
   BuildPanels(world, refs);
   BuildTrack(world, refs);
   BuildRunner(world, refs);
   BuildTimeManager(world, refs);
+  BuildPopups(world, refs);
+  BuildLocker(world, refs);
+  WireCloudSave(world, refs);
   WireGameScene(world, refs);
   BuildSettings(world, refs);
   BuildAds(world, refs);

@@ -24,6 +24,8 @@ class AudioManager;
 class SettingsManager;
 class AdManager;
 class TimeManager;
+class PopupManager;
+class Locker;
 
 // What the parts of the "Game" scene builder hand each other. Each Build* step fills its own fields;
 // WireGameScene connects the parts once all exist.
@@ -75,6 +77,13 @@ struct GameSceneRefs {
 
   // Web time (GameTime.cpp).
   TimeManager* timeManager = nullptr;  // "TimeManager"
+
+  // Popups (GamePopups.cpp).
+  PopupManager* popupManager = nullptr;  // "PopupManager"
+
+  // Locker (GameLocker.cpp).
+  Locker* locker = nullptr;
+  eng::GameObject* lockerPanel = nullptr;
 };
 
 // The "Game" scene: menu, track, runner and every panel.
@@ -85,6 +94,8 @@ void BuildPanels(eng::World& world, GameSceneRefs& refs);
 void BuildTrack(eng::World& world, GameSceneRefs& refs);
 void BuildRunner(eng::World& world, GameSceneRefs& refs);
 void BuildTimeManager(eng::World& world, GameSceneRefs& refs);
+void BuildPopups(eng::World& world, GameSceneRefs& refs);
+void BuildLocker(eng::World& world, GameSceneRefs& refs);
 void WireGameScene(eng::World& world, GameSceneRefs& refs);
 void BuildSettings(eng::World& world, GameSceneRefs& refs);  // after WireGameScene: it gathers the effect sources
 void BuildAds(eng::World& world, GameSceneRefs& refs);

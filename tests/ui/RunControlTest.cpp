@@ -267,8 +267,7 @@ TEST_F(RunControlTest, ButtonNamesAreUniqueButTheTwoMenuButtons) {
 TEST_F(RunControlTest, MenuButtonsThatOpenNothingYetSaySo) {
   Frames(2);
   Tap("ShopButton");
-  Tap("LockerButton");
-  for (const char* line : {"Shop is not open yet", "Locker is not open yet"})
+  for (const char* line : {"Shop is not open yet"})
     EXPECT_TRUE(world().log.Contains(line)) << line;
   EXPECT_TRUE(Shown("MenuPanel")) << "no fake screens";
 }
