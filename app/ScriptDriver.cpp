@@ -27,7 +27,6 @@ int ScriptDriver::Run(std::istream& in, const std::string& sourceName) {
   int number = 0;
   while (std::getline(in, line)) {
     ++number;
-    if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
     std::string error;
     if (!Execute(line, error)) {
       err_ << sourceName << ":" << number << ": " << error << std::endl;

@@ -17,7 +17,7 @@ class ScriptDriver {
 
   // 0 when the whole script ran; 2 on a line ParseScriptLine refuses or a failed tap/swipe.
   int Run(std::istream& in, const std::string& sourceName);
-  // One command line (already stripped of comments); false with `error` set on failure.
+  // One command line; false with `error` set on failure.
   bool Execute(const std::string& line, std::string& error);
 
  private:

@@ -1,4 +1,6 @@
 #include "game/run/GameManager.h"
+#include "game/services/ACVManager.h"
+#include "game/services/PlayCloudDataManager.h"
 
 #include "engine/core/World.h"
 #include "engine/io/KeyValueStore.h"
@@ -21,6 +23,8 @@ void GameManager::ResetProcessState() {
   speed = 0.0f;
   lastSpeed = 0.0f;
   terrainsSpawnedNumber = 0;
+  ACVManager::ResetProcessState();
+  PlayCloudDataManager::instance.Reset();
   TimeManager::ResetProcessState();
 }
 
@@ -98,12 +102,13 @@ void GameManager::CloseStore() {
 }
 
 void GameManager::ShowLeaderboard() {
-  // The achievements service object lives in the loading scene; without it there is nothing to show.
-  if (!world().Find("ACVManager")) world().log.Info("ShowLeaderboard: no achievements service");
+  if (eng::GameObject* o = world().Find("ACVManager"))
+    if (auto* acv = o->GetComponent<ACVManager>()) acv->ShowLeaderboard();
 }
 
 void GameManager::ShowMissions() {
-  if (!world().Find("ACVManager")) world().log.Info("ShowMissions: no achievements service");
+  if (eng::GameObject* o = world().Find("ACVManager"))
+    if (auto* acv = o->GetComponent<ACVManager>()) acv->ShowMissions();
 }
 
 }  // namespace game

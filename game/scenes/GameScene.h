@@ -20,7 +20,12 @@ class Norrik;
 class FollowCamera;
 class HeartManager;
 class Swipes;
+class AudioManager;
+class SettingsManager;
+class AdManager;
 class TimeManager;
+class Locker;
+class ItemShop;
 class PopupManager;
 
 // What the parts of the "Game" scene builder hand each other. Each Build* step fills its own fields;
@@ -64,8 +69,24 @@ struct GameSceneRefs {
   eng::Camera* gameCamera = nullptr;
   eng::GameObject* globe = nullptr;
 
+  // Settings and sound effects (GameSettings.cpp).
+  AudioManager* audioManager = nullptr;
+  SettingsManager* settings = nullptr;
+
+  // Rewarded advertisements (GameAds.cpp).
+  AdManager* adManager = nullptr;
+
   // Web time (GameTime.cpp).
   TimeManager* timeManager = nullptr;  // "TimeManager"
+
+  // Locker (GameLocker.cpp).
+  Locker* locker = nullptr;
+  eng::GameObject* lockerPanel = nullptr;
+
+  // The item shop (GameShop.cpp): its panel lives in `ui->itemShopPanel`, its stage under the rig.
+  ItemShop* itemShop = nullptr;                // "ItemShop"
+  eng::GameObject* shopStage = nullptr;        // models, camera and light of the preview
+  eng::GameObject* shopLoading = nullptr;      // the waiting indicator while the day is fetched
 
   // Popups (GamePopups.cpp).
   PopupManager* popupManager = nullptr;  // "PopupManager"
@@ -81,6 +102,10 @@ void BuildRunner(eng::World& world, GameSceneRefs& refs);
 void BuildTimeManager(eng::World& world, GameSceneRefs& refs);
 void BuildPopups(eng::World& world, GameSceneRefs& refs);
 void BuildStore(eng::World& world, GameSceneRefs& refs);
+void BuildLocker(eng::World& world, GameSceneRefs& refs);
+void BuildShop(eng::World& world, GameSceneRefs& refs);  // after the time manager, the locker and the popups
 void WireGameScene(eng::World& world, GameSceneRefs& refs);
+void BuildSettings(eng::World& world, GameSceneRefs& refs);  // after WireGameScene: it gathers the effect sources
+void BuildAds(eng::World& world, GameSceneRefs& refs);
 
 }  // namespace game
