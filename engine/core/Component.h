@@ -1,5 +1,7 @@
 #pragma once
+#include <cstdint>
 #include <functional>
+#include <type_traits>
 #include <string>
 
 #include "engine/core/Collision.h"
@@ -61,6 +63,11 @@ class Component : public Object {
   virtual void OnApplicationPause(bool /*paused*/) {}
   virtual void OnApplicationFocus(bool /*focused*/) {}
 
+  // The per-frame hooks a component type overrides; the world walks only the components that have each.
+  enum Hook : uint8_t { kFixedUpdateHook = 1, kUpdateHook = 2, kLateUpdateHook = 4 };
+  template <class T>
+  static constexpr uint8_t HooksOf();
+
  private:
   friend class GameObject;
   friend class World;
@@ -70,6 +77,29 @@ class Component : public Object {
   bool started_ = false;
   bool inEnabledState_ = false;  // OnEnable called and no OnDisable since
   bool destroyed_ = false;       // destroy queued or done
+  uint8_t hooks_ = kFixedUpdateHook | kUpdateHook | kLateUpdateHook;
+  uint64_t order_ = 0;  // registration order: Start runs in it
 };
+
+// `&T::Update` has the type of the class that declares Update: Component's own when T keeps the empty
+// base hook. A hook T declares private cannot be named here and counts as overridden (a wasted call).
+template <class T>
+constexpr uint8_t Component::HooksOf() {
+  using Hook = void (Component::*)();
+  uint8_t hooks = 0;
+  if constexpr (!requires { &T::FixedUpdate; })
+    hooks |= kFixedUpdateHook;
+  else if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), Hook>)
+    hooks |= kFixedUpdateHook;
+  if constexpr (!requires { &T::Update; })
+    hooks |= kUpdateHook;
+  else if constexpr (!std::is_same_v<decltype(&T::Update), Hook>)
+    hooks |= kUpdateHook;
+  if constexpr (!requires { &T::LateUpdate; })
+    hooks |= kLateUpdateHook;
+  else if constexpr (!std::is_same_v<decltype(&T::LateUpdate), Hook>)
+    hooks |= kLateUpdateHook;
+  return hooks;
+}
 
 }  // namespace eng

@@ -18,6 +18,9 @@ void World::Clear() {
   for (GameObject* root : RootObjects()) DestroyNow(root);
   objects_.clear();
   behaviours_.clear();
+  for (auto& list : hookLists_) list.clear();
+  startQueue_.clear();
+  componentOwners_.clear();
   destroyQueue_.clear();
   componentDestroyQueue_.clear();
 }
@@ -50,7 +53,12 @@ void World::EndBuild() {
     if (o->alive() && !o->destroyed_ && o->activeInHierarchy_) Activated(o);
 }
 
-void World::Register(Component* c) { behaviours_.push_back(c); }
+void World::Register(Component* c) {
+  c->order_ = registered_++;
+  behaviours_.push_back(c);
+  for (int h = 0; h < kHookLists; ++h)
+    if (c->hooks_ & (1 << h)) hookLists_[h].push_back(c);
+}
 
 void World::EnableComponent(Component* c) {
   if (c->destroyed_ || !c->enabled_ || c->inEnabledState_) return;
@@ -60,6 +68,7 @@ void World::EnableComponent(Component* c) {
     if (c->destroyed_ || !c->enabled_ || !c->gameObject_->activeInHierarchy_) return;
   }
   c->inEnabledState_ = true;
+  if (!c->started_) startQueue_.push_back(c);
   c->OnEnable();
 }
 
@@ -109,6 +118,7 @@ void World::DestroyComponentNow(Component* c) {
   CancelInvokes(c);
   c->destroyed_ = true;
   if (c->awoken_) c->OnDestroy();
+  componentOwners_.push_back(c->gameObject_);
   needsCompaction_ = true;
 }
 
@@ -186,27 +196,35 @@ bool World::TakeFixedStep() {
 
 void World::EndFixedSteps() { time.deltaTime = frameDelta_; }
 
+// The walks below visit only components whose type has the hook, through a snapshot: what is created
+// mid-walk first runs next frame. A component in its enabled state is enabled, on an object active in
+// the hierarchy and not destroyed, so no further check is needed.
 void World::RunFixedUpdate() {
-  snapshot_.assign(behaviours_.begin(), behaviours_.end());
+  snapshot_.assign(hookLists_[0].begin(), hookLists_[0].end());
   for (Component* c : snapshot_)
-    if (c->started_ && c->inEnabledState_ && c->isActiveAndEnabled()) c->FixedUpdate();
+    if (c->started_ && c->inEnabledState_) c->FixedUpdate();
 }
 
 void World::RunUpdate() {
-  snapshot_.assign(behaviours_.begin(), behaviours_.end());
-  for (Component* c : snapshot_)
-    if (!c->started_ && c->inEnabledState_ && c->isActiveAndEnabled()) {
+  // Start for everything enabled since the last walk, in the order the components were added.
+  starting_.swap(startQueue_);
+  startQueue_.clear();
+  std::sort(starting_.begin(), starting_.end(), [](const Component* a, const Component* b) { return a->order_ < b->order_; });
+  for (Component* c : starting_)
+    if (!c->started_ && c->inEnabledState_) {
       c->started_ = true;
       c->Start();
     }
+  starting_.clear();
+  snapshot_.assign(hookLists_[1].begin(), hookLists_[1].end());
   for (Component* c : snapshot_)
-    if (c->started_ && c->inEnabledState_ && c->isActiveAndEnabled()) c->Update();
+    if (c->started_ && c->inEnabledState_) c->Update();
 }
 
 void World::RunLateUpdate() {
-  snapshot_.assign(behaviours_.begin(), behaviours_.end());
+  snapshot_.assign(hookLists_[2].begin(), hookLists_[2].end());
   for (Component* c : snapshot_)
-    if (c->started_ && c->inEnabledState_ && c->isActiveAndEnabled()) c->LateUpdate();
+    if (c->started_ && c->inEnabledState_) c->LateUpdate();
 }
 
 void World::SendApplicationPause(bool paused) {
@@ -378,15 +396,19 @@ void World::EndFrame() {
     invokes_.erase(
         std::remove_if(invokes_.begin(), invokes_.end(), [](const InvokeEntry& e) { return e.cancelled || e.owner->destroyed_; }),
         invokes_.end());
-    behaviours_.erase(std::remove_if(behaviours_.begin(), behaviours_.end(), [](Component* c) { return c->destroyed_; }),
-                      behaviours_.end());
+    const auto destroyed = [](Component* c) { return c->destroyed_; };
+    behaviours_.erase(std::remove_if(behaviours_.begin(), behaviours_.end(), destroyed), behaviours_.end());
+    for (auto& list : hookLists_) list.erase(std::remove_if(list.begin(), list.end(), destroyed), list.end());
+    startQueue_.erase(std::remove_if(startQueue_.begin(), startQueue_.end(), destroyed), startQueue_.end());
+    // Destroyed components on surviving objects, before dead objects (which may be among them) are freed.
+    for (GameObject* o : componentOwners_)
+      if (o->alive())
+        o->components_.erase(std::remove_if(o->components_.begin(), o->components_.end(),
+                                             [](const std::unique_ptr<Component>& c) { return c->destroyed_; }),
+                             o->components_.end());
+    componentOwners_.clear();
     objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](const std::unique_ptr<GameObject>& o) { return !o->alive(); }),
                    objects_.end());
-    // Destroyed components on surviving objects.
-    for (auto& o : objects_)
-      o->components_.erase(std::remove_if(o->components_.begin(), o->components_.end(),
-                                           [](const std::unique_ptr<Component>& c) { return c->destroyed_; }),
-                           o->components_.end());
     needsCompaction_ = false;
   }
 }

@@ -140,10 +140,16 @@ class World {
 
   KeyValueStore* prefs_ = nullptr;
   std::vector<std::unique_ptr<GameObject>> objects_;
-  std::vector<Component*> behaviours_;
+  std::vector<Component*> behaviours_;  // every live component, in the order added
+  static constexpr int kHookLists = 3;   // FixedUpdate, Update, LateUpdate: bit h of Component::hooks_
+  std::vector<Component*> hookLists_[kHookLists];
+  std::vector<Component*> startQueue_;  // enabled and not yet started
+  std::vector<Component*> starting_;
+  uint64_t registered_ = 0;
   std::vector<Component*> snapshot_;
   std::vector<GameObject*> destroyQueue_;
   std::vector<Component*> componentDestroyQueue_;
+  std::vector<GameObject*> componentOwners_;  // objects that lost a component since the last compaction
   std::vector<GameObject*> built_;  // created inside the current build scope
   std::vector<std::unique_ptr<RoutineEntry>> routines_;
   std::vector<InvokeEntry> invokes_;
