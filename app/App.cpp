@@ -149,6 +149,7 @@ int RunWindow(GameSession& session, const Options& o) {
     engine.Step(dt);
     if (engine.fullscreenToggleRequested()) window->ToggleFullscreen();
     window->Swap();
+    if (pacer.enabled()) window->Finish();  // nothing else holds the GL to one frame in flight
     pacer.EndFrame();
   }
   if (played > 0)
