@@ -182,6 +182,7 @@ void Engine::Gather(RenderFrame& frame) {
       cmd.text.color = txt->color;
       cmd.text.align = txt->align;
       cmd.text.bold = txt->bold;
+      cmd.text.shrinkToFit = txt->shrinkToFit;
       cmd.text.clip = clip;
       frame.ui.push_back(std::move(cmd));
     }

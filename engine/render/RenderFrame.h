@@ -67,6 +67,7 @@ struct UiText {
   glm::vec4 color{1.0f};
   TextAlign align = TextAlign::Center;
   bool bold = false;
+  bool shrinkToFit = false;  // one line, the size lowered until it fits the rect
   UiClip clip;
 };
 

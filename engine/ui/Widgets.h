@@ -37,6 +37,7 @@ class Text : public Component {
   TextAlign align = TextAlign::Center;
   bool bold = false;
   bool raycastTarget = false;
+  bool shrinkToFit = false;  // drawn on one line, smaller than fontSize when it would not fit its box
 };
 
 // Clicked by the event system when pressed and released over it while interactable.

@@ -54,6 +54,9 @@ class FontAtlas {
   void Layout(std::string_view text, float size, bool bold, const glm::vec4& rect, eng::TextAlign align,
               const glm::vec4& visible, std::vector<Line>& lineScratch, std::vector<GlyphQuad>& out) const;
 
+  // The size at which text fits `width` on one line: `size`, or smaller when it would not.
+  float FitSize(std::string_view text, float size, bool bold, float width) const;
+
   // Next codepoint from UTF-8 at `pos` (advanced); malformed bytes read as U+FFFD.
   static uint32_t DecodeUtf8(std::string_view text, size_t& pos);
 
