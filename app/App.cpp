@@ -25,6 +25,13 @@ GameSession::Config SessionConfig(const Options& o) {
   GameSession::Config c;
   c.seed = o.seedGiven ? o.seed : uint32_t(std::time(nullptr));
   c.dataDir = o.dataDir.empty() ? plat::DefaultDataDir() : o.dataDir;
+  plat::SimulatedAdNetwork::ParseFill(o.adFill, c.ads.fill);
+  plat::SimulatedAdNetwork::ParseOrder(o.adOrder, c.ads.order);
+  c.ads.duration = o.adDuration;
+  c.analyticsEndpoint = o.analyticsEndpoint;
+  c.analyticsToken = o.analyticsToken;
+  c.cloudFolder = o.cloudFolder;
+  c.signIn = o.signIn;
   c.timeServiceUrl = o.timeServiceUrl;
   return c;
 }
@@ -167,7 +174,13 @@ int RunWindow(GameSession& session, const Options& o) {
 int Run(int argc, char** argv) {
   Options o;
   if (auto code = ParseOptions(argc, argv, o)) return *code;
-  GameSession session(SessionConfig(o));
+  const GameSession::Config config = SessionConfig(o);
+  GameSession session(config);
+  if (session.dataDirInUse()) {
+    std::cerr << "norrik: the data folder " << config.dataDir
+              << " is in use by another game; close that one first, or give another --data-dir\n";
+    return 1;
+  }
   const bool headless = o.headless || !o.script.empty() || !o.screenshot.empty();
   if (headless) {
     if (!o.screenshot.empty()) session.engine().SetScreenSize(o.width, o.height);

@@ -82,7 +82,8 @@ bool ParseConfig(std::string_view text, const std::string& sourceName, ConfigFil
     error = sourceName + ": " + std::string(e.description()) + " (line " + std::to_string(e.source().begin.line) + ")";
     return false;
   }
-  for (const char* section : {"data", "game", "window", "audio", "time_service", "render"})
+  for (const char* section : {"data", "game", "window", "audio", "time_service", "render", "game_services", "ads",
+                              "analytics"})
     if (const toml::node* n = t.get(section); n && !n->is_table()) {
       error = Where(sourceName, *n) + ": [" + section + "] must be a table";
       return false;
@@ -122,12 +123,23 @@ bool ParseConfig(std::string_view text, const std::string& sourceName, ConfigFil
     if (!n->is_string()) return bad(*n, "time_service.url must be a string");
     out.timeServiceUrl = n->value<std::string>();
   }
+  if (const toml::node* n = t.at_path("game_services.sign_in").node()) {
+    const std::optional<std::string> v = n->value<std::string>();
+    if (!n->is_string() || (*v != "succeed" && *v != "fail" && *v != "never"))
+      return bad(*n, "game_services.sign_in must be \"succeed\", \"fail\" or \"never\"");
+    out.signIn = v;
+  }
+  if (const toml::node* n = t.at_path("game_services.folder").node()) {
+    if (!n->is_string() || n->value<std::string>()->empty())
+      return bad(*n, "game_services.folder must be a folder path");
+    out.cloudFolder = n->value<std::string>();
+  }
   if (const toml::node* n = t.at_path("render.scale").node()) {
-    const auto v = n->is_number() ? n->value<double>() : std::nullopt;
+    const double v = n->is_number() ? n->value_or(0.0) : 0.0;
     if (n->value<std::string>() == "auto")
       out.renderScaleAuto = true;
-    else if (v && *v >= 0.5 && *v <= 1.0)
-      out.renderScale = float(*v);
+    else if (v >= 0.5 && v <= 1.0)
+      out.renderScale = float(v);
     else
       return bad(*n, "render.scale must be a number from 0.5 to 1, or \"auto\"");
   }

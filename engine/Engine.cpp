@@ -102,13 +102,10 @@ glm::vec3 Engine::DrawOffset(const Transform& t) const {
 
 void Engine::Gather(RenderFrame& frame) {
   frame.Clear();
-  // 3D: the first active camera.
+  // 3D: the active camera of the highest depth, the first of equals.
   Camera* cam = nullptr;
   for (Camera* c : world_.FindObjectsOfType<Camera>())
-    if (c->isActiveAndEnabled()) {
-      cam = c;
-      break;
-    }
+    if (c->isActiveAndEnabled() && (!cam || c->depth > cam->depth)) cam = c;
   if (cam) {
     frame.has3d = true;
     const Transform& t = cam->transform();
@@ -169,7 +166,7 @@ void Engine::Gather(RenderFrame& frame) {
       cmd.image.picture = img->picture;
       cmd.image.radial = img->radial;
       cmd.image.radialFill = img->fillAmount;
-      cmd.image.cornerRadius = img->cornerRadius * n.scale;
+      cmd.image.cornerRadius = img->cornerRadius * n.scale * std::min(n.uiScale.x, n.uiScale.y);
       cmd.image.clip = clip;
       frame.ui.push_back(std::move(cmd));
     }
@@ -178,9 +175,10 @@ void Engine::Gather(RenderFrame& frame) {
       cmd.kind = UiCommand::Kind::Text;
       cmd.text.rect = toPx(n.rect);
       cmd.text.text = txt->text;
-      cmd.text.size = txt->fontSize * n.scale;
+      cmd.text.size = txt->fontSize * n.scale * n.uiScale.y;
       cmd.text.color = txt->color;
       cmd.text.align = txt->align;
+      cmd.text.top = txt->alignTop;
       cmd.text.bold = txt->bold;
       cmd.text.shrinkToFit = txt->shrinkToFit;
       cmd.text.clip = clip;

@@ -142,7 +142,12 @@ class World {
 
   KeyValueStore* prefs_ = nullptr;
   std::vector<std::unique_ptr<GameObject>> objects_;
-  std::vector<Component*> behaviours_;
+  std::vector<Component*> behaviours_;  // every live component, in registration order
+  // Subsets of behaviours_, in the same order: not started yet, and those whose class has the hook.
+  std::vector<Component*> unstarted_;
+  std::vector<Component*> fixedUpdaters_;
+  std::vector<Component*> updaters_;
+  std::vector<Component*> lateUpdaters_;
   std::vector<Component*> snapshot_;
   std::vector<GameObject*> destroyQueue_;
   std::vector<Component*> componentDestroyQueue_;

@@ -36,6 +36,7 @@ class Text : public Component {
   glm::vec4 color{1.0f};
   TextAlign align = TextAlign::Center;
   bool bold = false;
+  bool alignTop = false;  // long texts (information pages) start at the top of their rectangle
   bool raycastTarget = false;
   bool shrinkToFit = false;  // drawn on one line, smaller than fontSize when it would not fit its box
 };

@@ -1,18 +1,28 @@
 #include "game/runner/Norrik.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
+#include <stdexcept>
 
 #include "engine/core/World.h"
+#include "engine/io/GameServices.h"
 #include "engine/io/KeyValueStore.h"
 #include "game/effects/GrowShrink.h"
 #include "game/run/Coin.h"
+#include "game/items/Locker.h"
 #include "game/run/GameManager.h"
+#include "game/items/Locker.h"
 #include "game/runner/Body.h"
 #include "game/runner/Car.h"
 #include "game/runner/FollowCamera.h"
 #include "game/runner/Plane.h"
 #include "game/runner/Tank.h"
+#include "game/services/AdManager.h"
+#include "game/ui/AudioManager.h"
+#include "game/services/ACVManager.h"
+#include "game/services/ServiceIds.h"
 #include "game/ui/CircularTimer.h"
 #include "game/ui/CounterText.h"
 #include "game/ui/UIManager.h"
@@ -31,12 +41,19 @@ constexpr float kJumpEndHeight = 1.5f;  // a jump ends below this height once it
 constexpr float kFallEndHeight = 1.4f;
 constexpr float kHighCoinHeight = 2.0f;
 constexpr float kRespawnHeight = 10.0f;
-constexpr float kDeathReportsDelay = 3.5f;
+constexpr float kRestoreDelay = 5.0f;  // seconds of game time from the runner's start to its cloud merge
 constexpr float kSpotLightDelay = 0.3f;
 constexpr float kNearClip = 7.0f, kFarClip = 200.0f, kClipOpenRate = 0.9f;
 
 bool Contains(const std::string& s, const char* part) {
   return s.find(part) != std::string::npos;
+}
+
+// The best distance as a leaderboard score: whole, halves to even, held within 32 bits.
+int WholeScore(float metric) {
+  const double r = std::nearbyint(double(metric));
+  if (std::isnan(r)) return 0;
+  return int(std::clamp(r, double(INT32_MIN), double(INT32_MAX)));
 }
 
 bool HasTag(const eng::GameObject* o) {
@@ -81,8 +98,8 @@ void Norrik::ShowStoredHearts() {
 // ---- start ----
 
 void Norrik::Start() {
-  // 1. The achievements service lives on the object "ACVManager" and fills achievementsManager;
-  //    it is not part of the game yet, so the handle stays empty and every report is skipped.
+  // 1.
+  if (eng::GameObject* acv = world().Find("ACVManager")) achievementsManager = acv->GetComponent<ACVManager>();
 
   // 2.
   world().time.timeScale = 1.0f;
@@ -107,14 +124,15 @@ void Norrik::Start() {
   AddValueToInventory("gem", 0);
   AddValueToInventory("heart", 0);
 
-  // 8. Sign-in and the cloud restore after it belong to the game-services layer, which does not
-  //    exist yet: nothing to ask, nothing to schedule.
+  // 8.
+  SignInAndRestore();
 
   // 9.
   runMetric = 0.0f;
   ShowStoredHearts();
 
-  // 10. The locker (not built yet) applies the stored outfit to the runner here.
+  // 10. The runner wears the stored outfit.
+  if (Locker* l = locker.get()) l->ApplyConfiguration();
   if (followCamera) viewCamera = followCamera->gameObject()->GetComponentInChildren<eng::Camera>(true);
 
   startDone_ = true;
@@ -199,8 +217,7 @@ void Norrik::RefreshCamera() {
 
 void Norrik::JumpOnFoot() {
   if (eng::Animator* a = runnerAnimator.get()) a->SetTrigger("jump");
-  // The audio manager will own the jump sound; until then the runner plays it itself.
-  if (eng::AudioSource* s = jumpAudio.get()) s->Play();
+  if (AudioManager* a = audioManager.get()) a->PlayJump();
   if (eng::Rigidbody* rb = Rb()) rb->AddForce({0.0f, C::JumpForce, 0.0f}, eng::ForceMode::Force);
 }
 
@@ -624,8 +641,8 @@ void Norrik::Die() {
   }
   if (UIManager* ui = uiManager.get())
     if (eng::Button* pause = ui->pauseButton.get()) pause->gameObject()->SetActive(false);
-  // The advertisement manager (not built yet) loads a rewarded advertisement here.
-  StartRoutine(DeathReportsRoutine());
+  if (AdManager* ad = adManager.get()) ad->LoadAd();
+  StartRoutine(ReportProgress());
 }
 
 eng::Routine Norrik::DeathPanelRoutine() {
@@ -634,10 +651,72 @@ eng::Routine Norrik::DeathPanelRoutine() {
     if (auto* gm = o->GetComponent<GameManager>()) gm->FinishGame();
 }
 
-eng::Routine Norrik::DeathReportsRoutine() {
-  co_await eng::WaitSeconds{kDeathReportsDelay};
-  // The cloud restore attempt and the score and follower reports go here once the cloud save and
-  // the achievements service exist; until then there is no one to report to.
+// ---- cloud merge and reports ----
+
+void Norrik::SignInAndRestore() {
+  eng::GameServices* services = world().GetService<eng::GameServices>();
+  if (services && services->IsAuthenticated() && !ACVManager::restoredFromStart) {
+    world().log.Info("Sunt autentificat in scena cu norrik");
+    Invoke(&Norrik::AttemptRestore, kRestoreDelay);
+    return;
+  }
+  if (!services) return;  // no game services on this device: nothing to sign in to
+  eng::Handle<Norrik> self(this);
+  services->Authenticate([self](bool success) {
+    if (Norrik* n = self.get()) n->OnRunnerSignIn(success);
+  });
+}
+
+void Norrik::OnRunnerSignIn(bool success) {
+  if (!success) return;
+  world().log.Info("Incerc sa fac restore din scena cu norrik");
+  ACVManager::restoredFromStart = true;
+  Invoke(&Norrik::AttemptRestore, kRestoreDelay);
+}
+
+void Norrik::AttemptRestore() {
+  if (Locker* l = locker.get()) l->Syncronise();
+}
+
+eng::Routine Norrik::ReportProgress() {
+  co_await eng::WaitSeconds{C::DeathPanelDelay + 0.5f};
+  // One guarded block: whatever fails is logged and ends the reports.
+  try {
+    AttemptRestore();
+    eng::KeyValueStore& prefs = world().prefs();
+    const int score = WholeScore(prefs.GetFloat("metric", 0.0f));
+    if (!ACVManager::onIPhone) {
+      if (eng::GameServices* services = world().GetService<eng::GameServices>())
+        services->ReportScore(score, ServiceIds::Game().leaderboardAndroid, [](bool) {});
+    } else if (ACVManager* acv = achievementsManager.get()) {
+      acv->ReportScoreToLeaderboard(score);
+    }
+    if (ACVManager* acv = achievementsManager.get()) acv->ReportSubsribers(prefs.GetInt("gem", 0));
+  } catch (const std::exception& e) {
+    world().log.Info(std::string("Reporting progress failed: ") + e.what());
+  }
+}
+
+void Norrik::RestoreAchievments() {
+  eng::GameServices* services = world().GetService<eng::GameServices>();
+  if (!services) {
+    world().log.Info("No scores loaded");
+    return;
+  }
+  const ServiceIds& ids = ServiceIds::Game();
+  const std::string& board = ACVManager::onIPhone ? ids.leaderboardIos : ids.leaderboardAndroid;
+  eng::Handle<Norrik> self(this);
+  services->LoadScores(board, [self](const std::vector<int64_t>& scores) {
+    Norrik* n = self.get();
+    if (!n) return;
+    if (scores.empty()) {
+      n->world().log.Info("No scores loaded");
+      return;
+    }
+    eng::KeyValueStore& prefs = n->world().prefs();
+    for (int64_t value : scores)
+      if (!prefs.HasKey("metric") || float(value) > prefs.GetFloat("metric", 0.0f)) prefs.SetFloat("metric", float(value));
+  });
 }
 
 void Norrik::Respawn() {
@@ -645,7 +724,8 @@ void Norrik::Respawn() {
   if (eng::BoxCollider* box = RunnerCollider()) box->SetEnabled(true);
   eng::Rigidbody* rb = Rb();
   if (rb) rb->velocity = glm::vec3(0.0f);
-  // The advertisement manager's background music (not built yet) is restarted here.
+  if (AdManager* ad = adManager.get())
+    if (eng::AudioSource* music = ad->backgroundMusic.get(); music && !music->isPlaying()) music->Play();
   ShowStoredHearts();
   // The wreck is cleared on the form that died, before the runner leaves it, so the next car is clean.
   if (Shape* died = currentShape.get()) died->CloseDieEffect();

@@ -52,7 +52,8 @@ class FontAtlas {
   // Appends the glyphs of text placed in rect (x, y, w, h): wrapped at w, aligned, block vertically centred.
   // Lines wholly outside `visible` (x, y, w, h; ignored when w <= 0) are skipped.
   void Layout(std::string_view text, float size, bool bold, const glm::vec4& rect, eng::TextAlign align,
-              const glm::vec4& visible, std::vector<Line>& lineScratch, std::vector<GlyphQuad>& out) const;
+              const glm::vec4& visible, std::vector<Line>& lineScratch, std::vector<GlyphQuad>& out,
+              bool alignTop = false) const;
 
   // The size at which text fits `width` on one line: `size`, or smaller when it would not.
   float FitSize(std::string_view text, float size, bool bold, float width) const;
