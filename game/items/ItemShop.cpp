@@ -292,7 +292,10 @@ void ItemShop::SaveItemsToCloud() {
 }
 
 void ItemShop::GoBackToShopV2() {
-  world().prefs().SetInt(kReturnFlagKey, 1);
+  eng::KeyValueStore& prefs = world().prefs();
+  prefs.SetInt(kReturnFlagKey, 1);
+  // The reloaded scene opens the shop again (the shop trigger reads this flag).
+  prefs.SetInt("OpenShop", 1);
   StartRoutine(LoadGame());
 }
 

@@ -61,6 +61,7 @@ class ItemShop : public eng::Component {
   void AttemptBuy();
   void Buy();
   void SaveItemsToCloud();
+  // Stores the return flag, asks for the shop to open after the load, and reloads "Game".
   void GoBackToShopV2();
   void ApplyMaterial(eng::MeshRenderer* renderer, const std::string& materialName);
   void UpdateLockerPart(eng::GameObject* target);

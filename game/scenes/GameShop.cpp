@@ -63,6 +63,8 @@ constexpr float kListSpacing = 290.0f;
 constexpr float kBoxSize = 240.0f;
 constexpr float kPreviewGrowSpeed = 4.0f;  // the preview view grows in over a quarter of a second
 constexpr float kDeniedVolume = 0.8f;
+constexpr float kResultsShopY = 120.0f;  // under the results' menu button
+constexpr glm::vec2 kResultsShopSize{360.0f, 130.0f};
 const char* const kArrowPicture = "UI/Arrow";  // points the player at the coins
 
 // The shop's stage: far below the track, seen by its own camera while the shop is open.
@@ -318,6 +320,16 @@ void BuildShop(eng::World& world, GameSceneRefs& refs) {
       if (ItemShop* s = shopHandle.get()) s->Press();
     });
     shopObject->AddComponent<ShopTriggerListener>()->button = refs.shopButton;
+  }
+
+  // The results of a run lead back to the shop: the scene reloads on the menu with the shop open.
+  if (refs.ui->layers.size() >= 2 && refs.ui->layers[1]) {
+    eng::Button* again = MakeButton(w, "ResultsShopButton", refs.ui->layers[1].get(), {0.5f, 0.0f},
+                                    {0.0f, kResultsShopY}, kResultsShopSize, kSunny, "SHOP", 64.0f, kInk);
+    again->AddListener([&w, shopHandle] {
+      w.prefs().SetInt("auto", 0);  // a reload for the shop, not for a new run
+      if (ItemShop* s = shopHandle.get()) s->GoBackToShopV2();
+    });
   }
 
   // ---- What the shop works with: the time service and the locker ----

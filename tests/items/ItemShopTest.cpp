@@ -145,11 +145,17 @@ TEST_F(ItemShopTest, TheOpenShopFlagReopensTheShopOnTheStoredDayWithoutAFetch) {
   EXPECT_EQ(world().Find("ItemShopPanel"), nullptr);
 }
 
-TEST_F(ItemShopTest, GoingBackToTheShopStoresItsFlagAndReloadsTheGame) {
-  shop()->GoBackToShopV2();
+TEST_F(ItemShopTest, GoingBackToTheShopStoresItsFlagAndReloadsIntoTheShop) {
   Frames(2);
+  world().log.Drain();
+  shop()->GoBackToShopV2();
+  Frames(3);
+  UseClock();
+  EXPECT_TRUE(world().log.Contains("open shop:")) << "the reloaded scene opens the shop";
   EXPECT_EQ(prefs->GetInt(game::ItemShop::kReturnFlagKey, 0), 1);
   EXPECT_EQ(world().scenes.activeSceneName(), "Game");
+  EXPECT_NE(world().Find("ItemShopPanel"), nullptr);
+  EXPECT_EQ(prefs->GetInt("OpenShop", -1), 0);
 }
 
 TEST_F(ItemShopTest, BuyingWithExactlyThePriceLeavesNoCoinsAndGrantsTheItem) {
