@@ -93,6 +93,13 @@ void Engine::Step(float realSeconds) {
   world_.EndFrame();
 }
 
+glm::vec3 Engine::DrawOffset(const Transform& t) const {
+  for (const Transform* p = &t; p; p = p->parent())
+    for (const auto& [body, offset] : drawOffsets_)
+      if (body == p) return offset;
+  return glm::vec3(0.0f);
+}
+
 void Engine::Gather(RenderFrame& frame) {
   frame.Clear();
   // 3D: the active camera of the highest depth, the first of equals.
@@ -124,9 +131,12 @@ void Engine::Gather(RenderFrame& frame) {
         frame.light.intensity = l->intensity;
       }
     frame.curve = settings_.curve;
+    // Physics bodies are drawn between their last two steps, so frames at any rate move them smoothly.
+    physics_->CollectDrawOffsets(world_.FixedStepFraction(), drawOffsets_);
     for (MeshRenderer* r : world_.FindObjectsOfType<MeshRenderer>()) {
       if (!r->isActiveAndEnabled() || !r->mesh || !r->material) continue;
       DrawItem item{r->mesh.get(), r->material.get(), r->transform().LocalToWorld()};
+      if (!drawOffsets_.empty()) item.model = glm::translate(glm::mat4(1.0f), DrawOffset(r->transform())) * item.model;
       (r->material->transparent ? frame.transparent : frame.opaque).push_back(item);
     }
     std::sort(frame.transparent.begin(), frame.transparent.end(), [&](const DrawItem& a, const DrawItem& b) {
@@ -168,6 +178,7 @@ void Engine::Gather(RenderFrame& frame) {
       cmd.text.size = txt->fontSize * n.scale * n.uiScale.y;
       cmd.text.color = txt->color;
       cmd.text.align = txt->align;
+      cmd.text.top = txt->alignTop;
       cmd.text.bold = txt->bold;
       cmd.text.clip = clip;
       frame.ui.push_back(std::move(cmd));

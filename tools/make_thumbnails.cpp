@@ -1,8 +1,12 @@
 // Photographs every catalogue item on its model with the game's own renderer, offscreen, and
 // draws the rarity backgrounds:
 //   SDL_VIDEODRIVER=offscreen make_thumbnails <output folder, normally assets/Shop/Thumbnails>
+//   SDL_VIDEODRIVER=offscreen make_thumbnails --check assets/Shop/Thumbnails
+// With --check nothing is written: each picture is compared with the one in the folder, and a
+// missing or visibly different one (a model or a colour changed since) fails the run.
 // Each picture is rendered twice, over black and over white, so the model's edges get a true
 // alpha and the rarity background shows round it in the shop and the locker.
+#include <stb_image.h>
 #include <stb_image_write.h>
 
 #include <algorithm>
@@ -10,6 +14,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,6 +61,24 @@ bool WritePng(const std::filesystem::path& path, int size, const std::vector<uin
   std::filesystem::create_directories(path.parent_path());
   return stbi_write_png(path.string().c_str(), size, size, 4, rgba.data(), size * 4) != 0;
 }
+
+// Mean difference per channel (0 to 255) from the picture on disk; none when it cannot be read or
+// has another size.
+std::optional<double> DifferenceFrom(const std::filesystem::path& path, int size, const std::vector<uint8_t>& rgba) {
+  int w = 0, h = 0, channels = 0;
+  stbi_uc* pixels = stbi_load(path.string().c_str(), &w, &h, &channels, 4);
+  if (!pixels) return std::nullopt;
+  std::optional<double> result;
+  if (w == size && h == size) {
+    double sum = 0.0;
+    for (size_t i = 0; i < rgba.size(); ++i) sum += std::abs(int(pixels[i]) - int(rgba[i]));
+    result = sum / double(rgba.size());
+  }
+  stbi_image_free(pixels);
+  return result;
+}
+
+constexpr double kCheckTolerance = 1.5;  // renderer noise stays far below; a changed colour far above
 
 // Alpha from the difference of the two renders, colour un-premultiplied, halved in each direction.
 std::vector<uint8_t> Compose(const std::vector<uint8_t>& overBlack, const std::vector<uint8_t>& overWhite) {
@@ -123,11 +146,22 @@ glm::vec3 Hex(uint32_t rgb) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::cerr << "usage: make_thumbnails <output folder>\n";
+  const bool check = argc == 3 && std::string(argv[1]) == "--check";
+  if (argc != 2 && !check) {
+    std::cerr << "usage: make_thumbnails [--check] <folder>\n";
     return 2;
   }
-  const std::filesystem::path out = argv[1];
+  const std::filesystem::path out = argv[argc - 1];
+  // Writes the picture, or with --check compares it with the one already there.
+  auto emit = [&](const std::filesystem::path& path, const std::vector<uint8_t>& rgba) {
+    if (!check) return WritePng(path, kPicture, rgba);
+    const auto diff = DifferenceFrom(path, kPicture, rgba);
+    if (!diff || *diff > kCheckTolerance) {
+      std::cerr << "make_thumbnails: " << path << (diff ? " is out of date" : " is missing") << "\n";
+      return false;
+    }
+    return true;
+  };
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   std::string error;
   plat::SdlWindow::Options wo;
@@ -198,10 +232,10 @@ int main(int argc, char** argv) {
     camera->fieldOfView = shot.fov;
     const auto black = shoot({0, 0, 0, 1});
     const auto white = shoot({1, 1, 1, 1});
-    if (WritePng(out / pending, kPicture, Compose(black, white))) {
+    if (emit(out / pending, Compose(black, white))) {
       ++written;
     } else {
-      std::cerr << "make_thumbnails: cannot write " << (out / pending) << "\n";
+      if (!check) std::cerr << "make_thumbnails: cannot write " << (out / pending) << "\n";
       ++failed;
     }
     pending.clear();
@@ -213,11 +247,12 @@ int main(int argc, char** argv) {
   };
   for (const Card& c : {Card{"Basic", 0x9AA7B8, 0x6C7A8E, 0xD8E0EA}, Card{"Common", 0x7FD67A, 0x3E9E52, 0xCFF5C9},
                         Card{"Rare", 0x6FB8FF, 0x2F6FD6, 0xCDE6FF}, Card{"Epic", 0xD58BFF, 0x7A3FD0, 0xFFE17A}}) {
-    if (WritePng(out / "Rarity" / (std::string(c.name) + ".png"), kPicture, RarityCard(Hex(c.top), Hex(c.bottom), Hex(c.rim))))
+    if (emit(out / "Rarity" / (std::string(c.name) + ".png"), RarityCard(Hex(c.top), Hex(c.bottom), Hex(c.rim))))
       ++written;
     else
       ++failed;
   }
-  std::cerr << "make_thumbnails: wrote " << written << " pictures to " << out << "\n";
+  std::cerr << "make_thumbnails: " << (check ? "checked " : "wrote ") << written << " pictures in " << out
+            << (failed ? ", " + std::to_string(failed) + " failed" : std::string()) << "\n";
   return failed ? 1 : 0;
 }

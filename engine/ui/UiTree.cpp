@@ -16,6 +16,10 @@ namespace {
 void Walk(GameObject* o, const Rect& parentRect, const Rect& clip, bool clipped, float scale, int order,
           glm::vec2 parentScale, std::vector<UiNode>& out) {
   if (!o->activeInHierarchy()) return;
+  // UI ignores transform scale, except that an element shrunk to nothing (the store panel's shrink effect)
+  // shows nothing and takes no pointer. Only x and y count: popups sit at scale (1, 1, 0).
+  const glm::vec3& scaled = o->transform.localScale;
+  if (scaled.x == 0.0f || scaled.y == 0.0f) return;
   Rect r = parentRect;
   glm::vec2 childScale = parentScale;
   if (auto* rt = o->GetComponent<RectTransform>()) {

@@ -26,6 +26,9 @@ class Phototakers : public eng::Component {
 
   void Start() override;
   void TakePhoto();
+
+ private:
+  static void WearBasics(Locker& l);  // the first free item of every category
 };
 
 }  // namespace game

@@ -64,6 +64,7 @@ constexpr float kTabsTop = -300.0f;
 constexpr float kRowHeight = 300.0f, kRowBottom = 70.0f;
 constexpr float kItemWidth = 250.0f, kItemHeight = 280.0f, kPictureSize = 200.0f, kItemFont = 27.0f;
 constexpr float kBackWidth = 240.0f, kBackHeight = 120.0f;
+constexpr float kMarkSize = 56.0f;
 
 // ---- Small builders ----
 
@@ -173,10 +174,17 @@ eng::PrefabPtr ItemButtonTemplate() {
     auto* button = b->AddComponent<eng::Button>();
     auto* lockerButton = b->AddComponent<LockerButton>();
     Paint(Node(w, "Picture", b, {0.5f, 0.5f}, {0.0f, 22.0f}, {kPictureSize, kPictureSize}), kWhite, 0.0f, false);
-    Paint(Node(w, "Shade", b, {0.5f, 0.0f}, {0.0f, 12.0f}, {kItemWidth - 24.0f, 46.0f}, {0.5f, 0.0f}), kLabelShade,
-          18.0f, false);
-    Label(Node(w, "Label", b, {0.5f, 0.0f}, {0.0f, 12.0f}, {kItemWidth - 30.0f, 46.0f}, {0.5f, 0.0f}), "", kItemFont,
-          kWhite);
+    // The mark of the item the model has on: a sunny disc with a tick.
+    eng::GameObject* mark = Node(w, "OnModel", b, {1.0f, 1.0f}, {-10.0f, -10.0f}, {kMarkSize, kMarkSize}, {1.0f, 1.0f});
+    Paint(mark, kSunny, kMarkSize * 0.5f, false);
+    Paint(Node(w, "TickShort", mark, {0.5f, 0.5f}, {-8.0f, -2.0f}, {9.0f, 20.0f}), kInk, 4.0f, false)
+        ->gameObject()->transform.SetLocalEulerAngles({0.0f, 0.0f, 45.0f});
+    Paint(Node(w, "TickLong", mark, {0.5f, 0.5f}, {5.0f, 3.0f}, {9.0f, 34.0f}), kInk, 4.0f, false)
+        ->gameObject()->transform.SetLocalEulerAngles({0.0f, 0.0f, -40.0f});
+    mark->SetActive(false);
+    eng::GameObject* label = Node(w, "Label", b, {0.5f, 0.0f}, {0.0f, 12.0f}, {kItemWidth - 24.0f, 46.0f}, {0.5f, 0.0f});
+    Paint(label, kLabelShade, 18.0f, false);
+    Label(label, "", kItemFont, kWhite);
     const eng::Handle<LockerButton> handle(lockerButton);
     button->AddListener([handle] {
       if (LockerButton* l = handle.get()) l->Apply();

@@ -50,8 +50,10 @@ TEST_F(LockerSceneTest, MenuOpensTheLockerOnItsStageAndBackWearsWhatWasTriedOn) 
   Frames(1);
   snap = Snap();
   EXPECT_EQ(snap["items"], nlohmann::ordered_json::array({"SunnyTShirt", "NeonTShirt"}));
+  EXPECT_EQ(snap["onModel"], nlohmann::ordered_json::array({"SunnyTShirt"}));
   Tap("LockerItem1");
   EXPECT_EQ(Worn("LockerNorrik", "t-shirt"), "TShirtNeon");
+  EXPECT_EQ(Snap()["onModel"], nlohmann::ordered_json::array({"NeonTShirt"}));
   EXPECT_EQ(Worn("NorrikModel", "t-shirt"), "TShirt");  // only tried on so far
 
   Tap("LockerBackButton");
