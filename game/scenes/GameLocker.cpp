@@ -290,6 +290,7 @@ void BuildLocker(eng::World& world, GameSceneRefs& refs) {
   auto* scroll = view->AddComponent<eng::ScrollRect>();
   scroll->horizontal = true;
   scroll->vertical = false;
+  scroll->clampContent = true;
   eng::GameObject* content = Node(w, "Content", view, {0.0f, 0.5f}, {0.0f, 0.0f}, {70.0f, kRowHeight}, {0.0f, 0.5f});
   scroll->content = content;
   locker->submenu = scroll;
