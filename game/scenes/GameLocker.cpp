@@ -233,7 +233,6 @@ void BuildLocker(eng::World& world, GameSceneRefs& refs) {
   panel->AddComponent<eng::RectTransform>()->stretch = true;
   auto* stageSwitch = panel->AddComponent<LockerStage>();
   stageSwitch->stage = stage.root;
-  stageSwitch->sceneCamera = refs.gameCamera;
   refs.lockerPanel = panel;
 
   eng::GameObject* drag = w.CreateObject("LockerDragArea", &panel->transform);

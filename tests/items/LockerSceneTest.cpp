@@ -56,11 +56,15 @@ TEST_F(LockerSceneTest, MenuOpensTheLockerOnItsStageAndBackWearsWhatWasTriedOn) 
   EXPECT_EQ(Snap()["onModel"], nlohmann::ordered_json::array({"NeonTShirt"}));
   EXPECT_EQ(Worn("NorrikModel", "t-shirt"), "TShirt");  // only tried on so far
 
+  world().input.PressKey("C");  // a camera switch does not take the view off the stage
+  Frames(2);
+  EXPECT_EQ(DrawnCamera()->gameObject()->name, "LockerCamera");
+
   Tap("LockerBackButton");
   Frames(1);
   EXPECT_TRUE(world().Find("MenuPanel"));
   EXPECT_FALSE(world().Find("LockerPanel"));
-  EXPECT_EQ(DrawnCamera()->gameObject()->name, "Main Camera");
+  EXPECT_EQ(DrawnCamera()->gameObject()->name, "Side Camera");  // the switch made in the locker holds
   EXPECT_EQ(Worn("NorrikModel", "t-shirt"), "TShirtNeon");
   EXPECT_EQ(Snap()["configuration"]["bodyMaterials"][3], "TShirtNeon");
 
