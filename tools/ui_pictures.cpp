@@ -81,7 +81,9 @@ Inside RoundRect(float x0, float y0, float x1, float y1, float r) {
 
 Inside Triangle(float ax, float ay, float bx, float by, float cx, float cy) {
   return [=](float x, float y) {
-    auto side = [&](float px, float py, float qx, float qy) { return (qx - px) * (y - py) - (qy - py) * (x - px); };
+    auto side = [&](float px, float py, float qx, float qy) {
+      return (qx - px) * (y - py) - (qy - py) * (x - px);
+    };
     const float d1 = side(ax, ay, bx, by), d2 = side(bx, by, cx, cy), d3 = side(cx, cy, ax, ay);
     return (d1 >= 0 && d2 >= 0 && d3 >= 0) || (d1 <= 0 && d2 <= 0 && d3 <= 0);
   };

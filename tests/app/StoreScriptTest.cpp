@@ -30,9 +30,10 @@ TEST(StoreScript, WearASkinFromTheMenuAndFindItWornAfterARelaunch) {
   c.dataDir = dir;
   {
     app::GameSession session(c);
-    const auto snaps = RunScript(session,
-                           "tap StoreButton\nwait 0.5\ndump\n"
-                           "tap SkinRightButton\ntap SkinSelectButton\ntap StoreCloseButton\nwait 0.2\ndump\n");
+    const auto snaps =
+        RunScript(session,
+                  "tap StoreButton\nwait 0.5\ndump\n"
+                  "tap SkinRightButton\ntap SkinSelectButton\ntap StoreCloseButton\nwait 0.2\ndump\n");
     ASSERT_EQ(snaps.size(), 2u);
     EXPECT_EQ(snaps[0]["panel"], "store");
     EXPECT_EQ(snaps[1]["panel"], "menu");

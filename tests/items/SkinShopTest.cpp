@@ -1,9 +1,8 @@
-#include "game/items/Shop.h"
-
 #include <gtest/gtest.h>
 
 #include "app/Snapshot.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/items/Shop.h"
 #include "game/runner/Norrik.h"
 #include "tests/support/GameFixture.h"
 
@@ -39,8 +38,9 @@ TEST_F(SkinShopTest, ArrowsBrowseTheThreeSkinsRound) {
     const char* label;
     const char* picture;
   } steps[] = {
-      {true, "Red", "UI/SkinRed.png"}, {true, "Green", "UI/SkinGreen.png"}, {true, "Blue", "UI/SkinBlue.png"},
-      {false, "Green", "UI/SkinGreen.png"}, {false, "Red", "UI/SkinRed.png"},
+      {true, "Red", "UI/SkinRed.png"},   {true, "Green", "UI/SkinGreen.png"},
+      {true, "Blue", "UI/SkinBlue.png"}, {false, "Green", "UI/SkinGreen.png"},
+      {false, "Red", "UI/SkinRed.png"},
   };
   EXPECT_EQ(Label(), "Blue");
   for (const Step& s : steps) {

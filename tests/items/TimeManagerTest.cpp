@@ -1,18 +1,16 @@
-#include "game/items/TimeManager.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 #include <mutex>
-#include <thread>
-
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <thread>
 
 #include "app/GameSession.h"
 #include "app/ScriptDriver.h"
 #include "engine/io/SystemClock.h"
+#include "game/items/TimeManager.h"
 #include "game/items/TimeReply.h"
 #include "game/services/AnalyticsEvents.h"
 #include "platform/CurlHttpClient.h"
@@ -22,9 +20,9 @@
 
 namespace {
 
-constexpr double k2024Jan1 = 1704067200;      // 2024-01-01 00:00:00 UTC
+constexpr double k2024Jan1 = 1704067200;       // 2024-01-01 00:00:00 UTC
 constexpr double k2024Dec31Noon = 1735646400;  // 2024-12-31 12:00:00 UTC (a leap year's last day)
-constexpr double k2025Jan1 = 1735689600;      // 2025-01-01 00:00:00 UTC
+constexpr double k2025Jan1 = 1735689600;       // 2025-01-01 00:00:00 UTC
 
 TEST(TimeReply, ReadsQuotedUnquotedAndMalformedBodies) {
   const double inf = std::numeric_limits<double>::infinity();
@@ -32,12 +30,24 @@ TEST(TimeReply, ReadsQuotedUnquotedAndMalformedBodies) {
     const char* body;
     double seconds;
   } cases[] = {
-      {"1704067200", 1704067200},   {"\"1704067200\"", 1704067200}, {"17040\"672\"00", 1704067200},
-      {" \"1704067200\"\n", 1704067200}, {"1704067200.75", 1704067200.75}, {"+12", 12},
-      {"-86400", -86400},           {"1.7e9", 1.7e9},               {"", 0},
-      {"\"\"", 0},                  {"abc", 0},                      {"12abc", 0},
-      {"0x10", 0},                  {"1 2", 0},                      {"{\"t\":1}", 0},
-      {"1e400", inf},               {"-1e400", -inf},                {"1e-400", 0},
+      {"1704067200", 1704067200},
+      {"\"1704067200\"", 1704067200},
+      {"17040\"672\"00", 1704067200},
+      {" \"1704067200\"\n", 1704067200},
+      {"1704067200.75", 1704067200.75},
+      {"+12", 12},
+      {"-86400", -86400},
+      {"1.7e9", 1.7e9},
+      {"", 0},
+      {"\"\"", 0},
+      {"abc", 0},
+      {"12abc", 0},
+      {"0x10", 0},
+      {"1 2", 0},
+      {"{\"t\":1}", 0},
+      {"1e400", inf},
+      {"-1e400", -inf},
+      {"1e-400", 0},
   };
   for (const Case& c : cases) EXPECT_EQ(game::ReadTimeReply(c.body), c.seconds) << "body: " << c.body;
   EXPECT_TRUE(std::isnan(game::ReadTimeReply("nan")));
@@ -51,12 +61,16 @@ TEST(TimeManagerDate, DayOfTheYearFollowsTheDeviceZoneAndLeapYears) {
     double seconds;
     int year, dayOfYear, dayOfMonth;
   } cases[] = {
-      {"UTC0", k2024Jan1, 2024, 1, 1},        {"JST-9", k2024Jan1, 2024, 1, 1},
-      {"EST5", k2024Jan1, 2023, 365, 31},     {"EST5", k2025Jan1, 2024, 366, 31},
-      {"JST-9", k2024Dec31Noon, 2024, 366, 31}, {"EST5", k2024Dec31Noon, 2024, 366, 31},
-      {"JST-9", 0, 1970, 1, 1},               {"EST5", 0, 1969, 365, 31},
-      {"UTC0", 951782400, 2000, 60, 29},      // 2000-02-29, a leap century
-      {"UTC0", 4107542400, 2100, 60, 1},      // 2100-03-01: 2100 is not a leap year
+      {"UTC0", k2024Jan1, 2024, 1, 1},
+      {"JST-9", k2024Jan1, 2024, 1, 1},
+      {"EST5", k2024Jan1, 2023, 365, 31},
+      {"EST5", k2025Jan1, 2024, 366, 31},
+      {"JST-9", k2024Dec31Noon, 2024, 366, 31},
+      {"EST5", k2024Dec31Noon, 2024, 366, 31},
+      {"JST-9", 0, 1970, 1, 1},
+      {"EST5", 0, 1969, 365, 31},
+      {"UTC0", 951782400, 2000, 60, 29},  // 2000-02-29, a leap century
+      {"UTC0", 4107542400, 2100, 60, 1},  // 2100-03-01: 2100 is not a leap year
   };
   eng::SystemClock clock;
   for (const Case& c : cases) {
@@ -74,8 +88,8 @@ TEST(TimeManagerDate, DayOfTheYearFollowsTheDeviceZoneAndLeapYears) {
   eng::Log log;
   EXPECT_EQ(game::TimeManager::UnixTimeStampToDateTime(k2024Jan1 + 3600 * 13 + 60 * 7, clock, &log)->hour, 8);
   EXPECT_EQ(log.Pending().back(), "8 7");
-  for (double bad : {eng::SystemClock::kMaxSeconds + 86400 * 2, eng::SystemClock::kMinSeconds - 86400 * 2, 1e20,
-                     std::nan(""), std::numeric_limits<double>::infinity()})
+  for (double bad : {eng::SystemClock::kMaxSeconds + 86400 * 2, eng::SystemClock::kMinSeconds - 86400 * 2,
+                     1e20, std::nan(""), std::numeric_limits<double>::infinity()})
     EXPECT_FALSE(game::TimeManager::UnixTimeStampToDateTime(bad, clock, nullptr)) << bad;
 }
 
