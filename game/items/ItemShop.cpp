@@ -10,9 +10,9 @@
 #include "game/items/DealGenerator.h"
 #include "game/items/Locker.h"
 #include "game/items/MyListBank.h"
-#include "game/items/PurchaseTracker.h"
 #include "game/items/ShopMaterials.h"
 #include "game/items/TimeManager.h"
+#include "game/services/MixpanelManager.h"
 #include "game/ui/PopupManager.h"
 #include "game/ui/ShopButton.h"
 #include "game/ui/UIManager.h"
@@ -266,7 +266,7 @@ void ItemShop::AttemptBuy() {
     ui->UpdateCoins(std::to_string(left));
     ui->UpdateFollowers(std::to_string(prefs.GetInt("gem", 0)));
   }
-  if (PurchaseTracker* tracker = w.GetService<PurchaseTracker>()) tracker->TrackItem(name);
+  MixpanelManager::TrackItem(name);
 }
 
 void ItemShop::ShowShortOfCoins() {

@@ -3,6 +3,7 @@
 #include <ctime>
 #include <set>
 
+#include "engine/io/Analytics.h"
 #include "engine/io/Clock.h"
 #include "game/items/DealGenerator.h"
 #include "game/items/Item.h"
@@ -38,13 +39,25 @@ class FixedClock : public eng::Clock {
   }
 };
 
+// Keeps the names of the analytics events sent.
+class RecordingAnalytics : public eng::Analytics {
+ public:
+  std::vector<std::string> events;
+  void Track(const std::string& event, const nlohmann::ordered_json&) override { events.push_back(event); }
+  size_t sentCount() const override { return events.size(); }
+  size_t queuedCount() const override { return 0; }
+};
+
 class ItemShopTest : public GameFixture {
  protected:
   void SetUp() override {
     GameFixture::SetUp();
     UseClock();
   }
-  void UseClock() { world().SetService<eng::Clock>(&clock); }
+  void UseClock() {
+    world().SetService<eng::Clock>(&clock);
+    world().SetService<eng::Analytics>(&analytics);
+  }
   // A relaunch: process state back as at application start, the scene built afresh, the store kept.
   void Relaunch() {
     Boot(1);
@@ -87,6 +100,7 @@ class ItemShopTest : public GameFixture {
   }
 
   FixedClock clock;
+  RecordingAnalytics analytics;
 };
 
 TEST_F(ItemShopTest, WithoutADayTheDefaultShopShowsTwentyDealsOfSeedTen) {
@@ -176,6 +190,7 @@ TEST_F(ItemShopTest, BuyingWithExactlyThePriceLeavesNoCoinsAndGrantsTheItem) {
   EXPECT_EQ(prefs->GetInt("coin", -1), 0);
   EXPECT_TRUE(game::Item::IsOwned(*prefs, deal->name));
   EXPECT_EQ(CountLog("shop: buy"), 1);
+  EXPECT_EQ(analytics.events, std::vector<std::string>{deal->name}) << "one event, named after the item";
   // Worn from now on: the stored outfit has the item's material.
   const auto config = game::LockerConfiguration::Parse(prefs->GetString("configuration"));
   ASSERT_TRUE(config);
@@ -208,6 +223,7 @@ TEST_F(ItemShopTest, ShortOfCoinsTheShopSaysSoAndNothingElseChanges) {
   EXPECT_EQ(prefs->GetString("configuration"), outfit);
   EXPECT_EQ(prefs->Entries().size(), before.size());
   EXPECT_FALSE(world().log.Contains("shop: buy"));
+  EXPECT_TRUE(analytics.events.empty());
   const auto popups = game::PopupManager::OpenPopups(world());
   ASSERT_EQ(popups.size(), 1u);
   EXPECT_EQ(popups[0].title, "Oops..");
