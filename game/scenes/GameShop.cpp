@@ -214,6 +214,7 @@ void BuildShop(eng::World& world, GameSceneRefs& refs) {
   eng::GameObject* scroll = Node(w, "DealsScroll", deals, {0.5f, 0.0f}, {0.0f, kScrollBottom}, kScrollSize, {0.5f, 0.0f});
   Paint(scroll, {0.0f, 0.0f, 0.0f, 0.0f}, 0.0f, true);
   auto* scrollRect = scroll->AddComponent<eng::ScrollRect>();
+  scrollRect->clampContent = true;
   eng::GameObject* grid = Node(w, "ForSaleButtons", scroll, {0.5f, 1.0f}, {0.0f, 0.0f},
                                {ItemShop::kForSaleWidth, ItemShop::ForSaleHeight(0)}, {0.5f, 1.0f});
   auto* layout = grid->AddComponent<eng::GridLayoutGroup>();
