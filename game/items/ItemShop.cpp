@@ -251,6 +251,11 @@ void ItemShop::AttemptBuy() {
   eng::KeyValueStore& prefs = w.prefs();
   const std::optional<Item> item = Item::Parse(currentPreviewItem->text);
   if (!item) return;
+  // Once every deal is owned the preview stays on the last one bought: it is never sold twice.
+  if (IsOwned(*currentPreviewItem)) {
+    w.log.Info("shop: " + currentPreviewItem->name + " is owned already");
+    return;
+  }
   const int coins = prefs.GetInt("coin", 0);
   if (coins < item->price) {
     if (eng::AudioSource* s = attmeptBuyAudioSource.get()) s->Play();

@@ -207,6 +207,13 @@ TEST_F(ItemShopTest, BuyingWithExactlyThePriceLeavesNoCoinsAndGrantsTheItem) {
   EXPECT_TRUE(button->transform.GetChild(3) != nullptr);
   EXPECT_FALSE(button->transform.GetChild(3)->gameObject()->activeSelf());
   EXPECT_EQ(world().Find("ShopCoins")->transform.GetChild(3)->gameObject()->GetComponent<eng::Text>()->text, "0");
+
+  // An item is never sold twice, even while the preview still shows it.
+  prefs->SetInt("coin", item.price);
+  shop()->currentPreviewItem = deal;
+  shop()->AttemptBuy();
+  EXPECT_EQ(prefs->GetInt("coin", -1), item.price);
+  EXPECT_EQ(analytics.events.size(), 1u);
 }
 
 TEST_F(ItemShopTest, ShortOfCoinsTheShopSaysSoAndNothingElseChanges) {
