@@ -190,6 +190,8 @@ void BuildShop(eng::World& world, GameSceneRefs& refs) {
   eng::World& w = world;
   if (!refs.ui || !refs.ui->itemShopPanel) return;
   eng::GameObject* panel = refs.ui->itemShopPanel.get();
+  // The shop's popups go on the panel itself, so the coin counter can be brought in front of them.
+  if (!panel->GetComponent<eng::Canvas>()) panel->AddComponent<eng::Canvas>();
 
   eng::GameObject* shopObject = w.CreateObject("ItemShop");
   auto* shop = shopObject->AddComponent<ItemShop>();
