@@ -53,7 +53,8 @@ BENCHMARK(BM_ShopPopulateDefaultSelection)->Unit(benchmark::kMicrosecond);
 void BM_ShopPreviewFrame(benchmark::State& state) {
   ShopScene scene;
   eng::World& w = scene.engine->world();
-  eng::GameObject* deal = scene.shop ? scene.shop->forSaleButtons->transform.GetChild(0)->gameObject() : nullptr;
+  eng::GameObject* deal =
+      scene.shop ? scene.shop->forSaleButtons->transform.GetChild(0)->gameObject() : nullptr;
   if (!deal) {
     state.SkipWithError("no deals");
     return;

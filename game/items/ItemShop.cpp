@@ -41,11 +41,17 @@ eng::LocalDateTime ItemShop::LocalNow() const {
   return (c ? c->LocalNow() : std::nullopt).value_or(eng::LocalDateTime{});
 }
 
-bool ItemShop::IsOwned(const TextAsset& file) const { return Item::IsOwned(world().prefs(), file.name); }
+bool ItemShop::IsOwned(const TextAsset& file) const {
+  return Item::IsOwned(world().prefs(), file.name);
+}
 
-eng::GameObject* ItemShop::CarRoot() const { return cars.empty() ? nullptr : Parent(Parent(cars[0].get())); }
+eng::GameObject* ItemShop::CarRoot() const {
+  return cars.empty() ? nullptr : Parent(Parent(cars[0].get()));
+}
 
-eng::GameObject* ItemShop::TankRoot() const { return tanks.empty() ? nullptr : Parent(tanks[0].get()); }
+eng::GameObject* ItemShop::TankRoot() const {
+  return tanks.empty() ? nullptr : Parent(tanks[0].get());
+}
 
 std::string ItemShop::ThumbnailPicture(const std::string& thumbnail) {
   return thumbnail.empty() ? "" : ExistingPicture("Shop/Thumbnails/" + thumbnail);
@@ -117,7 +123,8 @@ void ItemShop::PopulateButtons() {
   std::vector<Item> records;
   if (Locker* l = locker.get())
     for (const TextAssetPtr& file : l->CatalogueInOrder())
-      if (std::optional<Item> item = file ? Item::Parse(file->text) : std::nullopt; item && item->importance != 0) {
+      if (std::optional<Item> item = file ? Item::Parse(file->text) : std::nullopt;
+          item && item->importance != 0) {
         candidates.push_back(file);
         records.push_back(std::move(*item));
       }
@@ -156,7 +163,8 @@ void ItemShop::PopulateButtons() {
     }
     if (eng::Transform* tag = b->transform.GetChild(2))
       if (eng::Transform* label = tag->GetChild(0))
-        if (auto* text = label->gameObject()->GetComponent<eng::Text>()) text->text = std::to_string(item.price);
+        if (auto* text = label->gameObject()->GetComponent<eng::Text>())
+          text->text = std::to_string(item.price);
     if (auto* img = b->GetComponent<eng::Image>()) img->picture = Background(item.importance);
     if (auto* rt = grid->GetComponent<eng::RectTransform>()) rt->size = {kForSaleWidth, ForSaleHeight(n)};
     if (IsOwned(*deal))
@@ -189,7 +197,8 @@ void ItemShop::PreviewItem(const TextAssetPtr& file) {
   if (!file || (currentPreviewItem && currentPreviewItem->name == file->name)) return;
   eng::World& w = world();
   // Undo earlier previews on the runner: back to the stored outfit.
-  if (std::optional<LockerConfiguration> config = LockerConfiguration::Parse(w.prefs().GetString(Locker::kConfigurationKey))) {
+  if (std::optional<LockerConfiguration> config =
+          LockerConfiguration::Parse(w.prefs().GetString(Locker::kConfigurationKey))) {
     for (size_t k = 0; k < config->bodyMaterials.size(); ++k)
       for (const auto& body : bodies)
         if (eng::GameObject* b = body.get())

@@ -87,7 +87,8 @@ void ShopButton::UpdatePosition() {
     }
   }
   if (found < 0) return;
-  const float y = categoryButtonsPanel ? categoryButtonsPanel->transform.localPosition.y : row->transform.localPosition.y;
+  const float y =
+      categoryButtonsPanel ? categoryButtonsPanel->transform.localPosition.y : row->transform.localPosition.y;
   row->transform.localPosition = {float(kRowStart - kRowStep * found), y, 0.0f};
 }
 

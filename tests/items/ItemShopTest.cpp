@@ -79,7 +79,8 @@ class ItemShopTest : public GameFixture {
   std::vector<std::string> ExpectedDeals(int day) {
     const auto candidates = Candidates();
     std::vector<std::string> names;
-    for (int i : game::DealGenerator::Draw(int(candidates.size()), day)) names.push_back(candidates[size_t(i)]->name);
+    for (int i : game::DealGenerator::Draw(int(candidates.size()), day))
+      names.push_back(candidates[size_t(i)]->name);
     return names;
   }
   game::Item ItemOf(const game::TextAssetPtr& f) { return *game::Item::Parse(f->text); }
@@ -206,7 +207,8 @@ TEST_F(ItemShopTest, BuyingWithExactlyThePriceLeavesNoCoinsAndGrantsTheItem) {
   eng::GameObject* button = found->gameObject();
   EXPECT_TRUE(button->transform.GetChild(3) != nullptr);
   EXPECT_FALSE(button->transform.GetChild(3)->gameObject()->activeSelf());
-  EXPECT_EQ(world().Find("ShopCoins")->transform.GetChild(3)->gameObject()->GetComponent<eng::Text>()->text, "0");
+  EXPECT_EQ(world().Find("ShopCoins")->transform.GetChild(3)->gameObject()->GetComponent<eng::Text>()->text,
+            "0");
 
   // An item is never sold twice, even while the preview still shows it.
   prefs->SetInt("coin", item.price);
