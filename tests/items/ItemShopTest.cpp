@@ -9,6 +9,7 @@
 #include "game/items/Item.h"
 #include "game/items/ItemShop.h"
 #include "game/items/Locker.h"
+#include "game/items/LockerButton.h"
 #include "game/items/LockerConfiguration.h"
 #include "game/items/MyListBank.h"
 #include "game/items/TimeManager.h"
@@ -252,6 +253,16 @@ TEST_F(ItemShopTest, OwnedDealsOpenTheLockerInsteadOfThePreview) {
   EXPECT_EQ(world().Find("ItemShopPanel"), nullptr);
   EXPECT_EQ(shop()->locker->selectedCategory, ItemOf(deal).Category());
   EXPECT_TRUE(world().log.Contains("CLICKEDDeal2"));
+  // Once the locker's row has settled, it moves so the item's button comes into place.
+  Frames(2);
+  eng::GameObject* row = shop()->locker->submenu->content.get();
+  int index = -1;
+  for (int i = 0; i < row->transform.childCount(); ++i) {
+    auto* b = row->transform.GetChild(i)->gameObject()->GetComponent<game::LockerButton>();
+    if (b && b->textAsset && b->textAsset->name == deal->name) index = i;
+  }
+  ASSERT_GE(index, 0) << "the owned item has a locker button";
+  EXPECT_EQ(row->transform.localPosition.x, float(190 - 280 * index));
 }
 
 TEST_F(ItemShopTest, ThePreviewShowsTheModelOfTheItemsKind) {
