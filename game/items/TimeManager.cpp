@@ -6,7 +6,7 @@
 #include "engine/io/SystemClock.h"
 #include "game/items/TimeReply.h"
 #include "game/items/TimeServiceSettings.h"
-#include "game/services/AnalyticsEvents.h"
+#include "game/services/MixpanelManager.h"
 
 namespace game {
 
@@ -52,7 +52,7 @@ std::string TimeManager::AttemptPrefix() const {
 }
 
 void TimeManager::Track(const std::string& eventName) {
-  if (auto* analytics = world().GetService<AnalyticsEvents>()) analytics->TrackItem(eventName);
+  MixpanelManager::TrackItem(eventName);
 }
 
 void TimeManager::UpdateDay() {

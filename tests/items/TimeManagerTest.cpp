@@ -12,7 +12,8 @@
 #include "engine/io/SystemClock.h"
 #include "game/items/TimeManager.h"
 #include "game/items/TimeReply.h"
-#include "game/services/AnalyticsEvents.h"
+#include "engine/io/Analytics.h"
+#include "game/services/MixpanelManager.h"
 #include "platform/CurlHttpClient.h"
 #include "tests/support/GameFixture.h"
 #include "tests/support/LocalHttpServer.h"
@@ -93,9 +94,11 @@ TEST(TimeManagerDate, DayOfTheYearFollowsTheDeviceZoneAndLeapYears) {
     EXPECT_FALSE(game::TimeManager::UnixTimeStampToDateTime(bad, clock, nullptr)) << bad;
 }
 
-struct RecordedEvents : game::AnalyticsEvents {
+struct RecordedEvents : eng::Analytics {
   std::vector<std::string> events;
-  void TrackItem(const std::string& name) override { events.push_back(name); }
+  void Track(const std::string& name, const nlohmann::ordered_json&) override { events.push_back(name); }
+  size_t sentCount() const override { return events.size(); }
+  size_t queuedCount() const override { return 0; }
 };
 
 // The game scene with a real web client and a real local time service whose answer each case sets.
@@ -113,7 +116,9 @@ class TimeFetchTest : public GameFixture {
     server.Start();
     http = std::make_unique<plat::CurlHttpClient>(world().mainThread);
     world().SetService<eng::HttpClient>(http.get());
-    world().SetService<game::AnalyticsEvents>(&analytics);
+    world().SetService<eng::Analytics>(&analytics);
+    if (!world().FindObjectOfType<game::MixpanelManager>(true))
+      world().CreateObject("MixpanelManager")->AddComponent<game::MixpanelManager>();
     tm = Find<game::TimeManager>("TimeManager");
     ASSERT_NE(tm, nullptr);
     tm->serviceUrl = server.url("/");

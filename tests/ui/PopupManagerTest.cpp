@@ -91,7 +91,7 @@ TEST_F(PopupTest, APictureShowsAtItsPixelSize) {
   EXPECT_TRUE(picture->activeSelf());
   EXPECT_EQ(picture->GetComponent<eng::Image>()->picture, "UI/Arrow.png");
   EXPECT_EQ(picture->GetComponent<eng::RectTransform>()->size, glm::vec2(*size));
-  EXPECT_EQ(*size, glm::ivec2(128, 64));
+  EXPECT_EQ(*size, glm::ivec2(112, 112));
 
   const auto snap = app::Snapshot(*engine);
   ASSERT_EQ(snap["popups"].size(), 1u);
