@@ -99,6 +99,7 @@ class ScrollRect : public DragReceiver {
   Handle<GameObject> content;
   bool horizontal = false;
   bool vertical = true;
+  bool clampContent = false;  // drags stop at the content's ends: it never leaves the view empty
   void OnDrag(const PointerEventData& e) override;
 };
 
