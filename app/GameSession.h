@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -33,6 +34,9 @@ class GameSession {
   eng::Engine& engine() { return *engine_; }
   eng::World& world() { return engine_->world(); }
   eng::KeyValueStore& prefs() { return *prefs_; }
+  // Another game holds the data folder: this session has an empty memory store and no scene; it must not be
+  // played.
+  bool dataDirInUse() const { return dataDirInUse_; }
   eng::HttpClient& http() { return *http_; }
   eng::GameServices* gameServices() { return services_.get(); }
   // One fixed headless frame.
@@ -43,6 +47,8 @@ class GameSession {
  private:
   std::unique_ptr<eng::KeyValueStore> prefs_;
   std::unique_ptr<eng::Engine> engine_;
+  std::function<void(const std::string&)> closingLog_;
+  bool dataDirInUse_ = false;
   std::shared_ptr<eng::HttpClient> http_;  // answers through the world's main-thread queue
   std::shared_ptr<eng::GameServices> services_;
   game::TimeServiceSettings timeService_;

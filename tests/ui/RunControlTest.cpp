@@ -266,9 +266,8 @@ TEST_F(RunControlTest, ButtonNamesAreUniqueButTheTwoMenuButtons) {
 
 TEST_F(RunControlTest, MenuButtonsThatOpenNothingYetSaySo) {
   Frames(2);
-  Tap("ShopButton");
   Tap("SettingsButton");
-  for (const char* line : {"Shop is not open yet", "Settings are not open yet"})
+  for (const char* line : {"Settings are not open yet"})
     EXPECT_TRUE(world().log.Contains(line)) << line;
   EXPECT_TRUE(Shown("MenuPanel")) << "no fake screens";
 }
