@@ -24,6 +24,11 @@ GameSession::Config SessionConfig(const Options& o) {
   GameSession::Config c;
   c.seed = o.seedGiven ? o.seed : uint32_t(std::time(nullptr));
   c.dataDir = o.dataDir.empty() ? plat::DefaultDataDir() : o.dataDir;
+  plat::SimulatedAdNetwork::ParseFill(o.adFill, c.ads.fill);
+  plat::SimulatedAdNetwork::ParseOrder(o.adOrder, c.ads.order);
+  c.ads.duration = o.adDuration;
+  c.analyticsEndpoint = o.analyticsEndpoint;
+  c.analyticsToken = o.analyticsToken;
   c.cloudFolder = o.cloudFolder;
   c.signIn = o.signIn;
   c.timeServiceUrl = o.timeServiceUrl;

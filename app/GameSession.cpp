@@ -57,6 +57,18 @@ GameSession::GameSession(const Config& config) {
   if (dataDirInUse_) return;  // no scene, no web request: the caller only reports and stops
   http_ = config.http ? config.http : std::make_shared<plat::CurlHttpClient>(world().mainThread);
   world().SetService<eng::HttpClient>(http_.get());
+  ads_ = std::make_unique<plat::SimulatedAdNetwork>(config.ads);
+  world().SetService<eng::AdNetwork>(ads_.get());
+  plat::AnalyticsUploader::Config ac;
+  ac.endpoint = config.analyticsEndpoint;
+  ac.token = config.analyticsToken;
+  ac.dataDir = config.dataDir;
+  // The worker's lines reach the log through the main thread, as every other line does.
+  analytics_ = std::make_unique<plat::AnalyticsUploader>(ac, http_.get(), [q = &world().mainThread, w = &world()](
+                                                                              const std::string& line) {
+    q->Post([w, line] { w->log.Info(line); });
+  });
+  world().SetService<eng::Analytics>(analytics_.get());
   services_ = config.gameServices ? config.gameServices : MakeLocalServices(config, world());
   world().SetService<eng::GameServices>(services_.get());
   timeService_.url = config.timeServiceUrl;
@@ -67,11 +79,20 @@ GameSession::GameSession(const Config& config) {
   engine_->Step(0.0f);  // the scene is built at the end of this first frame
 }
 
+void GameSession::StepFixed() {
+  engine_->Step(kFixedFrame);
+  ads_->WaitIdle();
+}
+
 GameSession::~GameSession() {
+  world().SetService<eng::Analytics>(nullptr);
+  analytics_.reset();  // before the web client it uploads through; keeps what is left for the next launch
   world().SetService<eng::GameServices>(nullptr);
   services_.reset();  // finishes its file work before the world goes
   world().SetService<eng::HttpClient>(nullptr);
   http_.reset();  // stops the web worker before the queue it posts to goes
+  world().SetService<eng::AdNetwork>(nullptr);
+  ads_.reset();
   engine_.reset();
   // The store's last messages (changes it could not save) have no game log left to go to.
   if (auto* file = dynamic_cast<plat::SqliteStore*>(prefs_.get())) file->SetLog(closingLog_);

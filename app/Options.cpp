@@ -28,6 +28,11 @@ void ApplyConfig(const ConfigFile& f, Options& o, CLI::App& cli) {
   if (f.timeServiceUrl) o.timeServiceUrl = *f.timeServiceUrl;
   if (f.renderScale) o.renderScale = *f.renderScale;
   if (f.renderScaleAuto) o.renderScaleAuto = *f.renderScaleAuto;
+  if (f.adFill) o.adFill = *f.adFill;
+  if (f.adDuration) o.adDuration = *f.adDuration;
+  if (f.adOrder) o.adOrder = *f.adOrder;
+  if (f.analyticsEndpoint) o.analyticsEndpoint = *f.analyticsEndpoint;
+  if (f.analyticsToken) o.analyticsToken = *f.analyticsToken;
   if (f.signIn) o.signIn = *f.signIn;
   if (f.cloudFolder) o.cloudFolder = *f.cloudFolder;
 }

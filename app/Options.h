@@ -19,6 +19,11 @@ struct Options {
   std::string dataDir;  // empty: the XDG data folder
   std::string config;
   float masterVolume = 1.0f;
+  std::string adFill = "loaded";  // [ads] fill: "loaded" | "no_fill" | "fail_to_show"
+  double adDuration = 5.0;        // [ads] duration, seconds of video
+  std::string adOrder = "android";  // [ads] order: "android" | "ios"
+  std::string analyticsEndpoint;    // [analytics] endpoint
+  std::string analyticsToken;       // [analytics] token
   std::string timeServiceUrl;  // [time_service] url: base URL of the web time service
   float renderScale = 1.0f;      // fraction of the window the 3D pass is drawn at, 0.5 to 1
   bool renderScaleAuto = false;  // the window follows its frame cost instead

@@ -7,6 +7,9 @@
 #include "game/run/TrackSnapshot.h"
 #include "game/items/ShopSnapshot.h"
 #include "game/runner/RunnerSnapshot.h"
+#include "game/services/AdsSnapshot.h"
+#include "game/services/AnalyticsSnapshot.h"
+#include "game/ui/SettingsSnapshot.h"
 #include "game/services/ServicesSnapshot.h"
 #include "game/items/TimeManager.h"
 #include "game/ui/PopupManager.h"
@@ -69,9 +72,9 @@ nlohmann::ordered_json Snapshot(eng::Engine& engine) {
   const nlohmann::ordered_json runner = game::RunnerSnapshot(w);
   j["runner"] = runner.value("runner", nlohmann::ordered_json());
   j["camera"] = runner.value("camera", nlohmann::ordered_json());
-  j["services"] = game::ServicesSnapshot(w);
   j["locker"] = game::LockerSnapshot(w);
   j["shop"] = game::ShopSnapshot(w);
+  j["services"] = game::ServicesSnapshot(w);
   j["webTime"] = {{"day", game::TimeManager::day},
                   {"lastDayUpdate", game::TimeManager::lastDayUpdate},
                   {"attempts", game::TimeManager::currenAttempNumber}};
@@ -83,6 +86,11 @@ nlohmann::ordered_json Snapshot(eng::Engine& engine) {
                       {"message", p.message},
                       {"picture", p.picture ? nlohmann::ordered_json(*p.picture) : nlohmann::ordered_json()}});
   j["popups"] = popups;
+  const nlohmann::ordered_json ads = game::AdsSnapshot(w);
+  j["services"]["ad"] = ads["ad"];
+  j["services"]["adContinues"] = ads["adContinues"];
+  j["services"]["analytics"] = game::AnalyticsSnapshot(w);
+  j["settings"] = game::SettingsSnapshot(w);
   ShortenFloats(j);
   j["log"] = w.log.Drain();
   return j;

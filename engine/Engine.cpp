@@ -178,6 +178,7 @@ void Engine::Gather(RenderFrame& frame) {
       cmd.text.size = txt->fontSize * n.scale * n.uiScale.y;
       cmd.text.color = txt->color;
       cmd.text.align = txt->align;
+      cmd.text.top = txt->alignTop;
       cmd.text.bold = txt->bold;
       cmd.text.clip = clip;
       frame.ui.push_back(std::move(cmd));

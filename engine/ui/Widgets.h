@@ -36,6 +36,7 @@ class Text : public Component {
   glm::vec4 color{1.0f};
   TextAlign align = TextAlign::Center;
   bool bold = false;
+  bool alignTop = false;  // long texts (information pages) start at the top of their rectangle
   bool raycastTarget = false;
 };
 
@@ -97,6 +98,7 @@ class ScrollRect : public DragReceiver {
   Handle<GameObject> content;
   bool horizontal = false;
   bool vertical = true;
+  bool clampContent = false;  // drags stop at the content's ends: it never leaves the view empty
   void OnDrag(const PointerEventData& e) override;
 };
 

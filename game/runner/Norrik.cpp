@@ -19,6 +19,8 @@
 #include "game/runner/FollowCamera.h"
 #include "game/runner/Plane.h"
 #include "game/runner/Tank.h"
+#include "game/services/AdManager.h"
+#include "game/ui/AudioManager.h"
 #include "game/services/ACVManager.h"
 #include "game/services/ServiceIds.h"
 #include "game/ui/CircularTimer.h"
@@ -215,8 +217,7 @@ void Norrik::RefreshCamera() {
 
 void Norrik::JumpOnFoot() {
   if (eng::Animator* a = runnerAnimator.get()) a->SetTrigger("jump");
-  // The audio manager will own the jump sound; until then the runner plays it itself.
-  if (eng::AudioSource* s = jumpAudio.get()) s->Play();
+  if (AudioManager* a = audioManager.get()) a->PlayJump();
   if (eng::Rigidbody* rb = Rb()) rb->AddForce({0.0f, C::JumpForce, 0.0f}, eng::ForceMode::Force);
 }
 
@@ -640,7 +641,7 @@ void Norrik::Die() {
   }
   if (UIManager* ui = uiManager.get())
     if (eng::Button* pause = ui->pauseButton.get()) pause->gameObject()->SetActive(false);
-  // The advertisement manager (not built yet) loads a rewarded advertisement here.
+  if (AdManager* ad = adManager.get()) ad->LoadAd();
   StartRoutine(ReportProgress());
 }
 
@@ -723,7 +724,8 @@ void Norrik::Respawn() {
   if (eng::BoxCollider* box = RunnerCollider()) box->SetEnabled(true);
   eng::Rigidbody* rb = Rb();
   if (rb) rb->velocity = glm::vec3(0.0f);
-  // The advertisement manager's background music (not built yet) is restarted here.
+  if (AdManager* ad = adManager.get())
+    if (eng::AudioSource* music = ad->backgroundMusic.get(); music && !music->isPlaying()) music->Play();
   ShowStoredHearts();
   // The wreck is cleared on the form that died, before the runner leaves it, so the next car is clean.
   if (Shape* died = currentShape.get()) died->CloseDieEffect();

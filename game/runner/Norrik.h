@@ -67,8 +67,6 @@ class Norrik : public eng::Component {
   eng::Handle<CircularTimer> circularTimer;
   eng::Handle<GameManager> gameManager;
   float currentSpeedIncrease = 0.0f;
-  // Plays the jump until the audio manager takes over the game's sound effects.
-  eng::Handle<eng::AudioSource> jumpAudio;
 
   // State.
   int currentLine = 0;  // -1 left, 0 middle, 1 right

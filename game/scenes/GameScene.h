@@ -20,6 +20,9 @@ class Norrik;
 class FollowCamera;
 class HeartManager;
 class Swipes;
+class AudioManager;
+class SettingsManager;
+class AdManager;
 class TimeManager;
 class Locker;
 class ItemShop;
@@ -66,6 +69,13 @@ struct GameSceneRefs {
   eng::Camera* gameCamera = nullptr;
   eng::GameObject* globe = nullptr;
 
+  // Settings and sound effects (GameSettings.cpp).
+  AudioManager* audioManager = nullptr;
+  SettingsManager* settings = nullptr;
+
+  // Rewarded advertisements (GameAds.cpp).
+  AdManager* adManager = nullptr;
+
   // Web time (GameTime.cpp).
   TimeManager* timeManager = nullptr;  // "TimeManager"
 
@@ -95,5 +105,7 @@ void BuildStore(eng::World& world, GameSceneRefs& refs);
 void BuildLocker(eng::World& world, GameSceneRefs& refs);
 void BuildShop(eng::World& world, GameSceneRefs& refs);  // after the time manager, the locker and the popups
 void WireGameScene(eng::World& world, GameSceneRefs& refs);
+void BuildSettings(eng::World& world, GameSceneRefs& refs);  // after WireGameScene: it gathers the effect sources
+void BuildAds(eng::World& world, GameSceneRefs& refs);
 
 }  // namespace game
