@@ -34,7 +34,7 @@ class LockerSceneTest : public GameFixture {
 
 TEST_F(LockerSceneTest, MenuOpensTheLockerOnItsStageAndBackWearsWhatWasTriedOn) {
   Frames(2);
-  EXPECT_EQ(DrawnCamera()->gameObject()->name, "Main Camera");
+  EXPECT_EQ(DrawnCamera()->gameObject()->name, "Main View");
   Tap("LockerButton");
   Frames(1);
   EXPECT_TRUE(world().Find("LockerPanel"));
