@@ -1,5 +1,7 @@
 #include "game/services/PlayCloudDataManager.h"
 
+#include "game/services/MixpanelManager.h"
+
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/io/Utf8.h"
@@ -106,7 +108,7 @@ eng::Routine PlayCloudDataManager::LoadRoutine(std::function<void(const std::opt
                                                   Guarded(&PlayCloudDataManager::OnLoadOpened));
   while (isProcessing_) co_await eng::NextFrame{};
   if (!loadedData_) {
-    world().log.Info("Analytics event: Fail Restore Android");
+    MixpanelManager::TrackItem("Fail Restore Android");
   }
   if (loadAction) loadAction(loadedData_);
 }

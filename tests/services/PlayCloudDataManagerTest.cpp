@@ -6,6 +6,7 @@
 #include "engine/io/KeyValueStore.h"
 #include "game/run/GameManager.h"
 #include "game/services/ACVManager.h"
+#include "game/services/MixpanelManager.h"
 #include "game/services/PlayCloudDataManager.h"
 #include "tests/support/FakeGameServices.h"
 
@@ -25,6 +26,7 @@ class CloudSaveTest : public ::testing::Test {
     services->signedIn = true;
     engine->world().SetService<eng::GameServices>(services.get());
     cloud = engine->world().CreateObject("PlayGameCloudData")->AddComponent<PlayCloudDataManager>();
+    engine->world().CreateObject("MixpanelManager")->AddComponent<game::MixpanelManager>();  // failed restores
     Frames(1);
   }
   void TearDown() override { engine->world().Clear(); }
