@@ -22,7 +22,6 @@ using namespace sceneui;
 // canvas units, spans its track.
 const glm::vec2 kReference{2400.0f, 4267.0f};
 const glm::vec4 kSky{0.36f, 0.62f, 0.92f, 1.0f};
-const glm::vec4 kHorizon{0.55f, 0.80f, 0.96f, 1.0f};
 const glm::vec4 kGround{0.40f, 0.72f, 0.36f, 1.0f};
 const glm::vec4 kSunny{1.00f, 0.82f, 0.24f, 1.0f};
 const glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
@@ -53,7 +52,6 @@ void BuildLoadingScene(eng::World& world) {
   eng::GameObject* canvas = w.CreateObject("LoadingCanvas");
   canvas->AddComponent<eng::Canvas>()->referenceResolution = kReference;
   Paint(Stretched(w, "Sky", canvas), kSky);
-  Paint(Node(w, "Horizon", canvas, {0.5f, 0.0f}, {0.0f, 1500.0f}, {2600.0f, 1400.0f}), kHorizon, 700.0f);
   Paint(Node(w, "Hill", canvas, {0.5f, 0.0f}, {0.0f, 0.0f}, {3600.0f, 2400.0f}), kGround, 1200.0f);
   TextAt(w, "TitleShadow", canvas, {0.5f, 0.5f}, {9.0f, 1013.0f}, {2300.0f, 500.0f}, "NORRIK", 400.0f, kShadow);
   TextAt(w, "Title", canvas, {0.5f, 0.5f}, {0.0f, 1030.0f}, {2300.0f, 500.0f}, "NORRIK", 400.0f, kSunny);
