@@ -11,6 +11,7 @@
 #include "app/Options.h"
 #include "app/ScriptDriver.h"
 #include "platform/DataDir.h"
+#include "platform/FramePacer.h"
 #include "platform/sdl/GlRenderer.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlWindow.h"
@@ -130,6 +131,12 @@ int RunWindow(GameSession& session, const Options& o) {
   const glm::ivec2 size = window->DrawableSize();
   engine.SetScreenSize(size.x, size.y);
 
+  // Paced to --fps, or to the display when vsync does not hold the loop.
+  plat::FramePacer pacer(o.fps > 0 ? o.fps : window->RefreshRate());
+  pacer.SetEnabled(o.fps > 0 || !window->VsyncInForce());
+  session.world().log.Info("Frame pacing: " + std::to_string(pacer.hz()) + " Hz" +
+                           (pacer.enabled() ? "" : " (vsync; paced only if the swap does not wait)"));
+
   std::vector<eng::InputEvent> events;
   std::unique_ptr<Autoplay> bot = o.autoplay ? std::make_unique<Autoplay>(engine) : nullptr;
   auto last = std::chrono::steady_clock::now();
@@ -146,6 +153,7 @@ int RunWindow(GameSession& session, const Options& o) {
     engine.Step(dt);
     if (engine.fullscreenToggleRequested()) window->ToggleFullscreen();
     window->Swap();
+    pacer.EndFrame();
   }
   engine.SetRenderer(nullptr);
   engine.SetAudio(nullptr);
@@ -158,7 +166,13 @@ int RunWindow(GameSession& session, const Options& o) {
 int Run(int argc, char** argv) {
   Options o;
   if (auto code = ParseOptions(argc, argv, o)) return *code;
-  GameSession session(SessionConfig(o));
+  const GameSession::Config config = SessionConfig(o);
+  GameSession session(config);
+  if (session.dataDirInUse()) {
+    std::cerr << "norrik: the data folder " << config.dataDir
+              << " is in use by another game; close that one first, or give another --data-dir\n";
+    return 1;
+  }
   const bool headless = o.headless || !o.script.empty() || !o.screenshot.empty();
   if (headless) {
     if (!o.screenshot.empty()) session.engine().SetScreenSize(o.width, o.height);

@@ -35,14 +35,26 @@ GameSession::GameSession(const Config& config) {
   auto logLine = [echo = config.echoLog](const std::string& line) {
     if (echo) std::cerr << line << '\n';
   };
-  // Store messages from before the engine exists go straight to the log sink; later ones through the log.
-  if (config.dataDir.empty())
-    prefs_ = eng::MakeMemoryStore();
-  else
-    prefs_ = plat::SqliteStore::Open(config.dataDir, logLine);
+  closingLog_ = logLine;
+  // Store messages from before the engine exists wait for its log, so the driver sees them too.
+  std::vector<std::string> early;
+  plat::SqliteStore* file = nullptr;
+  if (!config.dataDir.empty()) {
+    auto store =
+        plat::SqliteStore::Open(config.dataDir, [&early](const std::string& line) { early.push_back(line); });
+    file = store.get();
+    if (store)
+      prefs_ = std::move(store);
+    else
+      dataDirInUse_ = true;
+  }
+  if (!prefs_) prefs_ = eng::MakeMemoryStore();
   game::GameManager::ResetProcessState();
   engine_ = std::make_unique<eng::Engine>(config.seed, prefs_.get());
   world().log.SetSink(logLine);
+  for (const std::string& line : early) world().log.Info(line);
+  if (file) file->SetLog([this](const std::string& line) { world().log.Info(line); });
+  if (dataDirInUse_) return;  // no scene, no web request: the caller only reports and stops
   http_ = config.http ? config.http : std::make_shared<plat::CurlHttpClient>(world().mainThread);
   world().SetService<eng::HttpClient>(http_.get());
   ads_ = std::make_unique<plat::SimulatedAdNetwork>(config.ads);
@@ -87,6 +99,8 @@ GameSession::~GameSession() {
   world().SetService<eng::AdNetwork>(nullptr);
   ads_.reset();
   engine_.reset();
+  // The store's last messages (changes it could not save) have no game log left to go to.
+  if (auto* file = dynamic_cast<plat::SqliteStore*>(prefs_.get())) file->SetLog(closingLog_);
   prefs_.reset();
 }
 

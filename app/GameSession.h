@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -38,6 +39,9 @@ class GameSession {
   eng::Engine& engine() { return *engine_; }
   eng::World& world() { return engine_->world(); }
   eng::KeyValueStore& prefs() { return *prefs_; }
+  // Another game holds the data folder: this session has an empty memory store and no scene; it must not be
+  // played.
+  bool dataDirInUse() const { return dataDirInUse_; }
   eng::HttpClient& http() { return *http_; }
   eng::GameServices* gameServices() { return services_.get(); }
   // One fixed headless frame; the ad network's events due by then are raised before it returns, so the
@@ -51,6 +55,8 @@ class GameSession {
  private:
   std::unique_ptr<eng::KeyValueStore> prefs_;
   std::unique_ptr<eng::Engine> engine_;
+  std::function<void(const std::string&)> closingLog_;
+  bool dataDirInUse_ = false;
   std::shared_ptr<eng::HttpClient> http_;  // answers through the world's main-thread queue
   std::unique_ptr<plat::SimulatedAdNetwork> ads_;  // raises its events through the same queue
   std::unique_ptr<plat::AnalyticsUploader> analytics_;  // uploads through http_

@@ -63,6 +63,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
   cli.add_flag("--fullscreen", o.fullscreen, "Start fullscreen (F11 toggles)");
   auto* seedOpt = cli.add_option("--seed", o.seed, "Seed of the game's random generator");
   cli.add_option("--data-dir", o.dataDir, "Folder of the stored preferences");
+  cli.add_option("--fps", o.fps, "Frame-rate cap of the window (default: the display's refresh rate)")
+      ->check(CLI::Range(1, 1000));
   cli.add_option("--config", o.config, "A TOML config file")->check(CLI::ExistingFile);
   try {
     cli.parse(argc, argv);

@@ -27,6 +27,7 @@ struct Options {
   std::string timeServiceUrl;  // [time_service] url: base URL of the web time service
   float renderScale = 1.0f;      // fraction of the window the 3D pass is drawn at, 0.5 to 1
   bool renderScaleAuto = false;  // the window follows its frame cost instead
+  int fps = 0;  // --fps: the window loop's frame-rate cap; 0: the display's refresh rate when vsync is off
   std::string signIn = "succeed";  // [game_services] sign_in: "succeed", "fail" or "never"
   std::string cloudFolder;         // [game_services] folder; empty: "cloud" in the data folder
 };

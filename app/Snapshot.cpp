@@ -5,6 +5,7 @@
 #include "game/items/LockerSnapshot.h"
 #include "game/run/GameManager.h"
 #include "game/run/TrackSnapshot.h"
+#include "game/items/ShopSnapshot.h"
 #include "game/runner/RunnerSnapshot.h"
 #include "game/services/AdsSnapshot.h"
 #include "game/services/AnalyticsSnapshot.h"
@@ -24,7 +25,11 @@ std::string ActivePanel(eng::World& world) {
   if (up(ui->deadPanel)) return "death";
   if (up(ui->pausePanel)) return "pause";
   if (up(ui->runningPanel)) return "running";
+  // The store panel grows over the menu; shrunk to nothing it is not up.
+  if (eng::GameObject* store = world.Find("StorePanel"); store && store->transform.localScale.x > 0.0f)
+    return "store";
   if (world.Find("LockerPanel")) return "locker";
+  if (up(ui->itemShopPanel)) return "shop";
   if (up(ui->menuPanel)) return "menu";
   return "none";
 }
@@ -62,10 +67,13 @@ nlohmann::ordered_json Snapshot(eng::Engine& engine) {
         },
         e.value);
   j["prefs"] = prefs;
+  j["saving"] = w.prefs().IsSaving();
   j["track"] = game::TrackSnapshot(w);
   const nlohmann::ordered_json runner = game::RunnerSnapshot(w);
   j["runner"] = runner.value("runner", nlohmann::ordered_json());
   j["camera"] = runner.value("camera", nlohmann::ordered_json());
+  j["locker"] = game::LockerSnapshot(w);
+  j["shop"] = game::ShopSnapshot(w);
   j["services"] = game::ServicesSnapshot(w);
   j["webTime"] = {{"day", game::TimeManager::day},
                   {"lastDayUpdate", game::TimeManager::lastDayUpdate},
@@ -78,7 +86,6 @@ nlohmann::ordered_json Snapshot(eng::Engine& engine) {
                       {"message", p.message},
                       {"picture", p.picture ? nlohmann::ordered_json(*p.picture) : nlohmann::ordered_json()}});
   j["popups"] = popups;
-  j["locker"] = game::LockerSnapshot(w);
   const nlohmann::ordered_json ads = game::AdsSnapshot(w);
   j["services"]["ad"] = ads["ad"];
   j["services"]["adContinues"] = ads["adContinues"];

@@ -11,22 +11,21 @@
 #include <system_error>
 #include <utility>
 
-#include "engine/io/MemoryStore.h"
-
 namespace plat {
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// Values of the `type` column. Rows of any other type (a newer build's) read as the fallback and are left
-// out of Entries.
+// Values of the `type` column. Rows of any other type (a newer build's) are left in the file untouched and
+// are not read.
 constexpr int kTypeInt = 1;
 constexpr int kTypeFloat = 2;
 constexpr int kTypeString = 3;
 
 constexpr const char* kFileName = "prefs.sqlite3";
-constexpr const char* kNotKept = "; preferences will not be kept this session";
+// A second game on the same folder waits this long for the lock before it is told the folder is in use.
+constexpr int kBusyMilliseconds = 500;
 
 // Puts a statement back for reuse and drops its bound values, whichever way the caller leaves.
 class ResetOnExit {
@@ -43,10 +42,6 @@ class ResetOnExit {
   sqlite3_stmt* stmt_;
 };
 
-void Say(const SqliteStore::LogFn& log, const std::string& line) {
-  if (log) log(line);
-}
-
 // Integrity reports span lines; the log wants one.
 std::string OneLine(std::string text) {
   for (std::string::size_type at = 0; (at = text.find('\n', at)) != std::string::npos;)
@@ -54,8 +49,9 @@ std::string OneLine(std::string text) {
   return text;
 }
 
+// The bound text lives until the statement is reset, which every caller does before returning.
 int BindText(sqlite3_stmt* stmt, int index, const std::string& text) {
-  return sqlite3_bind_text64(stmt, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+  return sqlite3_bind_text64(stmt, index, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
 }
 
 // The value of a row whose columns from `first` on are type, ivalue, fvalue, svalue.
@@ -77,6 +73,51 @@ std::optional<eng::KeyValueStore::Value> DecodeValue(sqlite3_stmt* stmt, int fir
     default:
       return std::nullopt;
   }
+}
+
+// Every readable row of an open database into `values`; SQLite's result code.
+int ReadAll(sqlite3* db, std::map<std::string, eng::KeyValueStore::Value>& values) {
+  sqlite3_stmt* raw = nullptr;
+  int rc = sqlite3_prepare_v2(db, "SELECT key, type, ivalue, fvalue, svalue FROM prefs", -1, &raw, nullptr);
+  std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> stmt(raw, sqlite3_finalize);
+  if (rc != SQLITE_OK) return rc;
+  while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
+    const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(raw, 0));
+    std::string keyText = key ? std::string(key, static_cast<std::size_t>(sqlite3_column_bytes(raw, 0))) : "";
+    if (auto value = DecodeValue(raw, 1)) values[std::move(keyText)] = std::move(*value);
+  }
+  return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+// Runs one statement to the end; the first column of its first row goes to `firstRow`.
+int RunSql(sqlite3* db, const char* sql, std::string* firstRow = nullptr) {
+  sqlite3_stmt* raw = nullptr;
+  int rc = sqlite3_prepare_v2(db, sql, -1, &raw, nullptr);
+  std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> stmt(raw, sqlite3_finalize);
+  if (rc != SQLITE_OK) return rc;
+  while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
+    if (firstRow && firstRow->empty()) {
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(raw, 0));
+      *firstRow = text ? text : "";
+    }
+  }
+  return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+// A file: address for SQLite's URI form, with the characters it reads specially escaped.
+std::string FileUri(const std::string& path) {
+  static const char* const kHex = "0123456789ABCDEF";
+  std::string uri = "file:";
+  for (unsigned char c : path) {
+    if (c == '%' || c == '?' || c == '#' || c < 0x20) {
+      uri += '%';
+      uri += kHex[c >> 4];
+      uri += kHex[c & 15];
+    } else {
+      uri += char(c);
+    }
+  }
+  return uri;
 }
 
 // A free name beside `path` for the unreadable file.
@@ -110,6 +151,14 @@ bool MoveAside(const std::string& path, const std::string& aside, std::string& e
   return true;
 }
 
+bool IsCorrupt(int code) {
+  return code == SQLITE_CORRUPT || code == SQLITE_NOTADB;
+}
+
+bool IsBusy(int code) {
+  return code == SQLITE_BUSY || code == SQLITE_LOCKED;
+}
+
 }  // namespace
 
 void SqliteStore::DbCloser::operator()(sqlite3* db) const {
@@ -120,236 +169,372 @@ void SqliteStore::StmtFinalizer::operator()(sqlite3_stmt* stmt) const {
   sqlite3_finalize(stmt);
 }
 
-SqliteStore::SqliteStore(std::string path, LogFn log) : path_(std::move(path)), log_(std::move(log)) {}
+SqliteStore::SqliteStore(std::string path, LogFn log, Options options)
+    : path_(std::move(path)), log_(std::move(log)), options_(std::move(options)) {}
 
-SqliteStore::~SqliteStore() = default;
+SqliteStore::~SqliteStore() {
+  if (!FlushPending(true))
+    Say("Preferences store " + path_ + " could not save " + std::to_string(dirty_.size() + clearPending_) +
+        " changes before closing");
+}
 
-std::unique_ptr<eng::KeyValueStore> SqliteStore::Open(const std::string& dir, LogFn log) {
+void SqliteStore::Say(const std::string& line) const {
+  if (log_) log_(line);
+}
+
+std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& dir, LogFn log, const Options& options) {
+  const std::string path = (fs::path(dir) / kFileName).string();
+  std::unique_ptr<SqliteStore> store(new SqliteStore(path, std::move(log), options));
   std::error_code ec;
   fs::create_directories(dir, ec);
   if (ec) {
-    Say(log, "Preferences store folder " + dir + " could not be created (" + ec.message() + ")" + kNotKept);
-    return eng::MakeMemoryStore();
-  }
-  const std::string path = (fs::path(dir) / kFileName).string();
-
-  OpenError error;
-  if (auto store = TryOpen(path, log, error)) return store;
-
-  // Busy means another process holds the file, which says nothing about its contents.
-  bool busy = error.code == SQLITE_BUSY || error.code == SQLITE_LOCKED;
-  if (busy || !fs::exists(path, ec)) {
-    Say(log, "Preferences store " + path + " could not be opened (" + error.message + ")" + kNotKept);
-    return eng::MakeMemoryStore();
-  }
-
-  const std::string aside = AsidePath(path);
-  std::string moveError;
-  if (!MoveAside(path, aside, moveError)) {
-    Say(log, "Preferences store " + path + " was unreadable (" + error.message +
-                 ") and could not be moved aside (" + moveError + ")" + kNotKept);
-    return eng::MakeMemoryStore();
-  }
-
-  OpenError freshError;
-  if (auto store = TryOpen(path, log, freshError)) {
-    Say(log, "Preferences store " + path + " was unreadable (" + error.message + "); moved aside to " +
-                 aside + " and started a fresh store");
+    store->Say("Preferences store folder " + dir + " could not be created (" + ec.message() +
+               "); progress is kept in memory until it can be written");
+    store->failing_ = true;
     return store;
   }
-  Say(log, "Preferences store " + path + " was unreadable (" + error.message + "); moved aside to " + aside +
-               ", but a fresh store could not be opened (" + freshError.message + ")" + kNotKept);
-  return eng::MakeMemoryStore();
+
+  OpenError error;
+  if (store->Connect(store->values_, error)) return store;
+  if (IsBusy(error.code)) {
+    store->Say("Preferences store " + path + " is in use by another game");
+    return nullptr;
+  }
+
+  if (IsCorrupt(error.code) && fs::exists(path, ec)) {
+    const std::string aside = AsidePath(path);
+    std::string moveError;
+    if (!MoveAside(path, aside, moveError)) {
+      store->Say("Preferences store " + path + " was unreadable (" + error.message +
+                 ") and could not be moved aside (" + moveError +
+                 "); progress is kept in memory this launch");
+      store->failing_ = true;
+      return store;
+    }
+    OpenError freshError;
+    if (store->Connect(store->values_, freshError)) {
+      store->Say("Preferences store " + path + " was unreadable (" + error.message + "); moved aside to " +
+                 aside + " and started a fresh store");
+      return store;
+    }
+    store->Say("Preferences store " + path + " was unreadable (" + error.message + "); moved aside to " +
+               aside + ", but a fresh store could not be opened (" + freshError.message +
+               "); progress is kept in memory until it can be written");
+    store->failing_ = true;
+    store->nextConnect_ = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                             std::chrono::duration<double>(options.retrySeconds));
+    return store;
+  }
+
+  // Anything else (a full disk, no write permission) says nothing about the file's contents: it stays.
+  store->ReadWhatItCan();
+  store->Say("Preferences store " + path + " could not be opened for writing (" + error.message + "); read " +
+             std::to_string(store->values_.size()) +
+             " values from it and running on a copy in memory until it can be written");
+  store->failing_ = true;
+  store->nextConnect_ = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                           std::chrono::duration<double>(options.retrySeconds));
+  return store;
 }
 
-std::unique_ptr<SqliteStore> SqliteStore::TryOpen(const std::string& path, const LogFn& log,
-                                                  OpenError& error) {
-  std::unique_ptr<SqliteStore> store(new SqliteStore(path, log));
-  auto fail = [&](int code, std::string message) {
-    error = {code, OneLine(std::move(message))};
-    return nullptr;
-  };
+bool SqliteStore::Connect(std::map<std::string, Value>& values, OpenError& error) {
+  update_.reset();
+  upsert_.reset();
+  delete_.reset();
+  deleteAll_.reset();
+  db_.reset();
 
   sqlite3* raw = nullptr;
-  int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-  store->db_.reset(raw);
+  int rc = sqlite3_open_v2(path_.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                           options_.vfs.empty() ? nullptr : options_.vfs.c_str());
+  DbPtr db(raw);
+  auto fail = [&](int code, std::string message) {
+    error = {code & 0xff, OneLine(std::move(message))};
+    return false;
+  };
   if (rc != SQLITE_OK) return fail(rc, raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc));
-  sqlite3* db = raw;
-  sqlite3_busy_timeout(db, 2000);
+  sqlite3_busy_timeout(raw, kBusyMilliseconds);
   // Until the file proves readable, closing must leave its WAL exactly as found (SQLite would otherwise
   // checkpoint it into the damaged file or delete it), so it can be moved aside with the file.
-  auto keepWalOnClose = [db](int keep) {
-    sqlite3_file_control(db, "main", SQLITE_FCNTL_PERSIST_WAL, &keep);
-    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, keep, nullptr);
+  auto keepWalOnClose = [raw](int keep) {
+    sqlite3_file_control(raw, "main", SQLITE_FCNTL_PERSIST_WAL, &keep);
+    sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, keep, nullptr);
   };
   keepWalOnClose(1);
 
-  // Runs one statement to the end; the first column of its first row goes to `firstRow`.
-  auto run = [db](const char* sql, std::string* firstRow) {
-    sqlite3_stmt* raw = nullptr;
-    int rc = sqlite3_prepare_v2(db, sql, -1, &raw, nullptr);
-    StmtPtr stmt(raw);
-    if (rc != SQLITE_OK) return rc;
-    while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
-      if (firstRow && firstRow->empty()) {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(raw, 0));
-        *firstRow = text ? text : "";
-      }
-    }
-    return rc == SQLITE_DONE ? SQLITE_OK : rc;
-  };
-
+  // Exclusive locking: the lock taken below is held until the store closes, so a second game on this folder
+  // is refused, and no write pays for taking and releasing locks. Set before the first touch of the file, so
+  // the WAL index lives in this process's memory and no -shm file is used.
+  if ((rc = RunSql(raw, "PRAGMA locking_mode=EXCLUSIVE")) != SQLITE_OK) return fail(rc, sqlite3_errmsg(raw));
   // Reading the journal mode is the first touch of the file, so a non-database fails here.
   std::string mode;
-  if ((rc = run("PRAGMA journal_mode=WAL", &mode)) != SQLITE_OK) return fail(rc, sqlite3_errmsg(db));
+  if ((rc = RunSql(raw, "PRAGMA journal_mode=WAL", &mode)) != SQLITE_OK) return fail(rc, sqlite3_errmsg(raw));
   // WAL with synchronous=NORMAL: a commit is in the log file before the call returns, so it survives the
-  // process being killed at any point; only a power cut may lose the last commits, and the per-frame
-  // best-distance writes stay cheap.
-  if ((rc = run("PRAGMA synchronous=NORMAL", nullptr)) != SQLITE_OK) return fail(rc, sqlite3_errmsg(db));
+  // process being killed at any point; only a power cut may lose the last commits.
+  if ((rc = RunSql(raw, "PRAGMA synchronous=NORMAL")) != SQLITE_OK) return fail(rc, sqlite3_errmsg(raw));
   std::string check;
-  if ((rc = run("PRAGMA quick_check", &check)) != SQLITE_OK) return fail(rc, sqlite3_errmsg(db));
+  if ((rc = RunSql(raw, "PRAGMA quick_check", &check)) != SQLITE_OK) return fail(rc, sqlite3_errmsg(raw));
   if (check != "ok") return fail(SQLITE_CORRUPT, check);
-  rc =
-      run("CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, ivalue "
-          "INTEGER, "
-          "fvalue REAL, svalue TEXT)",
-          nullptr);
-  if (rc != SQLITE_OK) return fail(rc, sqlite3_errmsg(db));
+  rc = RunSql(raw,
+              "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, "
+              "ivalue INTEGER, fvalue REAL, svalue TEXT)");
+  if (rc != SQLITE_OK) return fail(rc, sqlite3_errmsg(raw));
+  // Takes the write lock now rather than at the first write, which could be minutes into a run.
+  if ((rc = RunSql(raw, "BEGIN EXCLUSIVE")) != SQLITE_OK) return fail(rc, sqlite3_errmsg(raw));
+  if ((rc = RunSql(raw, "COMMIT")) != SQLITE_OK) return fail(rc, sqlite3_errmsg(raw));
 
+  StmtPtr update, upsert, remove, removeAll;
   struct Prepared {
     StmtPtr& target;
     const char* sql;
   };
   for (const Prepared& p : {
-           Prepared{store->select_, "SELECT type, ivalue, fvalue, svalue FROM prefs WHERE key = ?1"},
+           // Updating in place touches only the table's page, not the key index: half the pages a
+           // replace would write to the WAL on every per-frame write.
+           Prepared{update,
+                    "UPDATE prefs SET type = ?2, ivalue = ?3, fvalue = ?4, svalue = ?5 WHERE key = ?1"},
            Prepared{
-               store->upsert_,
+               upsert,
                "INSERT OR REPLACE INTO prefs(key, type, ivalue, fvalue, svalue) VALUES(?1, ?2, ?3, ?4, ?5)"},
-           Prepared{store->delete_, "DELETE FROM prefs WHERE key = ?1"},
-           Prepared{store->deleteAll_, "DELETE FROM prefs"},
-           Prepared{store->selectAll_, "SELECT key, type, ivalue, fvalue, svalue FROM prefs ORDER BY key"},
+           Prepared{remove, "DELETE FROM prefs WHERE key = ?1"},
+           Prepared{removeAll, "DELETE FROM prefs"},
        }) {
     sqlite3_stmt* stmt = nullptr;
-    rc = sqlite3_prepare_v3(db, p.sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
+    rc = sqlite3_prepare_v3(raw, p.sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
     p.target.reset(stmt);
-    // A table of another shape (not ours) fails here.
-    if (rc != SQLITE_OK) return fail(rc, sqlite3_errmsg(db));
+    if (rc != SQLITE_OK) return fail(rc, sqlite3_errmsg(raw));
   }
+  std::map<std::string, Value> read;
+  if ((rc = ReadAll(raw, read)) != SQLITE_OK) return fail(rc, sqlite3_errmsg(raw));
   keepWalOnClose(0);
-  return store;
+
+  values = std::move(read);
+  db_ = std::move(db);
+  update_ = std::move(update);
+  upsert_ = std::move(upsert);
+  delete_ = std::move(remove);
+  deleteAll_ = std::move(removeAll);
+  return true;
 }
 
-void SqliteStore::LogError(const std::string& what) const {
-  Say(log_, "Preferences store " + path_ + " could not " + what + " (" + sqlite3_errmsg(db_.get()) + ")");
+void SqliteStore::ReadWhatItCan() {
+  const char* vfs = options_.vfs.empty() ? nullptr : options_.vfs.c_str();
+  // Read-only first (sees the WAL too); then as an unchanging file, for when even that cannot set up its
+  // shared state (a folder that cannot be written).
+  for (const std::string& name : {path_, FileUri(path_) + "?immutable=1"}) {
+    sqlite3* raw = nullptr;
+    int rc = sqlite3_open_v2(name.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, vfs);
+    DbPtr db(raw);
+    std::map<std::string, Value> read;
+    if (rc == SQLITE_OK && ReadAll(raw, read) == SQLITE_OK) {
+      values_ = std::move(read);
+      return;
+    }
+  }
 }
 
-bool SqliteStore::HasKey(const std::string& key) const {
-  sqlite3_stmt* stmt = select_.get();
-  ResetOnExit reset(stmt);
-  if (BindText(stmt, 1, key) != SQLITE_OK) return false;
-  int rc = sqlite3_step(stmt);
-  if (rc == SQLITE_ROW) return true;
-  if (rc != SQLITE_DONE) LogError("read \"" + key + "\"");
-  return false;
+bool SqliteStore::Reconnect(bool force) {
+  if (!force && Clock::now() < nextConnect_) return false;
+  nextConnect_ = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                    std::chrono::duration<double>(options_.retrySeconds));
+  std::error_code ec;
+  fs::create_directories(fs::path(path_).parent_path(), ec);
+  std::map<std::string, Value> file;
+  OpenError error;
+  if (ec || !Connect(file, error)) return false;
+  // The file is the truth for every key not changed since; memory for the changed ones.
+  if (clearPending_) file.clear();
+  for (const std::string& key : dirty_) {
+    auto it = values_.find(key);
+    if (it == values_.end())
+      file.erase(key);
+    else
+      file[key] = it->second;
+  }
+  values_ = std::move(file);
+  return true;
 }
 
 namespace {
 
-// Reads `key` through the prepared single-row select; the fallback on absence, another type or failure.
+// Binds key and value to a statement whose parameters are key, type, ivalue, fvalue, svalue.
+int BindEntry(sqlite3_stmt* stmt, const std::string& key, const eng::KeyValueStore::Value& value) {
+  int rc = BindText(stmt, 1, key);
+  if (rc != SQLITE_OK) return rc;
+  // Columns of the other types stay NULL.
+  if (const int* i = std::get_if<int>(&value)) {
+    rc = sqlite3_bind_int(stmt, 2, kTypeInt);
+    if (rc == SQLITE_OK) rc = sqlite3_bind_int64(stmt, 3, *i);
+  } else if (const float* f = std::get_if<float>(&value)) {
+    // SQLite turns -0 into 0 and NaN into NULL, so the float's bits are what is read back; the REAL column
+    // is a copy for people inspecting the file.
+    rc = sqlite3_bind_int(stmt, 2, kTypeFloat);
+    if (rc == SQLITE_OK) rc = sqlite3_bind_int64(stmt, 3, std::bit_cast<std::uint32_t>(*f));
+    if (rc == SQLITE_OK) rc = sqlite3_bind_double(stmt, 4, *f);
+  } else {
+    rc = sqlite3_bind_int(stmt, 2, kTypeString);
+    if (rc == SQLITE_OK) rc = BindText(stmt, 5, std::get<std::string>(value));
+  }
+  return rc;
+}
+
+}  // namespace
+
+int SqliteStore::WriteKey(const std::string& key) {
+  auto it = values_.find(key);
+  int rc;
+  if (it == values_.end()) {
+    ResetOnExit reset(delete_.get());
+    rc = BindText(delete_.get(), 1, key);
+    return rc == SQLITE_OK ? sqlite3_step(delete_.get()) : rc;
+  }
+  {
+    ResetOnExit reset(update_.get());
+    rc = BindEntry(update_.get(), key, it->second);
+    if (rc == SQLITE_OK) {
+      rc = sqlite3_step(update_.get());
+      if (rc == SQLITE_DONE && sqlite3_changes(db_.get()) > 0) return rc;
+    }
+  }
+  if (rc == SQLITE_DONE) {  // a new key
+    ResetOnExit reset(upsert_.get());
+    rc = BindEntry(upsert_.get(), key, it->second);
+    if (rc == SQLITE_OK) return sqlite3_step(upsert_.get());
+  }
+  if (rc == SQLITE_TOOBIG || rc == SQLITE_RANGE) {
+    // No retry can store this one; it must not hold back the others.
+    Say("Preferences store " + path_ + " could not save \"" + key + "\" (" + sqlite3_errstr(rc) +
+        "); it is kept in memory this launch only");
+    return SQLITE_DONE;
+  }
+  return rc;
+}
+
+void SqliteStore::ReportFailure(const std::string& what, const std::string& message) {
+  if (failing_) return;
+  failing_ = true;
+  Say("Preferences store " + path_ + " could not " + what + " (" + message +
+      "); progress is kept in memory and saved once the store can write again");
+}
+
+bool SqliteStore::FlushPending(bool force) {
+  if (dirty_.empty() && !clearPending_) return true;
+  if (!db_ && !Reconnect(force)) return false;
+  sqlite3* db = db_.get();
+  std::string failedWhat = "save its changes";
+  int rc = RunSql(db, "BEGIN IMMEDIATE");
+  if (rc == SQLITE_OK && clearPending_) {
+    ResetOnExit reset(deleteAll_.get());
+    if ((rc = sqlite3_step(deleteAll_.get())) == SQLITE_DONE) rc = SQLITE_OK;
+  }
+  for (auto it = dirty_.begin(); rc == SQLITE_OK && it != dirty_.end(); ++it) {
+    if ((rc = WriteKey(*it)) == SQLITE_DONE) rc = SQLITE_OK;
+    if (rc != SQLITE_OK) failedWhat = "save \"" + *it + "\"";
+  }
+  if (rc == SQLITE_OK) rc = RunSql(db, "COMMIT");
+  if (rc != SQLITE_OK) {
+    const std::string message = sqlite3_errmsg(db);
+    if (!sqlite3_get_autocommit(db)) RunSql(db, "ROLLBACK");
+    ReportFailure(failedWhat, message);
+    return false;
+  }
+  dirty_.clear();
+  clearPending_ = false;
+  if (failing_) {
+    failing_ = false;
+    Say("Preferences store " + path_ + " writes again; everything kept in memory is saved");
+  }
+  return true;
+}
+
+bool SqliteStore::Flush() {
+  return FlushPending(true) && !failing_;
+}
+
+void SqliteStore::Changed(const std::string& key) {
+  // The common case, one write into a healthy file, commits on its own.
+  if (db_ && !failing_ && dirty_.empty() && !clearPending_) {
+    int rc = WriteKey(key);
+    if (rc == SQLITE_DONE) return;
+    dirty_.insert(key);
+    ReportFailure("save \"" + key + "\"", sqlite3_errmsg(db_.get()));
+    return;
+  }
+  dirty_.insert(key);
+  FlushPending(false);
+}
+
+bool SqliteStore::HasKey(const std::string& key) const {
+  return values_.contains(key);
+}
+
+namespace {
+
 template <typename T>
-T ReadTyped(sqlite3_stmt* stmt, const std::string& key, const T& fallback,
-            const std::function<void()>& onError) {
-  ResetOnExit reset(stmt);
-  if (BindText(stmt, 1, key) != SQLITE_OK) {
-    onError();
-    return fallback;
-  }
-  int rc = sqlite3_step(stmt);
-  if (rc != SQLITE_ROW) {
-    if (rc != SQLITE_DONE) onError();
-    return fallback;
-  }
-  std::optional<eng::KeyValueStore::Value> value = DecodeValue(stmt, 0);
-  const T* typed = value ? std::get_if<T>(&*value) : nullptr;
-  return typed ? *typed : fallback;
+T Typed(const std::map<std::string, eng::KeyValueStore::Value>& values, const std::string& key,
+        const T& fallback) {
+  auto it = values.find(key);
+  if (it == values.end()) return fallback;
+  const T* value = std::get_if<T>(&it->second);
+  return value ? *value : fallback;
+}
+
+// Assigns in place, so rewriting a key of the same type allocates nothing.
+template <typename T>
+void Assign(std::map<std::string, eng::KeyValueStore::Value>& values, const std::string& key,
+            const T& value) {
+  auto it = values.find(key);
+  if (it == values.end())
+    values.emplace(key, value);
+  else
+    it->second = value;
 }
 
 }  // namespace
 
 int SqliteStore::GetInt(const std::string& key, int fallback) const {
-  return ReadTyped(select_.get(), key, fallback, [&] { LogError("read \"" + key + "\""); });
+  return Typed(values_, key, fallback);
 }
 
 float SqliteStore::GetFloat(const std::string& key, float fallback) const {
-  return ReadTyped(select_.get(), key, fallback, [&] { LogError("read \"" + key + "\""); });
+  return Typed(values_, key, fallback);
 }
 
 std::string SqliteStore::GetString(const std::string& key, const std::string& fallback) const {
-  return ReadTyped(select_.get(), key, fallback, [&] { LogError("read \"" + key + "\""); });
-}
-
-void SqliteStore::Write(const std::string& key, int type,
-                        const std::function<int(sqlite3_stmt*)>& bindValue) {
-  sqlite3_stmt* stmt = upsert_.get();
-  ResetOnExit reset(stmt);
-  // Columns of the other types stay NULL. A failed bind (a string past SQLite's size limit) would leave its
-  // column NULL too, so it is reported and the old value kept rather than stored as something else.
-  if (BindText(stmt, 1, key) != SQLITE_OK || sqlite3_bind_int(stmt, 2, type) != SQLITE_OK ||
-      bindValue(stmt) != SQLITE_OK) {
-    LogError("save \"" + key + "\"");
-    return;
-  }
-  Run(stmt, "save \"" + key + "\"");
+  return Typed(values_, key, fallback);
 }
 
 void SqliteStore::SetInt(const std::string& key, int value) {
-  Write(key, kTypeInt, [value](sqlite3_stmt* stmt) { return sqlite3_bind_int64(stmt, 3, value); });
+  Assign(values_, key, value);
+  Changed(key);
 }
 
 void SqliteStore::SetFloat(const std::string& key, float value) {
-  // SQLite turns -0 into 0 and NaN into NULL, so the float's bits are what is read back; the REAL column
-  // is a copy for people inspecting the file.
-  Write(key, kTypeFloat, [value](sqlite3_stmt* stmt) {
-    int rc = sqlite3_bind_int64(stmt, 3, std::bit_cast<std::uint32_t>(value));
-    return rc == SQLITE_OK ? sqlite3_bind_double(stmt, 4, value) : rc;
-  });
+  Assign(values_, key, value);
+  Changed(key);
 }
 
 void SqliteStore::SetString(const std::string& key, const std::string& value) {
-  Write(key, kTypeString, [&value](sqlite3_stmt* stmt) { return BindText(stmt, 5, value); });
+  Assign(values_, key, value);
+  Changed(key);
 }
 
 void SqliteStore::DeleteKey(const std::string& key) {
-  sqlite3_stmt* stmt = delete_.get();
-  ResetOnExit reset(stmt);
-  if (BindText(stmt, 1, key) != SQLITE_OK) {
-    LogError("delete \"" + key + "\"");
-    return;
-  }
-  Run(stmt, "delete \"" + key + "\"");
+  if (!values_.erase(key) && !db_) return;
+  Changed(key);
 }
 
 void SqliteStore::DeleteAll() {
-  ResetOnExit reset(deleteAll_.get());
-  Run(deleteAll_.get(), "delete all entries");
-}
-
-void SqliteStore::Run(sqlite3_stmt* stmt, const std::string& what) {
-  if (sqlite3_step(stmt) != SQLITE_DONE) LogError(what);
+  values_.clear();
+  dirty_.clear();
+  clearPending_ = true;
+  FlushPending(false);
 }
 
 std::vector<eng::KeyValueStore::Entry> SqliteStore::Entries() const {
   std::vector<Entry> entries;
-  sqlite3_stmt* stmt = selectAll_.get();
-  ResetOnExit reset(stmt);
-  int rc;
-  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-    const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-    std::string keyText =
-        key ? std::string(key, static_cast<std::size_t>(sqlite3_column_bytes(stmt, 0))) : "";
-    if (auto value = DecodeValue(stmt, 1)) entries.push_back({std::move(keyText), std::move(*value)});
-  }
-  if (rc != SQLITE_DONE) LogError("list its entries");
+  entries.reserve(values_.size());
+  for (const auto& [key, value] : values_) entries.push_back({key, value});
   return entries;
 }
 

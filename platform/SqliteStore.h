@@ -1,6 +1,9 @@
 #pragma once
+#include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -11,17 +14,30 @@ struct sqlite3_stmt;
 
 namespace plat {
 
-// Preferences kept in `<dir>/prefs.sqlite3`. Each write is its own committed, fsynced transaction, so a
-// crash or kill right after a Set loses nothing. Failures are logged, never thrown.
+// Preferences kept in `<dir>/prefs.sqlite3`, every value also held in memory so reads never touch the file.
+// Each write is committed before the call returns (WAL, synchronous=NORMAL): it survives the process being
+// killed at any moment; a power cut may lose the last commits, as nothing is synced to the disk per write.
+// The file is held in exclusive locking mode for the whole launch: one game per data folder.
+// When the file cannot be written (a full disk, no write permission) the values stay in memory, the failure
+// is logged once, and everything changed since is written as soon as writing works again. Only a file SQLite
+// reports as corrupt or not a database is set aside. Failures are logged, never thrown.
 // Table prefs(key, type, ivalue, fvalue, svalue): type 1 int in ivalue, 2 float (its bit pattern in ivalue,
 // a readable copy in fvalue), 3 string in svalue.
 class SqliteStore : public eng::KeyValueStore {
  public:
   using LogFn = std::function<void(const std::string&)>;
+  struct Options {
+    std::string vfs;            // SQLite file layer by name; empty: the system's default
+    double retrySeconds = 1.0;  // while the file cannot be opened, the least time between two tries
+  };
 
-  // Opens or creates the store, creating `dir` if needed. An unreadable file is moved aside (and logged)
-  // and a fresh one started; if no file can be opened at all, returns a memory store so the game runs on.
-  static std::unique_ptr<eng::KeyValueStore> Open(const std::string& dir, LogFn log);
+  // Opens or creates the store, creating `dir` if needed. Null only when another game holds the folder
+  // (logged). A file that cannot be opened for writing is kept: the store reads what it can and runs on
+  // that copy in memory until writing works again.
+  static std::unique_ptr<SqliteStore> Open(const std::string& dir, LogFn log, const Options& options);
+  static std::unique_ptr<SqliteStore> Open(const std::string& dir, LogFn log) {
+    return Open(dir, std::move(log), Options{});
+  }
 
   ~SqliteStore() override;
   SqliteStore(const SqliteStore&) = delete;
@@ -37,6 +53,14 @@ class SqliteStore : public eng::KeyValueStore {
   void DeleteKey(const std::string& key) override;
   void DeleteAll() override;
   std::vector<Entry> Entries() const override;
+  bool IsSaving() const override { return !failing_; }
+
+  // Where later messages go (the game's log once the engine exists).
+  void SetLog(LogFn log) { log_ = std::move(log); }
+  const std::string& path() const { return path_; }
+  // Writes whatever is not yet in the file; true when nothing is left pending. Every write and the
+  // destructor do this too.
+  bool Flush();
 
  private:
   struct DbCloser {
@@ -47,32 +71,44 @@ class SqliteStore : public eng::KeyValueStore {
   };
   using DbPtr = std::unique_ptr<sqlite3, DbCloser>;
   using StmtPtr = std::unique_ptr<sqlite3_stmt, StmtFinalizer>;
+  using Clock = std::chrono::steady_clock;
 
   struct OpenError {
     int code = 0;  // SQLite primary result code
     std::string message;
   };
 
-  SqliteStore(std::string path, LogFn log);
+  SqliteStore(std::string path, LogFn log, Options options);
 
-  // Opens `path` and readies the schema and statements; null with `error` filled on any failure.
-  static std::unique_ptr<SqliteStore> TryOpen(const std::string& path, const LogFn& log, OpenError& error);
-
-  // Stores `key` with its type; `bindValue` binds the value column and returns SQLite's result code.
-  void Write(const std::string& key, int type, const std::function<int(sqlite3_stmt*)>& bindValue);
-  // Steps a bound statement that returns no rows, logging a failure with `what`.
-  void Run(sqlite3_stmt* stmt, const std::string& what);
-  void LogError(const std::string& what) const;
+  // Opens the file for writing, takes its lock and reads every value into `values`; false with `error`.
+  bool Connect(std::map<std::string, Value>& values, OpenError& error);
+  // Reads what it can of a file that cannot be opened for writing.
+  void ReadWhatItCan();
+  // Reconnects after a failed open, at most once per retry interval (always when `force`); the file's values
+  // fill in every key not changed since.
+  bool Reconnect(bool force);
+  bool FlushPending(bool force);
+  // Stores `key` from memory: its value, or its deletion when memory no longer has it.
+  int WriteKey(const std::string& key);
+  void Changed(const std::string& key);
+  void ReportFailure(const std::string& what, const std::string& message);
+  void Say(const std::string& line) const;
 
   std::string path_;
   LogFn log_;
+  Options options_;
   // Declared before the statements, so it is closed only after they are finalized.
   DbPtr db_;
-  StmtPtr select_;
+  StmtPtr update_;
   StmtPtr upsert_;
   StmtPtr delete_;
   StmtPtr deleteAll_;
-  StmtPtr selectAll_;
+
+  std::map<std::string, Value> values_;  // every value, ordered by key bytes as the file lists them
+  std::set<std::string> dirty_;          // keys changed in memory and not yet in the file
+  bool clearPending_ = false;            // DeleteAll not yet in the file
+  bool failing_ = false;                 // writing does not work; logged once when it starts and once it ends
+  Clock::time_point nextConnect_{};
 };
 
 }  // namespace plat

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/Collision.h"
+#include "engine/core/ComponentType.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Routine.h"
 
@@ -64,12 +65,37 @@ class Component : public Object {
  private:
   friend class GameObject;
   friend class World;
+  template <class T>
+  friend T* ComponentAs(Component* c);
   GameObject* gameObject_ = nullptr;
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;
   bool inEnabledState_ = false;  // OnEnable called and no OnDisable since
   bool destroyed_ = false;       // destroy queued or done
+  uint8_t hooks_ = kHookFixedUpdate | kHookUpdate | kHookLateUpdate;  // ComponentHooks its class overrides
+  uint32_t typeId_ = component_type::kUnknown;                         // its class's id
 };
+
+// The component as a T, or null; a comparison of class ids (see ComponentType.h).
+template <class T>
+T* ComponentAs(Component* c) {
+  if constexpr (std::is_same_v<T, Component>) {
+    return c;
+  } else if constexpr (!std::is_base_of_v<Component, T>) {
+    return dynamic_cast<T*>(c);
+  } else {
+    const uint32_t id = c->typeId_;
+    if (id == component_type::Id<T>()) return static_cast<T*>(c);
+    if (id >= component_type::kRemembered) return dynamic_cast<T*>(c);
+    std::atomic<int8_t>& known = component_type::Known<T>()[id];
+    int8_t is = known.load(std::memory_order_relaxed);
+    if (is == 0) {
+      is = dynamic_cast<T*>(c) ? 1 : -1;
+      known.store(is, std::memory_order_relaxed);
+    }
+    return is > 0 ? static_cast<T*>(c) : nullptr;
+  }
+}
 
 }  // namespace eng

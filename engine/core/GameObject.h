@@ -35,6 +35,9 @@ class GameObject : public Object {
     static_assert(std::is_base_of_v<Component, T>);
     auto c = std::make_unique<T>(std::forward<Args>(args)...);
     T* raw = c.get();
+    Component* base = raw;
+    base->typeId_ = component_type::Id<T>();
+    base->hooks_ = HooksOf<T>();
     Attach(std::move(c));
     return raw;
   }
@@ -42,14 +45,14 @@ class GameObject : public Object {
   T* GetComponent() const {
     for (const auto& c : components_)
       if (!c->destroyed_)
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if (T* t = ComponentAs<T>(c.get())) return t;
     return nullptr;
   }
   template <class T>
   void GetComponents(std::vector<T*>& out) const {
     for (const auto& c : components_)
       if (!c->destroyed_)
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        if (T* t = ComponentAs<T>(c.get())) out.push_back(t);
   }
   // Searches this object, then its descendants depth-first; inactive ones only when asked.
   template <class T>
@@ -78,6 +81,16 @@ class GameObject : public Object {
   friend class World;
   friend class Transform;
   friend class Component;
+  // The per-frame hooks T overrides: a hook T does not declare reads as the base class's no-op.
+  template <class T>
+  static constexpr uint8_t HooksOf() {
+    using Hook = void (Component::*)();
+    uint8_t hooks = 0;
+    if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), Hook>) hooks |= kHookFixedUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::Update), Hook>) hooks |= kHookUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::LateUpdate), Hook>) hooks |= kHookLateUpdate;
+    return hooks;
+  }
   template <class T>
   void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy_) return;

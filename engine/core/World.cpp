@@ -18,6 +18,10 @@ void World::Clear() {
   for (GameObject* root : RootObjects()) DestroyNow(root);
   objects_.clear();
   behaviours_.clear();
+  unstarted_.clear();
+  fixedUpdaters_.clear();
+  updaters_.clear();
+  lateUpdaters_.clear();
   destroyQueue_.clear();
   componentDestroyQueue_.clear();
 }
@@ -50,7 +54,13 @@ void World::EndBuild() {
     if (o->alive() && !o->destroyed_ && o->activeInHierarchy_) Activated(o);
 }
 
-void World::Register(Component* c) { behaviours_.push_back(c); }
+void World::Register(Component* c) {
+  behaviours_.push_back(c);
+  unstarted_.push_back(c);
+  if (c->hooks_ & kHookFixedUpdate) fixedUpdaters_.push_back(c);
+  if (c->hooks_ & kHookUpdate) updaters_.push_back(c);
+  if (c->hooks_ & kHookLateUpdate) lateUpdaters_.push_back(c);
+}
 
 void World::EnableComponent(Component* c) {
   if (c->destroyed_ || !c->enabled_ || c->inEnabledState_) return;
@@ -186,25 +196,34 @@ bool World::TakeFixedStep() {
 
 void World::EndFixedSteps() { time.deltaTime = frameDelta_; }
 
+float World::FixedStepFraction() const {
+  return std::clamp(float(fixedAccumulator_ / Time::fixedDeltaTime), 0.0f, 1.0f);
+}
+
 void World::RunFixedUpdate() {
-  snapshot_.assign(behaviours_.begin(), behaviours_.end());
+  snapshot_.assign(fixedUpdaters_.begin(), fixedUpdaters_.end());
   for (Component* c : snapshot_)
     if (c->started_ && c->inEnabledState_ && c->isActiveAndEnabled()) c->FixedUpdate();
 }
 
 void World::RunUpdate() {
-  snapshot_.assign(behaviours_.begin(), behaviours_.end());
-  for (Component* c : snapshot_)
-    if (!c->started_ && c->inEnabledState_ && c->isActiveAndEnabled()) {
-      c->started_ = true;
-      c->Start();
-    }
+  // What is created or enabled during a Start waits for the next frame, as before every Update.
+  if (!unstarted_.empty()) {
+    snapshot_.assign(unstarted_.begin(), unstarted_.end());
+    for (Component* c : snapshot_)
+      if (!c->started_ && c->inEnabledState_ && c->isActiveAndEnabled()) {
+        c->started_ = true;
+        c->Start();
+      }
+    std::erase_if(unstarted_, [](const Component* c) { return c->started_ || c->destroyed_; });
+  }
+  snapshot_.assign(updaters_.begin(), updaters_.end());
   for (Component* c : snapshot_)
     if (c->started_ && c->inEnabledState_ && c->isActiveAndEnabled()) c->Update();
 }
 
 void World::RunLateUpdate() {
-  snapshot_.assign(behaviours_.begin(), behaviours_.end());
+  snapshot_.assign(lateUpdaters_.begin(), lateUpdaters_.end());
   for (Component* c : snapshot_)
     if (c->started_ && c->inEnabledState_ && c->isActiveAndEnabled()) c->LateUpdate();
 }
@@ -378,8 +397,8 @@ void World::EndFrame() {
     invokes_.erase(
         std::remove_if(invokes_.begin(), invokes_.end(), [](const InvokeEntry& e) { return e.cancelled || e.owner->destroyed_; }),
         invokes_.end());
-    behaviours_.erase(std::remove_if(behaviours_.begin(), behaviours_.end(), [](Component* c) { return c->destroyed_; }),
-                      behaviours_.end());
+    for (std::vector<Component*>* list : {&behaviours_, &unstarted_, &fixedUpdaters_, &updaters_, &lateUpdaters_})
+      std::erase_if(*list, [](const Component* c) { return c->destroyed_; });
     objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](const std::unique_ptr<GameObject>& o) { return !o->alive(); }),
                    objects_.end());
     // Destroyed components on surviving objects.

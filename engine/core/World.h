@@ -87,6 +87,8 @@ class World {
   void BeginFrame(float realSeconds);
   bool TakeFixedStep();  // true while another 0.02 s step is due; sets deltaTime to the fixed step
   void EndFixedSteps();
+  // How far this frame is into the next fixed step, 0 to 1: the scaled time left after the steps taken.
+  float FixedStepFraction() const;
   void RunFixedUpdate();
   void RunUpdate();  // Start for newly enabled components, then every Update
   void RunRoutines();  // routines and delayed calls whose time has come
@@ -140,7 +142,12 @@ class World {
 
   KeyValueStore* prefs_ = nullptr;
   std::vector<std::unique_ptr<GameObject>> objects_;
-  std::vector<Component*> behaviours_;
+  std::vector<Component*> behaviours_;  // every live component, in registration order
+  // Subsets of behaviours_, in the same order: not started yet, and those whose class has the hook.
+  std::vector<Component*> unstarted_;
+  std::vector<Component*> fixedUpdaters_;
+  std::vector<Component*> updaters_;
+  std::vector<Component*> lateUpdaters_;
   std::vector<Component*> snapshot_;
   std::vector<GameObject*> destroyQueue_;
   std::vector<Component*> componentDestroyQueue_;

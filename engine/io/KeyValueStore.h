@@ -22,7 +22,7 @@ class KeyValueStore {
   virtual int GetInt(const std::string& key, int fallback = 0) const = 0;
   virtual float GetFloat(const std::string& key, float fallback = 0.0f) const = 0;
   virtual std::string GetString(const std::string& key, const std::string& fallback = "") const = 0;
-  // Every write is durable when the call returns.
+  // Every write is committed when the call returns, or kept in memory and logged when it cannot be.
   virtual void SetInt(const std::string& key, int value) = 0;
   virtual void SetFloat(const std::string& key, float value) = 0;
   virtual void SetString(const std::string& key, const std::string& value) = 0;
@@ -30,6 +30,8 @@ class KeyValueStore {
   virtual void DeleteAll() = 0;
   // Every stored entry, ordered by key.
   virtual std::vector<Entry> Entries() const = 0;
+  // False while writes only reach memory (the file cannot be written); they are saved once it can.
+  virtual bool IsSaving() const { return true; }
 };
 
 // Volatile store for tests and for a session whose file could not be opened at all.

@@ -19,14 +19,18 @@ nlohmann::ordered_json LockerSnapshot(eng::World& world) {
   else if (up(locker->planes.empty() ? nullptr : locker->planes[0].get())) shown = "plane";
   else if (up(locker->TankRoot())) shown = "tank";
   j["model"] = shown;
-  nlohmann::ordered_json items = nlohmann::ordered_json::array();
+  nlohmann::ordered_json items = nlohmann::ordered_json::array(), onModel = nlohmann::ordered_json::array();
   if (eng::GameObject* content = locker->submenu ? locker->submenu->content.get() : nullptr)
     for (eng::Transform* child : content->transform.children()) {
       const auto* b = child->gameObject()->GetComponent<LockerButton>();
       // Buttons of the previous category are hidden until the frame ends.
-      if (b && b->textAsset && child->gameObject()->activeSelf()) items.push_back(b->textAsset->name);
+      if (!b || !b->textAsset || !child->gameObject()->activeSelf()) continue;
+      items.push_back(b->textAsset->name);
+      if (eng::Transform* mark = child->GetChild(1); mark && mark->gameObject()->activeSelf())
+        onModel.push_back(b->textAsset->name);
     }
   j["items"] = items;
+  j["onModel"] = onModel;
   const eng::KeyValueStore& prefs = world.prefs();
   nlohmann::ordered_json configuration;  // null
   if (prefs.HasKey(Locker::kConfigurationKey)) {

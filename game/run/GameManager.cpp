@@ -6,6 +6,7 @@
 #include "engine/io/KeyValueStore.h"
 #include "engine/ui/Widgets.h"
 #include "game/effects/GrowShrink.h"
+#include "game/items/Shop.h"
 #include "game/items/TimeManager.h"
 #include "game/ui/CircularTimer.h"
 #include "game/ui/UIManager.h"
@@ -94,8 +95,10 @@ void GameManager::OpenStore() {
 }
 
 void GameManager::CloseStore() {
-  if (eng::GameObject* p = storePanel.get())
+  if (eng::GameObject* p = storePanel.get()) {
     if (auto* g = p->GetComponent<GrowShrink>()) g->speed = -50.0f;
+    if (auto* skins = p->GetComponentInChildren<Shop>(true)) skins->SwitchToShirt();
+  }
 }
 
 void GameManager::ShowLeaderboard() {

@@ -80,7 +80,11 @@ eng::BoxCollider* Norrik::RunnerCollider() const {
 }
 
 bool Norrik::OnFoot() const {
-  return currentShape && currentShape.get() == static_cast<Shape*>(body.get());
+  return InForm(body.get());
+}
+
+bool Norrik::InPlane() const {
+  return InForm(plane.get());
 }
 
 float Norrik::PowerFraction() const {
@@ -129,7 +133,7 @@ void Norrik::Start() {
 
   // 10. The runner wears the stored outfit.
   if (Locker* l = locker.get()) l->ApplyConfiguration();
-  if (followCamera) viewCamera = followCamera->GetComponent<eng::Camera>();
+  if (followCamera) viewCamera = followCamera->gameObject()->GetComponentInChildren<eng::Camera>(true);
 
   startDone_ = true;
   if (beginRunPending_) {
@@ -200,15 +204,14 @@ void Norrik::Move(int direction) {
 
 void Norrik::RefreshCamera() {
   FollowCamera* cam = followCamera.get();
-  Shape* s = currentShape.get();
-  if (!cam || !s) return;
-  if (s == static_cast<Shape*>(body.get()))
+  if (!cam) return;
+  if (OnFoot())
     cam->ChangeToBodyPlayView(6.0f, currentLine);
-  else if (s == static_cast<Shape*>(tank.get()))
+  else if (InForm(tank.get()))
     cam->ChangeToTankView(5.0f);
-  else if (s == static_cast<Shape*>(car.get()))
+  else if (InForm(car.get()))
     cam->ChangeToCarView(7.0f);
-  else if (s == static_cast<Shape*>(plane.get()))
+  else if (InPlane())
     cam->ChangeToPlaneView(6.0f);
 }
 
@@ -219,7 +222,7 @@ void Norrik::JumpOnFoot() {
 }
 
 void Norrik::Jump(bool withBackFlip) {
-  const bool isPlane = currentShape && currentShape.get() == static_cast<Shape*>(plane.get());
+  const bool isPlane = InPlane();
   if (dead || (!grounded && !isPlane)) return;
   if (jumpWatch.running()) return;
   if (slideWatch.stopped) {
@@ -329,7 +332,7 @@ void Norrik::Update() {
   jumpWatch.Advance(dt);
   slideWatch.Advance(dt);
 
-  const bool isPlane = currentShape && currentShape.get() == static_cast<Shape*>(plane.get());
+  const bool isPlane = InPlane();
   // 8-9.
   if (jumpWatch.elapsed > C::JumpMinTime && (t.localPosition.y < kJumpEndHeight || isPlane)) {
     jumpWatch.Stop();
@@ -443,14 +446,13 @@ void Norrik::HandleCollisionWith(eng::GameObject* other) {
     other->GetComponents(boxes);
     for (eng::BoxCollider* box : boxes) box->SetEnabled(false);
 
-    Shape* s = currentShape.get();
-    if (s && s == static_cast<Shape*>(plane.get())) return;
-    if (s && s == static_cast<Shape*>(tank.get()) && !Contains(name, "Water")) {
+    if (InPlane()) return;
+    if (InForm(tank.get()) && !Contains(name, "Water")) {
       contactFrames = 5;
       if (Contains(name, "Bridgehead") || Contains(name, "fence")) Jump(true);
       return;
     }
-    if (s && s == static_cast<Shape*>(car.get()) && !Contains(name, "RockWall") && !Contains(name, "Water")) {
+    if (InForm(car.get()) && !Contains(name, "RockWall") && !Contains(name, "Water")) {
       contactFrames = 0;
       Jump(true);  // the car is spent; the runner jumps out
       return;
@@ -558,6 +560,7 @@ void Norrik::Metamorphose(const std::string& kind) {
   eng::Rigidbody* rb = Rb();
   const float y = transform().localPosition.y;
   if (kind == "key") {
+    LetFall();
     if (y > kVehicleFloor) AddForceDown();
     if (cam) cam->ChangeToCarView(2.0f);
     SetCurrentPower(car.get(), true);
@@ -566,6 +569,7 @@ void Norrik::Metamorphose(const std::string& kind) {
     if (rb) rb->velocity = glm::vec3(0.0f);
     SetCurrentPower(plane.get(), true);
   } else if (kind == "bullet") {
+    LetFall();
     if (y > kVehicleFloor) AddForceDown();
     if (cam) cam->ChangeToTankView(2.0f);
     SetCurrentPower(tank.get(), true);
@@ -580,6 +584,12 @@ void Norrik::Metamorphose(const std::string& kind) {
   if (kind != "body") powerWatch.Restart();
 }
 
+// The car and the tank drive on the track: taken in flight, they drop from the plane's frozen height
+// (the car and tank views leave the physics constraints as the plane set them).
+void Norrik::LetFall() {
+  if (eng::Rigidbody* rb = Rb()) rb->constraints = FollowCamera::kRunConstraints;
+}
+
 void Norrik::SetCurrentPower(Shape* shape, bool grow) {
   currentShape = shape;
   if (shape) {
@@ -591,12 +601,12 @@ void Norrik::SetCurrentPower(Shape* shape, bool grow) {
         g->speed = 2.0f * g->maxScale.x;
       }
   }
-  SetHighCoinsVisibility(shape && shape == static_cast<Shape*>(plane.get()));
+  SetHighCoinsVisibility(InPlane());
 }
 
 void Norrik::UpdatePowerUpProgress() {
   if (powerWatch.elapsed > C::PowerDuration) {
-    const bool wasPlane = currentShape && currentShape.get() == static_cast<Shape*>(plane.get());
+    const bool wasPlane = InPlane();
     Metamorphose("body");
     if (wasPlane)
       if (eng::Animator* a = BodyAnimator()) a->SetBool("fall", true);
@@ -616,6 +626,10 @@ void Norrik::Die() {
   time.timeScale = 1.0f;
   dead = true;
   slideWatch.Stop();
+  // The power ends with the run: the vehicle and its wreck stay in the death view, and a continue
+  // starts on foot with an empty bar.
+  powerWatch.elapsed = 0.0f;
+  powerWatch.Stop();
   if (eng::Animator* a = BodyAnimator()) a->SetBool("dead", true);
   if (FollowCamera* cam = followCamera.get()) cam->ChangeToDeathView(2.0f);
   GameManager::speed = 0.0f;
@@ -713,6 +727,8 @@ void Norrik::Respawn() {
   if (AdManager* ad = adManager.get())
     if (eng::AudioSource* music = ad->backgroundMusic.get(); music && !music->isPlaying()) music->Play();
   ShowStoredHearts();
+  // The wreck is cleared on the form that died, before the runner leaves it, so the next car is clean.
+  if (Shape* died = currentShape.get()) died->CloseDieEffect();
   Metamorphose("body");
   if (body) body->transform().localRotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
   world().time.timeScale = lastTimeScale;  // the run resumes at the acceleration it had reached
@@ -729,7 +745,6 @@ void Norrik::Respawn() {
   GameManager::speed = C::BaseSpeed + float(currentShape ? currentShape->extraSpeed() : 0);
   UIManager* ui = uiManager.get();
   if (ui) ui->SetRunningPanel();
-  if (Shape* s = currentShape.get()) s->CloseDieEffect();
   if (eng::GameObject* cw = curvedWorld.get()) cw->SetActive(true);
   if (ui)
     if (eng::Button* pause = ui->pauseButton.get()) pause->gameObject()->SetActive(true);

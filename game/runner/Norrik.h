@@ -124,7 +124,10 @@ class Norrik : public eng::Component {
   void OnCollisionEnter(const eng::Collision& c) override;
   void OnTriggerEnter(const eng::Collision& c) override;
 
+  // Whether `form` is the current one (one of body, car, plane, tank).
+  bool InForm(const Shape* form) const { return form && currentShape.get() == form; }
   bool OnFoot() const;
+  bool InPlane() const;
   float PowerFraction() const;  // the power bar: 0 on foot, the share of the form's time left
 
  private:
@@ -132,6 +135,7 @@ class Norrik : public eng::Component {
   eng::Animator* BodyAnimator() const;
   eng::BoxCollider* RunnerCollider() const;
   void ShowStoredHearts();
+  void LetFall();
   void JumpOnFoot();
   eng::Routine DeathPanelRoutine();
   eng::Routine ReportProgress();  // 3.5 s after a death: merge, then the score and follower reports

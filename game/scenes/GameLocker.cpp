@@ -32,13 +32,15 @@ namespace {
 
 // The stage stands far below the track, out of every other camera's view.
 constexpr glm::vec3 kStagePosition{0.0f, -300.0f, 0.0f};
-constexpr glm::vec3 kCameraPosition{0.0f, 1.12f, 4.3f};
-constexpr glm::vec3 kCameraAngles{5.0f, 180.0f, 0.0f};  // looking back along -z at the models' fronts
+// The runner fills the space between the tabs and the item row.
+constexpr glm::vec3 kCameraPosition{0.0f, 1.0f, 5.4f};
+constexpr glm::vec3 kCameraAngles{2.6f, 180.0f, 0.0f};  // looking back along -z at the models' fronts
 constexpr float kCameraFieldOfView = 36.0f;
 constexpr float kCameraFarClip = 40.0f;
 const glm::vec4 kStageSky{0.36f, 0.30f, 0.58f, 1.0f};
 constexpr float kLightIntensity = 1.05f;
 constexpr float kVehicleYaw = 35.0f;  // vehicles show three quarters of their side
+constexpr float kCarScale = 0.72f, kPlaneScale = 0.68f, kTankScale = 0.68f;  // about the runner's size
 constexpr float kFloorRadius = 1.6f;
 
 // The rarity backgrounds, by importance: basic, common, rare, epic.
@@ -62,6 +64,7 @@ constexpr float kTabsTop = -300.0f;
 constexpr float kRowHeight = 300.0f, kRowBottom = 70.0f;
 constexpr float kItemWidth = 250.0f, kItemHeight = 280.0f, kPictureSize = 200.0f, kItemFont = 27.0f;
 constexpr float kBackWidth = 240.0f, kBackHeight = 120.0f;
+constexpr float kMarkSize = 56.0f;
 
 // ---- Small builders ----
 
@@ -137,12 +140,15 @@ Stage BuildStage(eng::World& w) {
   s.body->name = "LockerNorrik";
   eng::GameObject* carRoot = w.CreateObject("LockerCar", &s.turntable->transform);
   carRoot->transform.SetLocalEulerAngles({0.0f, kVehicleYaw, 0.0f});
+  carRoot->transform.localScale = glm::vec3(kCarScale);
   eng::GameObject* car = art::SpawnModel(w, art::VehicleArt::Car(), &carRoot->transform);
   s.carShell = car->transform.GetChild(0)->gameObject();
   s.plane = art::SpawnModel(w, art::VehicleArt::Plane(), &s.turntable->transform);
   s.plane->transform.SetLocalEulerAngles({0.0f, kVehicleYaw, 0.0f});
+  s.plane->transform.localScale = glm::vec3(kPlaneScale);
   eng::GameObject* tank = art::SpawnModel(w, art::VehicleArt::Tank(), &s.turntable->transform);
   tank->transform.SetLocalEulerAngles({0.0f, kVehicleYaw, 0.0f});
+  tank->transform.localScale = glm::vec3(kTankScale);
   s.tankHull = tank->transform.GetChild(0)->gameObject();
   for (eng::GameObject* hidden : {carRoot, s.plane, tank}) hidden->SetActive(false);
   s.root->SetActive(false);  // the locker panel shows it
@@ -168,10 +174,17 @@ eng::PrefabPtr ItemButtonTemplate() {
     auto* button = b->AddComponent<eng::Button>();
     auto* lockerButton = b->AddComponent<LockerButton>();
     Paint(Node(w, "Picture", b, {0.5f, 0.5f}, {0.0f, 22.0f}, {kPictureSize, kPictureSize}), kWhite, 0.0f, false);
-    Paint(Node(w, "Shade", b, {0.5f, 0.0f}, {0.0f, 12.0f}, {kItemWidth - 24.0f, 46.0f}, {0.5f, 0.0f}), kLabelShade,
-          18.0f, false);
-    Label(Node(w, "Label", b, {0.5f, 0.0f}, {0.0f, 12.0f}, {kItemWidth - 30.0f, 46.0f}, {0.5f, 0.0f}), "", kItemFont,
-          kWhite);
+    // The mark of the item the model has on: a sunny disc with a tick.
+    eng::GameObject* mark = Node(w, "OnModel", b, {1.0f, 1.0f}, {-10.0f, -10.0f}, {kMarkSize, kMarkSize}, {1.0f, 1.0f});
+    Paint(mark, kSunny, kMarkSize * 0.5f, false);
+    Paint(Node(w, "TickShort", mark, {0.5f, 0.5f}, {-8.0f, -2.0f}, {9.0f, 20.0f}), kInk, 4.0f, false)
+        ->gameObject()->transform.SetLocalEulerAngles({0.0f, 0.0f, 45.0f});
+    Paint(Node(w, "TickLong", mark, {0.5f, 0.5f}, {5.0f, 3.0f}, {9.0f, 34.0f}), kInk, 4.0f, false)
+        ->gameObject()->transform.SetLocalEulerAngles({0.0f, 0.0f, -40.0f});
+    mark->SetActive(false);
+    eng::GameObject* label = Node(w, "Label", b, {0.5f, 0.0f}, {0.0f, 12.0f}, {kItemWidth - 24.0f, 46.0f}, {0.5f, 0.0f});
+    Paint(label, kLabelShade, 18.0f, false);
+    Label(label, "", kItemFont, kWhite);
     const eng::Handle<LockerButton> handle(lockerButton);
     button->AddListener([handle] {
       if (LockerButton* l = handle.get()) l->Apply();

@@ -10,6 +10,7 @@
 #include "game/scenes/GameScene.h"
 #include "game/ui/CircularTimer.h"
 #include "game/ui/CounterText.h"
+#include "game/ui/SaveNotice.h"
 #include "game/ui/UIManager.h"
 
 namespace game {
@@ -345,8 +346,6 @@ void BuildMenuRoundButtons(eng::World& w, GameSceneRefs& refs, eng::GameObject* 
     TextAt(w, "Text", cap, {0.5f, 0.5f}, {0.0f, 0.0f}, {roundStep, 56.0f}, s.caption, kRoundCaptionFont,
            kWhite);
   }
-  // These screens come with the shop and settings; until then the buttons say so.
-  refs.shopButton->AddListener([&w] { w.log.Info("Shop is not open yet"); });
 }
 
 // Menu: the centre stays clear so the runner on its globe shows.
@@ -362,6 +361,14 @@ void BuildMenuPanel(eng::World& w, GameSceneRefs& refs, PanelParts& p) {
                50.0f, kWhite);
   ui->updateY.push_back(titleBlock->AddComponent<UpdateYPosition>());
   ui->updateY.back()->fraction = kMenuTopFollow;
+  // A small line under the title while progress cannot be written to the disk.
+  eng::GameObject* saveNotice =
+      Node(w, "SaveNotice", titleBlock, {0.5f, 0.5f}, {0.0f, -150.0f}, {940.0f, 60.0f});
+  Paint(saveNotice, kChip, 30.0f);
+  TextAt(w, "Text", saveNotice, {0.5f, 0.5f}, {0.0f, 0.0f}, {920.0f, 52.0f},
+         "Progress is not being saved: the save file cannot be written", 34.0f, kSunny, false);
+  saveNotice->SetActive(false);
+  p.menu->AddComponent<SaveNotice>()->notice = saveNotice;
 
   eng::GameObject* menuBottom =
       Node(w, "MenuControls", p.menu, {0.5f, 0.5f}, {0.0f, -600.0f}, {1080.0f, 600.0f});

@@ -4,6 +4,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Widgets.h"
 #include "game/scenes/GameScene.h"
+#include "game/scenes/SceneWidgets.h"
 #include "game/ui/GenericPopup.h"
 #include "game/ui/PopupManager.h"
 #include "game/ui/UIManager.h"
@@ -11,6 +12,8 @@
 namespace game {
 
 namespace {
+
+using widgets::Node;
 
 // ---- Scene values of the popup template ----
 const glm::vec4 kDim{0.04f, 0.05f, 0.12f, 0.62f};
@@ -28,23 +31,6 @@ constexpr float kPictureY = -150.0f;
 constexpr float kButtonY = -370.0f;
 constexpr glm::vec2 kButtonSize{520.0f, 170.0f};
 constexpr float kButtonFont = 84.0f;
-
-eng::GameObject* Node(eng::World& w, const std::string& name, eng::GameObject* parent, glm::vec2 pos,
-                      glm::vec2 size) {
-  eng::GameObject* o = w.CreateObject(name, &parent->transform);
-  auto* rt = o->AddComponent<eng::RectTransform>();
-  rt->size = size;
-  o->transform.localPosition = {pos.x, pos.y, 0.0f};
-  return o;
-}
-
-eng::Text* Label(eng::GameObject* o, float fontSize, glm::vec4 color, bool bold) {
-  auto* t = o->AddComponent<eng::Text>();
-  t->fontSize = fontSize;
-  t->color = color;
-  t->bold = bold;
-  return t;
-}
 
 // Child layout the popup manager relies on: 2 title, 3 message, last the picture (inactive).
 eng::GameObject* BuildPopup(eng::World& w, eng::Transform* parent) {
@@ -73,14 +59,14 @@ eng::GameObject* BuildPopup(eng::World& w, eng::Transform* parent) {
   auto* button = ok->AddComponent<eng::Button>();
   eng::GameObject* caption = w.CreateObject("Caption", &ok->transform);
   caption->AddComponent<eng::RectTransform>()->stretch = true;
-  Label(caption, kButtonFont, kInk, true)->text = "OK";
+  widgets::Label(caption, "OK", kButtonFont, kInk);
   const eng::Handle<eng::GameObject> self(root);
   button->AddListener([self] {
     if (eng::GameObject* p = self.get()) p->SetActive(false);  // closing: the popup removes itself
   });
 
-  Label(Node(w, "Title", root, {0.0f, kTitleY}, {kCardSize.x - 80.0f, 160.0f}), kTitleFont, kWhite, true);  // 2
-  Label(Node(w, "Message", root, {0.0f, kMessageY}, kMessageSize), kMessageFont, kWhite, false);            // 3
+  widgets::Label(Node(w, "Title", root, {0.0f, kTitleY}, {kCardSize.x - 80.0f, 160.0f}), "", kTitleFont, kWhite);  // 2
+  widgets::Label(Node(w, "Message", root, {0.0f, kMessageY}, kMessageSize), "", kMessageFont, kWhite, false);  // 3
 
   eng::GameObject* picture = Node(w, "Picture", root, {0.0f, kPictureY}, {64.0f, 64.0f});  // last
   picture->AddComponent<eng::Image>()->raycastTarget = false;

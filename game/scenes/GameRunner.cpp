@@ -231,10 +231,12 @@ void BuildRunner(eng::World& world, GameSceneRefs& refs) {
   refs.globe = globe;
 
   // ---- Cameras ----
+  // The follow camera moves "Main Camera"; the lens is its child "Main View", so the switcher can turn
+  // the view off without stopping the follower.
   eng::GameObject* camObject = w.CreateObject("Main Camera");
   camObject->transform.localPosition = kMenuCameraPosition;
   camObject->transform.SetLocalEulerAngles(kMenuCameraAngles);
-  auto* cam = camObject->AddComponent<eng::Camera>();
+  auto* cam = w.CreateObject("Main View", &camObject->transform)->AddComponent<eng::Camera>();
   cam->fieldOfView = kCameraFieldOfView;
   cam->farClipPlane = kMenuFarClip;
   auto* follow = camObject->AddComponent<FollowCamera>();

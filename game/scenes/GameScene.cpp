@@ -30,9 +30,11 @@ void BuildGameScene(eng::World& world) {
   BuildPanels(world, refs);
   BuildTrack(world, refs);
   BuildRunner(world, refs);
+  BuildStore(world, refs);
   BuildTimeManager(world, refs);
-  BuildPopups(world, refs);
   BuildLocker(world, refs);
+  BuildPopups(world, refs);
+  BuildShop(world, refs);
   WireCloudSave(world, refs);
   WireGameScene(world, refs);
   BuildSettings(world, refs);

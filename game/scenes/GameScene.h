@@ -25,8 +25,9 @@ class AudioManager;
 class SettingsManager;
 class AdManager;
 class TimeManager;
-class PopupManager;
 class Locker;
+class ItemShop;
+class PopupManager;
 
 // What the parts of the "Game" scene builder hand each other. Each Build* step fills its own fields;
 // WireGameScene connects the parts once all exist.
@@ -79,12 +80,17 @@ struct GameSceneRefs {
   // Web time (GameTime.cpp).
   TimeManager* timeManager = nullptr;  // "TimeManager"
 
-  // Popups (GamePopups.cpp).
-  PopupManager* popupManager = nullptr;  // "PopupManager"
-
   // Locker (GameLocker.cpp).
   Locker* locker = nullptr;
   eng::GameObject* lockerPanel = nullptr;
+
+  // The item shop (GameShop.cpp): its panel lives in `ui->itemShopPanel`, its stage under the rig.
+  ItemShop* itemShop = nullptr;                // "ItemShop"
+  eng::GameObject* shopStage = nullptr;        // models, camera and light of the preview
+  eng::GameObject* shopLoading = nullptr;      // the waiting indicator while the day is fetched
+
+  // Popups (GamePopups.cpp).
+  PopupManager* popupManager = nullptr;  // "PopupManager"
 };
 
 // The gem template, shared by the track and the loading scene that makes the kept gems.
@@ -99,7 +105,9 @@ void BuildTrack(eng::World& world, GameSceneRefs& refs);
 void BuildRunner(eng::World& world, GameSceneRefs& refs);
 void BuildTimeManager(eng::World& world, GameSceneRefs& refs);
 void BuildPopups(eng::World& world, GameSceneRefs& refs);
+void BuildStore(eng::World& world, GameSceneRefs& refs);
 void BuildLocker(eng::World& world, GameSceneRefs& refs);
+void BuildShop(eng::World& world, GameSceneRefs& refs);  // after the time manager, the locker and the popups
 void WireGameScene(eng::World& world, GameSceneRefs& refs);
 void BuildSettings(eng::World& world, GameSceneRefs& refs);  // after WireGameScene: it gathers the effect sources
 void BuildAds(eng::World& world, GameSceneRefs& refs);

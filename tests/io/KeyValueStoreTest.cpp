@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdlib>
@@ -22,6 +23,7 @@
 #include "engine/io/MemoryStore.h"
 #include "platform/DataDir.h"
 #include "platform/SqliteStore.h"
+#include "tests/support/FaultyFiles.h"
 
 namespace {
 
@@ -229,9 +231,9 @@ class StoreBehaviourTest : public testing::TestWithParam<std::tuple<Backend, Sto
 
   std::unique_ptr<KeyValueStore> Make() {
     if (backend() == Backend::Memory) return eng::MakeMemoryStore();
-    auto store =
+    std::unique_ptr<KeyValueStore> store =
         plat::SqliteStore::Open(dir_.path(), [this](const std::string& line) { logs_.push_back(line); });
-    EXPECT_NE(dynamic_cast<plat::SqliteStore*>(store.get()), nullptr) << "fell back to a memory store";
+    EXPECT_TRUE(store && store->IsSaving());
     return store;
   }
 
@@ -279,12 +281,11 @@ INSTANTIATE_TEST_SUITE_P(AllBackends, StoreBehaviourTest,
 
 class SqliteStoreTest : public testing::Test {
  protected:
-  std::unique_ptr<KeyValueStore> Open(const std::string& dir) {
+  std::unique_ptr<plat::SqliteStore> Open(const std::string& dir) {
     return plat::SqliteStore::Open(dir, [this](const std::string& line) { logs_.push_back(line); });
   }
-  static bool IsFileStore(const KeyValueStore& store) {
-    return dynamic_cast<const plat::SqliteStore*>(&store) != nullptr;
-  }
+  // Open on its file, writing to it.
+  static bool IsFileStore(const KeyValueStore* store) { return store && store->IsSaving(); }
 
   TempDir dir_;
   std::vector<std::string> logs_;
@@ -293,7 +294,7 @@ class SqliteStoreTest : public testing::Test {
 TEST_F(SqliteStoreTest, CreatesMissingFolders) {
   std::string nested = dir_.path() + "/a/b/norrik";
   auto store = Open(nested);
-  ASSERT_TRUE(IsFileStore(*store));
+  ASSERT_TRUE(IsFileStore(store.get()));
   store->SetInt("coin", 3);
   store.reset();
   EXPECT_TRUE(fs::exists(nested + "/prefs.sqlite3"));
@@ -320,7 +321,7 @@ TEST_P(SqliteCorruptionTest, UnreadableFileIsSetAsideAndAFreshStoreStarted) {
   const std::string damagedWal = ReadBytes(dir_.File() + "-wal");
 
   auto store = Open(dir_.path());
-  ASSERT_TRUE(IsFileStore(*store));
+  ASSERT_TRUE(IsFileStore(store.get()));
   ASSERT_EQ(logs_.size(), 1u);
   std::smatch m;
   const std::regex line(
@@ -334,8 +335,14 @@ TEST_P(SqliteCorruptionTest, UnreadableFileIsSetAsideAndAFreshStoreStarted) {
   if (hadWal) {
     EXPECT_EQ(ReadBytes(aside + "-wal"), damagedWal);
   }
+  for (const char* companion : {"-wal", "-shm"}) {
+    if (hadWal) {
+      EXPECT_TRUE(fs::exists(aside + companion)) << companion << " not moved";
+    }
+  }
 
   EXPECT_TRUE(store->Entries().empty());
+  EXPECT_FALSE(fs::exists(dir_.File() + "-shm"));  // the fresh store keeps its WAL index in memory
   store->SetInt("heart", 1);
   store.reset();
   EXPECT_EQ(Open(dir_.path())->GetInt("heart"), 1);
@@ -355,6 +362,7 @@ INSTANTIATE_TEST_SUITE_P(Damage, SqliteCorruptionTest,
                                                       WriteBytes(file,
                                                                  "this is not a database, just some text\n");
                                                       WriteBytes(file + "-wal", std::string(4096, '\x5a'));
+                                                      WriteBytes(file + "-shm", std::string(32768, '\0'));
                                                     }},
                                          Corruption{"OverwrittenPages",
                                                     [](const std::string& file) {
@@ -374,15 +382,16 @@ INSTANTIATE_TEST_SUITE_P(Damage, SqliteCorruptionTest,
                            return std::string(info.param.name);
                          });
 
-TEST_F(SqliteStoreTest, FolderThatCannotBeCreatedFallsBackToMemory) {
+TEST_F(SqliteStoreTest, FolderThatCannotBeCreatedRunsInMemory) {
   WriteBytes(dir_.path() + "/blocker", "a file where a folder should be");
   auto store = Open(dir_.path() + "/blocker/norrik");
   ASSERT_NE(store, nullptr);
-  EXPECT_FALSE(IsFileStore(*store));
+  EXPECT_FALSE(store->IsSaving());
   ASSERT_EQ(logs_.size(), 1u);
   EXPECT_NE(logs_[0].find("could not be created"), std::string::npos) << logs_[0];
   store->SetInt("coin", 4);
   EXPECT_EQ(store->GetInt("coin"), 4);
+  EXPECT_EQ(logs_.size(), 1u);
 }
 
 // Runs `body` in a child process; the child's exit code is the body's return value.
@@ -410,16 +419,16 @@ TEST_F(SqliteStoreTest, WriteSurvivesKillRightAfterIt) {
   EXPECT_TRUE(fs::exists(dir_.File() + "-wal"));
 
   auto store = Open(dir);
-  ASSERT_TRUE(IsFileStore(*store));
+  ASSERT_TRUE(IsFileStore(store.get()));
   EXPECT_EQ(store->GetInt("coin"), 42);
   EXPECT_EQ(store->GetFloat("metric"), 1234.5f);
   EXPECT_EQ(store->GetString("configuration"), R"({"hat":"Cap"})");
   EXPECT_TRUE(logs_.empty());
 }
 
-TEST_F(SqliteStoreTest, WriteThatCannotReachTheDiskIsLoggedAndKeepsTheOldValue) {
+TEST_F(SqliteStoreTest, WriteThatCannotReachTheDiskIsLoggedOnceAndLeavesTheFileHealthy) {
   const std::string dir = dir_.path();
-  // Child exit codes: 0 ok, 1 no log line, 2 old value lost in that session, 3 later write failed.
+  // Child exit codes: 0 ok, 1 no single log line, 2 the value read back is not the newest, 3 logged again.
   int result = RunInChild([dir] {
     std::vector<std::string> logs;
     auto store = plat::SqliteStore::Open(dir, [&logs](const std::string& line) { logs.push_back(line); });
@@ -428,19 +437,180 @@ TEST_F(SqliteStoreTest, WriteThatCannotReachTheDiskIsLoggedAndKeepsTheOldValue) 
     signal(SIGXFSZ, SIG_IGN);
     rlimit limit{256 << 10, 256 << 10};
     setrlimit(RLIMIT_FSIZE, &limit);
-    store->SetString("configuration", std::string(1 << 20, 'n'));
+    const std::string big(1 << 20, 'n');
+    store->SetString("configuration", big);
     if (logs.size() != 1 || logs[0].find("could not save \"configuration\"") == std::string::npos) return 1;
-    if (store->GetString("configuration") != "old") return 2;
-    store->SetInt("coin", 7);
-    return logs.size() == 1 ? 0 : 3;
+    if (store->GetString("configuration") != big || store->IsSaving()) return 2;
+    for (int i = 0; i < 50; ++i) store->SetInt("coin", i);
+    if (store->GetInt("coin") != 49) return 2;
+    store.reset();  // the last try on closing fails too, and says so
+    return logs.size() == 2 ? 0 : 3;
   });
   ASSERT_EQ(result, 0);
 
+  // The file never took the half-written value: it opens healthy, with what was saved before.
   auto store = Open(dir);
-  ASSERT_TRUE(IsFileStore(*store));
+  EXPECT_TRUE(store->IsSaving());
   EXPECT_EQ(store->GetString("configuration"), "old");
-  EXPECT_EQ(store->GetInt("coin"), 7);
   EXPECT_TRUE(logs_.empty());
+}
+
+// Faults injected through a file layer of the tests' own: SQLite sees the errors a full disk or a missing
+// write permission give, on a real file.
+class SqliteFaultTest : public SqliteStoreTest {
+ protected:
+  std::unique_ptr<plat::SqliteStore> OpenFaulty(const std::string& dir) {
+    plat::SqliteStore::Options options;
+    options.vfs = testsupport::FaultyFilesName();
+    options.retrySeconds = 0;
+    return plat::SqliteStore::Open(
+        dir, [this](const std::string& line) { logs_.push_back(line); }, options);
+  }
+  void SeedFile() {
+    auto store = Open(dir_.path());
+    store->SetInt("coin", 12);
+    store->SetFloat("metric", 345.5f);
+    store->SetString("configuration", R"({"hat":"Cap"})");
+    store->SetInt("auto", 0);
+  }
+  // The names in the data folder, sorted.
+  std::vector<std::string> FolderFiles() const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir_.path())) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  size_t LinesWith(const std::string& text) const {
+    return size_t(std::count_if(logs_.begin(), logs_.end(),
+                                [&](const std::string& l) { return l.find(text) != std::string::npos; }));
+  }
+};
+
+TEST_F(SqliteFaultTest, FullDiskDuringPlayKeepsEverythingAndSavesItWhenSpaceReturns) {
+  for (const bool recoverByWriting : {true, false}) {
+    SCOPED_TRACE(recoverByWriting ? "space returns before the next write" : "space returns before closing");
+    logs_.clear();
+    auto store = OpenFaulty(dir_.path());
+    store->DeleteAll();
+    store->SetInt("coin", 1);
+    {
+      testsupport::ScopedFileFault full(testsupport::FileFault::DiskFull);
+      // A run's worth of pickups and best-distance writes, one failing commit each.
+      for (int i = 2; i <= 600; ++i) {
+        store->SetInt("coin", i);
+        store->SetFloat("metric", float(i) * 0.5f);
+      }
+      store->SetString("configuration", "{}");
+      store->DeleteKey("auto");
+      EXPECT_FALSE(store->IsSaving());
+      EXPECT_EQ(store->GetInt("coin"), 600);
+      EXPECT_EQ(store->GetFloat("metric"), 300.0f);
+      ASSERT_EQ(logs_.size(), 1u);
+      EXPECT_NE(logs_[0].find("could not save \"coin\" (database or disk is full)"), std::string::npos)
+          << logs_[0];
+    }
+    if (recoverByWriting) {
+      store->SetInt("gem", 5);
+      EXPECT_TRUE(store->IsSaving());
+      EXPECT_EQ(LinesWith("writes again; everything kept in memory is saved"), 1u)
+          << testing::PrintToString(logs_);
+    }
+    store.reset();  // without a write since, closing saves it
+    EXPECT_EQ(logs_.size(), 2u) << testing::PrintToString(logs_);
+
+    auto reopened = Open(dir_.path());
+    EXPECT_EQ(reopened->GetInt("coin"), 600);
+    EXPECT_EQ(reopened->GetFloat("metric"), 300.0f);
+    EXPECT_EQ(reopened->GetString("configuration"), "{}");
+    EXPECT_FALSE(reopened->HasKey("auto"));
+    EXPECT_EQ(reopened->GetInt("gem"), recoverByWriting ? 5 : 0);
+    reopened.reset();
+    EXPECT_EQ(FolderFiles(), std::vector<std::string>{"prefs.sqlite3"});
+  }
+}
+
+TEST_F(SqliteFaultTest, HealthyFileBehindAnOpenErrorIsKeptAndWrittenOnceItCanBe) {
+  struct Case {
+    testsupport::FileFault fault;
+    const char* error;
+  };
+  for (const Case& c : {Case{testsupport::FileFault::ReadOnly, "unable to open database file"},
+                        Case{testsupport::FileFault::IoErrorOnOpen, "disk I/O error"},
+                        Case{testsupport::FileFault::DiskFull, ""}}) {
+    SCOPED_TRACE(c.error);
+    SeedFile();
+    logs_.clear();
+    const std::string before = ReadBytes(dir_.File());
+    std::unique_ptr<plat::SqliteStore> store;
+    {
+      testsupport::ScopedFileFault fault(c.fault);
+      store = OpenFaulty(dir_.path());
+      ASSERT_NE(store, nullptr);
+      // What the file holds is read; what the player earns now stays in memory.
+      EXPECT_EQ(store->GetInt("coin"), 12);
+      EXPECT_EQ(store->GetFloat("metric"), 345.5f);
+      EXPECT_EQ(store->GetString("configuration"), R"({"hat":"Cap"})");
+      store->SetInt("coin", 13);
+      store->SetInt("coin", 14);
+      EXPECT_FALSE(store->IsSaving());
+      ASSERT_EQ(logs_.size(), 1u);
+      if (*c.error) {
+        EXPECT_NE(logs_[0].find("could not be opened for writing (" + std::string(c.error) + ")"),
+                  std::string::npos)
+            << logs_[0];
+      }
+      for (const std::string& name : FolderFiles())
+        EXPECT_EQ(name.find("corrupt"), std::string::npos) << name;
+      if (c.fault != testsupport::FileFault::DiskFull) {
+        EXPECT_EQ(ReadBytes(dir_.File()), before);
+      }
+    }
+    store->SetInt("gem", 2);
+    EXPECT_TRUE(store->IsSaving());
+    EXPECT_EQ(LinesWith("writes again; everything kept in memory is saved"), 1u)
+        << testing::PrintToString(logs_);
+    EXPECT_EQ(store->GetInt("coin"), 14);
+    store.reset();
+
+    auto next = Open(dir_.path());
+    EXPECT_EQ(next->GetInt("coin"), 14);
+    EXPECT_EQ(next->GetInt("gem"), 2);
+    EXPECT_EQ(next->GetFloat("metric"), 345.5f);
+    EXPECT_EQ(next->GetString("configuration"), R"({"hat":"Cap"})");
+    EXPECT_EQ(logs_.size(), 2u);
+    next->DeleteAll();
+  }
+}
+
+TEST_F(SqliteStoreTest, SecondGameOnTheFolderIsRefusedUntilTheFirstCloses) {
+  auto first = Open(dir_.path());
+  ASSERT_NE(first, nullptr);
+  first->SetInt("gem", 3);
+  EXPECT_EQ(Open(dir_.path()), nullptr);
+  ASSERT_EQ(logs_.size(), 1u);
+  EXPECT_NE(logs_[0].find("is in use by another game"), std::string::npos) << logs_[0];
+  first->SetInt("gem", 4);  // the first keeps its folder and keeps saving
+  EXPECT_TRUE(first->IsSaving());
+
+  // Another process is refused the same way, and the game says so and stops with status 1.
+  const std::string command =
+      std::string(NORRIK_BINARY) + " --headless --seconds 1 --data-dir '" + dir_.path() + "' 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string output;
+  char buffer[512];
+  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
+  const int status = pclose(pipe);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status << "\n" << output;
+  EXPECT_NE(output.find("is in use by another game; close that one first"), std::string::npos) << output;
+  EXPECT_EQ(first->GetInt("gem"), 4);
+
+  first.reset();
+  auto second = Open(dir_.path());
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->GetInt("gem"), 4);
+  EXPECT_EQ(second->GetInt("auto", -1), -1);  // the refused game wrote nothing
+  EXPECT_EQ(logs_.size(), 1u);
 }
 
 // --- Data folder ---

@@ -264,12 +264,4 @@ TEST_F(RunControlTest, ButtonNamesAreUniqueButTheTwoMenuButtons) {
   }
 }
 
-TEST_F(RunControlTest, MenuButtonsThatOpenNothingYetSaySo) {
-  Frames(2);
-  Tap("ShopButton");
-  for (const char* line : {"Shop is not open yet"})
-    EXPECT_TRUE(world().log.Contains(line)) << line;
-  EXPECT_TRUE(Shown("MenuPanel")) << "no fake screens";
-}
-
 }  // namespace

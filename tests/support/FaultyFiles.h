@@ -1,0 +1,26 @@
+#pragma once
+// A SQLite file layer for tests that passes everything to the system's default one, except the faults a
+// test switches on: a disk that is full, or files that may be read but not opened for writing.
+namespace testsupport {
+
+enum class FileFault {
+  None,
+  DiskFull,      // every write and growth of a file fails as on a full disk
+  ReadOnly,      // opening a file for writing fails as without write permission
+  IoErrorOnOpen  // opening a file for writing fails with an I/O error
+};
+
+// The layer's name for SqliteStore::Options::vfs; registered on first use.
+const char* FaultyFilesName();
+void SetFileFault(FileFault fault);
+
+// Switches a fault on for one scope.
+class ScopedFileFault {
+ public:
+  explicit ScopedFileFault(FileFault fault) { SetFileFault(fault); }
+  ~ScopedFileFault() { SetFileFault(FileFault::None); }
+  ScopedFileFault(const ScopedFileFault&) = delete;
+  ScopedFileFault& operator=(const ScopedFileFault&) = delete;
+};
+
+}  // namespace testsupport
