@@ -1,5 +1,7 @@
 #include "game/services/PlayCloudDataManager.h"
 
+#include "game/services/MixpanelManager.h"
+
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/io/Utf8.h"

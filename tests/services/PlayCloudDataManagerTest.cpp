@@ -39,6 +39,7 @@ class CloudSaveTest : public ::testing::Test {
     engine->world().SetService<eng::Analytics>(&analytics);
     engine->world().CreateObject("MixpanelManager")->AddComponent<game::MixpanelManager>();
     cloud = engine->world().CreateObject("PlayGameCloudData")->AddComponent<PlayCloudDataManager>();
+    engine->world().CreateObject("MixpanelManager")->AddComponent<game::MixpanelManager>();  // failed restores
     Frames(1);
   }
   void TearDown() override { engine->world().Clear(); }
