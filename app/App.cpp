@@ -11,6 +11,7 @@
 #include "app/Options.h"
 #include "app/ScriptDriver.h"
 #include "platform/DataDir.h"
+#include "platform/FramePacer.h"
 #include "platform/sdl/GlRenderer.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlWindow.h"
@@ -23,6 +24,13 @@ GameSession::Config SessionConfig(const Options& o) {
   GameSession::Config c;
   c.seed = o.seedGiven ? o.seed : uint32_t(std::time(nullptr));
   c.dataDir = o.dataDir.empty() ? plat::DefaultDataDir() : o.dataDir;
+  plat::SimulatedAdNetwork::ParseFill(o.adFill, c.ads.fill);
+  plat::SimulatedAdNetwork::ParseOrder(o.adOrder, c.ads.order);
+  c.ads.duration = o.adDuration;
+  c.analyticsEndpoint = o.analyticsEndpoint;
+  c.analyticsToken = o.analyticsToken;
+  c.cloudFolder = o.cloudFolder;
+  c.signIn = o.signIn;
   c.timeServiceUrl = o.timeServiceUrl;
   return c;
 }
@@ -123,6 +131,12 @@ int RunWindow(GameSession& session, const Options& o) {
   const glm::ivec2 size = window->DrawableSize();
   engine.SetScreenSize(size.x, size.y);
 
+  // Paced to --fps, or to the display when vsync does not hold the loop.
+  plat::FramePacer pacer(o.fps > 0 ? o.fps : window->RefreshRate());
+  pacer.SetEnabled(o.fps > 0 || !window->VsyncInForce());
+  session.world().log.Info("Frame pacing: " + std::to_string(pacer.hz()) + " Hz" +
+                           (pacer.enabled() ? "" : " (vsync; paced only if the swap does not wait)"));
+
   std::vector<eng::InputEvent> events;
   std::unique_ptr<Autoplay> bot = o.autoplay ? std::make_unique<Autoplay>(engine) : nullptr;
   auto last = std::chrono::steady_clock::now();
@@ -139,6 +153,7 @@ int RunWindow(GameSession& session, const Options& o) {
     engine.Step(dt);
     if (engine.fullscreenToggleRequested()) window->ToggleFullscreen();
     window->Swap();
+    pacer.EndFrame();
   }
   engine.SetRenderer(nullptr);
   engine.SetAudio(nullptr);

@@ -82,7 +82,8 @@ bool ParseConfig(std::string_view text, const std::string& sourceName, ConfigFil
     error = sourceName + ": " + std::string(e.description()) + " (line " + std::to_string(e.source().begin.line) + ")";
     return false;
   }
-  for (const char* section : {"data", "game", "window", "audio", "time_service", "render"})
+  for (const char* section : {"data", "game", "window", "audio", "time_service", "render", "game_services", "ads",
+                              "analytics"})
     if (const toml::node* n = t.get(section); n && !n->is_table()) {
       error = Where(sourceName, *n) + ": [" + section + "] must be a table";
       return false;
@@ -122,6 +123,17 @@ bool ParseConfig(std::string_view text, const std::string& sourceName, ConfigFil
     if (!n->is_string()) return bad(*n, "time_service.url must be a string");
     out.timeServiceUrl = n->value<std::string>();
   }
+  if (const toml::node* n = t.at_path("game_services.sign_in").node()) {
+    const std::optional<std::string> v = n->value<std::string>();
+    if (!n->is_string() || (*v != "succeed" && *v != "fail" && *v != "never"))
+      return bad(*n, "game_services.sign_in must be \"succeed\", \"fail\" or \"never\"");
+    out.signIn = v;
+  }
+  if (const toml::node* n = t.at_path("game_services.folder").node()) {
+    if (!n->is_string() || n->value<std::string>()->empty())
+      return bad(*n, "game_services.folder must be a folder path");
+    out.cloudFolder = n->value<std::string>();
+  }
   if (const toml::node* n = t.at_path("render.scale").node()) {
     const auto v = n->is_number() ? n->value<double>() : std::nullopt;
     if (n->value<std::string>() == "auto")
@@ -130,6 +142,29 @@ bool ParseConfig(std::string_view text, const std::string& sourceName, ConfigFil
       out.renderScale = float(*v);
     else
       return bad(*n, "render.scale must be a number from 0.5 to 1, or \"auto\"");
+  }
+  if (const toml::node* n = t.at_path("ads.fill").node()) {
+    const auto v = n->value<std::string>();
+    if (!n->is_string() || (*v != "loaded" && *v != "no_fill" && *v != "fail_to_show"))
+      return bad(*n, "ads.fill must be \"loaded\", \"no_fill\" or \"fail_to_show\"");
+    out.adFill = v;
+  }
+  if (const toml::node* n = t.at_path("ads.duration").node()) {
+    const auto v = n->is_number() ? n->value<double>() : std::nullopt;
+    if (!v || !(*v >= 0.0 && *v <= 600.0)) return bad(*n, "ads.duration must be a number of seconds from 0 to 600");
+    out.adDuration = *v;
+  }
+  if (const toml::node* n = t.at_path("ads.order").node()) {
+    const auto v = n->value<std::string>();
+    if (!n->is_string() || (*v != "android" && *v != "ios")) return bad(*n, "ads.order must be \"android\" or \"ios\"");
+    out.adOrder = v;
+  }
+  for (const char* key : {"endpoint", "token"}) {
+    const toml::node* n = t.at_path(std::string("analytics.") + key).node();
+    if (!n) continue;
+    // The token's value never goes into a message.
+    if (!n->is_string()) return bad(*n, std::string("analytics.") + key + " must be a string");
+    (key[0] == 'e' ? out.analyticsEndpoint : out.analyticsToken) = n->value<std::string>();
   }
   return true;
 }

@@ -17,6 +17,13 @@ struct ConfigFile {
   std::optional<std::string> timeServiceUrl;  // [time_service] url: base address of the web time service
   std::optional<float> renderScale;    // [render] scale: 0.5 to 1, the fraction of the window the 3D pass fills
   std::optional<bool> renderScaleAuto;  // [render] scale = "auto": the window follows its frame cost
+  std::optional<std::string> adFill;       // [ads] fill: "loaded" | "no_fill" | "fail_to_show"
+  std::optional<double> adDuration;        // [ads] duration: seconds of video, 0 to 600
+  std::optional<std::string> adOrder;      // [ads] order: "android" | "ios"
+  std::optional<std::string> analyticsEndpoint;  // [analytics] endpoint: https URL of the event collector
+  std::optional<std::string> analyticsToken;     // [analytics] token: the project token, never logged
+  std::optional<std::string> signIn;       // [game_services] sign_in: "succeed", "fail" or "never"
+  std::optional<std::string> cloudFolder;  // [game_services] folder: where saved games are kept
 
   // Files above these are refused before the TOML parser sees them: a config is a few lines, and
   // the parser recurses once per nesting level.

@@ -5,8 +5,11 @@
 #include <string>
 
 #include "engine/Engine.h"
+#include "engine/io/GameServices.h"
 #include "engine/io/HttpClient.h"
 #include "engine/io/KeyValueStore.h"
+#include "platform/AnalyticsUploader.h"
+#include "platform/SimulatedAdNetwork.h"
 #include "game/items/TimeServiceSettings.h"
 
 namespace app {
@@ -20,6 +23,14 @@ class GameSession {
     std::string dataDir;  // empty: in-memory preferences (tests)
     bool echoLog = true;  // log lines to stderr
     std::shared_ptr<eng::HttpClient> http;  // null: real web requests (libcurl)
+    plat::SimulatedAdNetwork::Config ads;   // the stand-in ad network's fill, video length and platform
+    std::string analyticsEndpoint;  // empty: events go to a JSON-lines file in the data folder
+    std::string analyticsToken;     // sent as a bearer header, never logged
+    // Game services: the given ones, else the local ones on `cloudFolder` ("cloud" in the data folder
+    // when empty); none at all with neither a folder nor a data folder (tests).
+    std::shared_ptr<eng::GameServices> gameServices;
+    std::string cloudFolder;
+    std::string signIn = "succeed";  // "succeed", "fail" or "never"
     std::string timeServiceUrl;  // empty: no time service (the shop shows its default selection)
   };
   explicit GameSession(const Config& config);
@@ -32,8 +43,10 @@ class GameSession {
   // played.
   bool dataDirInUse() const { return dataDirInUse_; }
   eng::HttpClient& http() { return *http_; }
-  // One fixed headless frame.
-  void StepFixed() { engine_->Step(kFixedFrame); }
+  eng::GameServices* gameServices() { return services_.get(); }
+  // One fixed headless frame; the ad network's events due by then are raised before it returns, so the
+  // next frame hands them over whatever the threads' timing.
+  void StepFixed();
 
   static constexpr float kFixedFrame = 1.0f / 60.0f;
 
@@ -43,6 +56,9 @@ class GameSession {
   std::function<void(const std::string&)> closingLog_;
   bool dataDirInUse_ = false;
   std::shared_ptr<eng::HttpClient> http_;  // answers through the world's main-thread queue
+  std::unique_ptr<plat::SimulatedAdNetwork> ads_;  // raises its events through the same queue
+  std::unique_ptr<plat::AnalyticsUploader> analytics_;  // uploads through http_
+  std::shared_ptr<eng::GameServices> services_;
   game::TimeServiceSettings timeService_;
 };
 

@@ -28,6 +28,13 @@ void ApplyConfig(const ConfigFile& f, Options& o, CLI::App& cli) {
   if (f.timeServiceUrl) o.timeServiceUrl = *f.timeServiceUrl;
   if (f.renderScale) o.renderScale = *f.renderScale;
   if (f.renderScaleAuto) o.renderScaleAuto = *f.renderScaleAuto;
+  if (f.adFill) o.adFill = *f.adFill;
+  if (f.adDuration) o.adDuration = *f.adDuration;
+  if (f.adOrder) o.adOrder = *f.adOrder;
+  if (f.analyticsEndpoint) o.analyticsEndpoint = *f.analyticsEndpoint;
+  if (f.analyticsToken) o.analyticsToken = *f.analyticsToken;
+  if (f.signIn) o.signIn = *f.signIn;
+  if (f.cloudFolder) o.cloudFolder = *f.cloudFolder;
 }
 
 // A finite number of seconds in (0, kMaxSeconds]: NaN, infinities and values a frame count cannot hold
@@ -56,6 +63,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
   cli.add_flag("--fullscreen", o.fullscreen, "Start fullscreen (F11 toggles)");
   auto* seedOpt = cli.add_option("--seed", o.seed, "Seed of the game's random generator");
   cli.add_option("--data-dir", o.dataDir, "Folder of the stored preferences");
+  cli.add_option("--fps", o.fps, "Frame-rate cap of the window (default: the display's refresh rate)")
+      ->check(CLI::Range(1, 1000));
   cli.add_option("--config", o.config, "A TOML config file")->check(CLI::ExistingFile);
   try {
     cli.parse(argc, argv);

@@ -56,6 +56,7 @@ bool Fail(std::string& error, std::string message) {
 }  // namespace
 
 std::optional<ScriptCommand> ParseScriptLine(std::string_view line, std::string& error) {
+  line = line.substr(0, line.find('#'));
   if (!eng::IsValidUtf8(line)) return (error = "the line is not valid UTF-8 text", std::nullopt);
   const std::vector<Word> w = Words(line);
   ScriptCommand c;
@@ -144,6 +145,11 @@ std::optional<ScriptCommand> ParseScriptLine(std::string_view line, std::string&
       return c;
     }
     return (error = "setpref: type must be int, float or string, not '" + type + "'", std::nullopt);
+  }
+  if (cmd == "waitweb") {
+    if (!want(1, "waitweb")) return std::nullopt;
+    c.kind = K::WaitWeb;
+    return c;
   }
   if (cmd == "dump") {
     if (!want(1, "dump")) return std::nullopt;

@@ -10,8 +10,8 @@ namespace app {
 // One parsed, checked line of a driver script. Parsing touches no game state, so every bound and
 // name is checked before anything runs.
 struct ScriptCommand {
-  enum class Kind { Blank, Wait, Frames, Tap, Swipe, Key, Pref, SetPref, DelPref, Dump };
-  Kind kind = Kind::Blank;  // Blank: nothing but spaces (comments are stripped before parsing)
+  enum class Kind { Blank, Wait, Frames, Tap, Swipe, Key, Pref, SetPref, DelPref, Dump, WaitWeb };
+  Kind kind = Kind::Blank;  // Blank: nothing but spaces and a comment
   long frames = 0;          // wait, frames: how many 1/60 s frames to advance
   std::string name;         // tap: object name; swipe: direction; key: key name; pref, setpref, delpref: key
   eng::KeyValueStore::Value value;  // setpref: the typed value
@@ -20,7 +20,7 @@ struct ScriptCommand {
   static constexpr long kMaxFrames = 216000;         // the same hour, counted in frames
 };
 
-// Parses one script line (already stripped of its comment). Nothing, with `error` set, when the line is
+// Parses one script line; '#' starts a comment. Nothing, with `error` set, when the line is
 // not UTF-8, names an unknown command, key or direction, or has a missing, extra or out-of-range argument.
 std::optional<ScriptCommand> ParseScriptLine(std::string_view line, std::string& error);
 

@@ -1,6 +1,8 @@
 #include "app/ScriptDriver.h"
 
+#include <chrono>
 #include <iostream>
+#include <thread>
 #include <type_traits>
 
 #include "app/ScriptCommand.h"
@@ -25,7 +27,6 @@ int ScriptDriver::Run(std::istream& in, const std::string& sourceName) {
   int number = 0;
   while (std::getline(in, line)) {
     ++number;
-    if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
     std::string error;
     if (!Execute(line, error)) {
       err_ << sourceName << ":" << number << ": " << error << std::endl;
@@ -50,13 +51,11 @@ bool ScriptDriver::Execute(const std::string& line, std::string& error) {
       Frames(c.frames);
       return true;
     case K::Tap: {
-      // The active, interactable button on an active object of that name.
+      // The active, interactable button on an active object of that name; of several (popups stack),
+      // the newest, which is the one in front.
       eng::Button* target = nullptr;
       for (eng::Button* b : world.FindObjectsOfType<eng::Button>())
-        if (b->gameObject()->name == c.name && b->isActiveAndEnabled() && b->interactable) {
-          target = b;
-          break;
-        }
+        if (b->gameObject()->name == c.name && b->isActiveAndEnabled() && b->interactable) target = b;
       if (!target) return (error = "tap: no active, interactable button named '" + c.name + "'", false);
       target->Click();
       Frames(1);
@@ -100,8 +99,27 @@ bool ScriptDriver::Execute(const std::string& line, std::string& error) {
     case K::Dump:
       out_ << eng::DumpJson(Snapshot(session_.engine())) << std::endl;
       return true;
+    case K::WaitWeb:
+      return WaitWeb(error);
   }
   return true;
+}
+
+bool ScriptDriver::WaitWeb(std::string& error) {
+  // Waits in real time, not in frames, so a script sees the same frames however slow the network is:
+  // once every answer is in, one frame hands them to the game (and to the routines waiting on them).
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kWaitWebSeconds);
+  eng::HttpClient& http = session_.http();
+  for (;;) {
+    if (http.inFlight() == 0) {
+      if (session_.world().mainThread.pending() == 0) return true;
+      Frames(1);
+      continue;
+    }
+    if (std::chrono::steady_clock::now() > deadline)
+      return (error = "waitweb: web requests still unanswered after " + std::to_string(kWaitWebSeconds) + " s", false);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
 }
 
 bool ScriptDriver::Swipe(const std::string& direction, std::string& error) {

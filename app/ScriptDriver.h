@@ -8,7 +8,7 @@ namespace app {
 
 // Runs a driver script against a headless game: one command per line, '#' starts a comment.
 //   wait S | frames N | tap NAME | swipe left|right|up|down | key NAME
-//   pref KEY | setpref KEY int|float|string VALUE | delpref KEY | dump
+//   pref KEY | setpref KEY int|float|string VALUE | delpref KEY | dump | waitweb
 // Input commands (tap, swipe, key) take effect in the next frame, which they advance.
 class ScriptDriver {
  public:
@@ -17,11 +17,13 @@ class ScriptDriver {
 
   // 0 when the whole script ran; 2 on a line ParseScriptLine refuses or a failed tap/swipe.
   int Run(std::istream& in, const std::string& sourceName);
-  // One command line (already stripped of comments); false with `error` set on failure.
+  // One command line; false with `error` set on failure.
   bool Execute(const std::string& line, std::string& error);
 
  private:
   bool Swipe(const std::string& direction, std::string& error);
+  bool WaitWeb(std::string& error);
+  static constexpr int kWaitWebSeconds = 15;  // longer than any request's own time-out
   void Frames(long n);
 
   GameSession& session_;

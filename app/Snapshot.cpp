@@ -2,9 +2,17 @@
 
 #include "engine/io/Json.h"
 #include "engine/io/KeyValueStore.h"
+#include "game/items/LockerSnapshot.h"
 #include "game/run/GameManager.h"
 #include "game/run/TrackSnapshot.h"
+#include "game/items/ShopSnapshot.h"
 #include "game/runner/RunnerSnapshot.h"
+#include "game/services/AdsSnapshot.h"
+#include "game/services/AnalyticsSnapshot.h"
+#include "game/ui/SettingsSnapshot.h"
+#include "game/services/ServicesSnapshot.h"
+#include "game/items/TimeManager.h"
+#include "game/ui/PopupManager.h"
 #include "game/ui/UIManager.h"
 
 namespace app {
@@ -20,6 +28,11 @@ const char* ActivePanel(const game::UIManager* ui) {
   if (up(ui->deadPanel)) return "death";
   if (up(ui->pausePanel)) return "pause";
   if (up(ui->runningPanel)) return "running";
+  // The store panel grows over the menu; shrunk to nothing it is not up.
+  if (eng::GameObject* store = world.Find("StorePanel"); store && store->transform.localScale.x > 0.0f)
+    return "store";
+  if (world.Find("LockerPanel")) return "locker";
+  if (up(ui->itemShopPanel)) return "shop";
   if (up(ui->menuPanel)) return "menu";
   return "none";
 }
@@ -62,6 +75,25 @@ nlohmann::ordered_json Snapshot(eng::Engine& engine) {
   const nlohmann::ordered_json runner = game::RunnerSnapshot(w);
   j["runner"] = runner.value("runner", nlohmann::ordered_json());
   j["camera"] = runner.value("camera", nlohmann::ordered_json());
+  j["locker"] = game::LockerSnapshot(w);
+  j["shop"] = game::ShopSnapshot(w);
+  j["services"] = game::ServicesSnapshot(w);
+  j["webTime"] = {{"day", game::TimeManager::day},
+                  {"lastDayUpdate", game::TimeManager::lastDayUpdate},
+                  {"attempts", game::TimeManager::currenAttempNumber}};
+  if (eng::GameObject* o = w.Find("TimeManager"))
+    if (auto* tm = o->GetComponent<game::TimeManager>()) j["webTime"]["fetching"] = tm->fetching();
+  nlohmann::ordered_json popups = nlohmann::ordered_json::array();
+  for (const auto& p : game::PopupManager::OpenPopups(w))
+    popups.push_back({{"title", p.title},
+                      {"message", p.message},
+                      {"picture", p.picture ? nlohmann::ordered_json(*p.picture) : nlohmann::ordered_json()}});
+  j["popups"] = popups;
+  const nlohmann::ordered_json ads = game::AdsSnapshot(w);
+  j["services"]["ad"] = ads["ad"];
+  j["services"]["adContinues"] = ads["adContinues"];
+  j["services"]["analytics"] = game::AnalyticsSnapshot(w);
+  j["settings"] = game::SettingsSnapshot(w);
   ShortenFloats(j);
   j["log"] = w.log.Drain();
   return j;

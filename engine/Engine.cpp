@@ -93,15 +93,19 @@ void Engine::Step(float realSeconds) {
   world_.EndFrame();
 }
 
+glm::vec3 Engine::DrawOffset(const Transform& t) const {
+  for (const Transform* p = &t; p; p = p->parent())
+    for (const auto& [body, offset] : drawOffsets_)
+      if (body == p) return offset;
+  return glm::vec3(0.0f);
+}
+
 void Engine::Gather(RenderFrame& frame) {
   frame.Clear();
-  // 3D: the first active camera.
+  // 3D: the active camera of the highest depth, the first of equals.
   Camera* cam = nullptr;
   for (Camera* c : world_.FindObjectsOfType<Camera>())
-    if (c->isActiveAndEnabled()) {
-      cam = c;
-      break;
-    }
+    if (c->isActiveAndEnabled() && (!cam || c->depth > cam->depth)) cam = c;
   if (cam) {
     frame.has3d = true;
     const Transform& t = cam->transform();
@@ -127,9 +131,12 @@ void Engine::Gather(RenderFrame& frame) {
         frame.light.intensity = l->intensity;
       }
     frame.curve = settings_.curve;
+    // Physics bodies are drawn between their last two steps, so frames at any rate move them smoothly.
+    physics_->CollectDrawOffsets(world_.FixedStepFraction(), drawOffsets_);
     for (MeshRenderer* r : world_.FindObjectsOfType<MeshRenderer>()) {
       if (!r->isActiveAndEnabled() || !r->mesh || !r->material) continue;
       DrawItem item{r->mesh.get(), r->material.get(), r->transform().LocalToWorld()};
+      if (!drawOffsets_.empty()) item.model = glm::translate(glm::mat4(1.0f), DrawOffset(r->transform())) * item.model;
       (r->material->transparent ? frame.transparent : frame.opaque).push_back(item);
     }
     std::sort(frame.transparent.begin(), frame.transparent.end(), [&](const DrawItem& a, const DrawItem& b) {
@@ -159,7 +166,7 @@ void Engine::Gather(RenderFrame& frame) {
       cmd.image.picture = img->picture;
       cmd.image.radial = img->radial;
       cmd.image.radialFill = img->fillAmount;
-      cmd.image.cornerRadius = img->cornerRadius * n.scale;
+      cmd.image.cornerRadius = img->cornerRadius * n.scale * std::min(n.uiScale.x, n.uiScale.y);
       cmd.image.clip = clip;
       frame.ui.push_back(std::move(cmd));
     }
@@ -168,9 +175,10 @@ void Engine::Gather(RenderFrame& frame) {
       cmd.kind = UiCommand::Kind::Text;
       cmd.text.rect = toPx(n.rect);
       cmd.text.text = txt->text;
-      cmd.text.size = txt->fontSize * n.scale;
+      cmd.text.size = txt->fontSize * n.scale * n.uiScale.y;
       cmd.text.color = txt->color;
       cmd.text.align = txt->align;
+      cmd.text.top = txt->alignTop;
       cmd.text.bold = txt->bold;
       cmd.text.clip = clip;
       frame.ui.push_back(std::move(cmd));

@@ -50,6 +50,9 @@ class Engine {
   void Gather(RenderFrame& frame);
   void GatherAudio(std::vector<AudioVoice>& voices);
   const RenderFrame& lastFrame() const { return frame_; }
+  // Where the drawing of `t` is moved from its transform this frame: the offset of the physics body it
+  // belongs to, interpolated between the body's last two steps (zero outside a body).
+  glm::vec3 DrawOffset(const Transform& t) const;
 
  private:
   void ProcessInput();
@@ -64,6 +67,7 @@ class Engine {
   RenderFrame frame_;
   std::vector<AudioVoice> voices_;
   std::vector<UiNode> uiNodes_;
+  std::vector<std::pair<const Transform*, glm::vec3>> drawOffsets_;  // this frame's, from the physics world
   Renderer* renderer_ = nullptr;
   AudioDevice* audio_ = nullptr;
   glm::ivec2 screen_{1080, 1920};

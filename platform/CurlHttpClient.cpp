@@ -115,6 +115,7 @@ CurlHttpClient::~CurlHttpClient() {
 }
 
 void CurlHttpClient::Send(eng::HttpRequest request, Callback onDone) {
+  ++inFlight_;
   auto t = std::make_unique<Transfer>();
   t->request = std::move(request);
   t->onDone = std::move(onDone);
@@ -146,6 +147,7 @@ void CurlHttpClient::StartPending() {
     if (!t->Prepare() || curl_multi_add_handle(Multi(multi_), t->easy) != CURLM_OK) {
       auto response = eng::HttpResponse::NetworkError(t->error[0] ? t->error : "cannot start the request");
       mainThread_.Post([cb = std::move(t->onDone), r = std::move(response)]() mutable { cb(std::move(r)); });
+      --inFlight_;
       continue;
     }
     active_.push_back(std::move(t));
@@ -167,6 +169,7 @@ void CurlHttpClient::FinishDone() {
     eng::HttpResponse response = t->Result(code);
     if (t->onDone)
       mainThread_.Post([cb = std::move(t->onDone), r = std::move(response)]() mutable { cb(std::move(r)); });
+    --inFlight_;
   }
 }
 

@@ -22,6 +22,7 @@ class CurlHttpClient final : public eng::HttpClient {
   CurlHttpClient& operator=(const CurlHttpClient&) = delete;
 
   void Send(eng::HttpRequest request, Callback onDone) override;
+  int inFlight() const override { return inFlight_; }
 
  private:
   struct Transfer;
@@ -35,6 +36,7 @@ class CurlHttpClient final : public eng::HttpClient {
   std::vector<std::unique_ptr<Transfer>> pending_;  // sent, not yet handed to curl
   std::vector<std::unique_ptr<Transfer>> active_;   // worker thread only
   std::atomic<bool> stop_{false};
+  std::atomic<int> inFlight_{0};
   std::thread worker_;
 };
 

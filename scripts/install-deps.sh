@@ -10,6 +10,7 @@ packages=(
   libtomlplusplus-dev libcli11-dev fonts-dejavu-core
   googletest libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev libssl-dev
   ca-certificates
+  clang libclang-rt-14-dev libfuzzer-14-dev
 )
 
 missing=()

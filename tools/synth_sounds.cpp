@@ -370,6 +370,22 @@ Buffer Countdown() {
   return b;
 }
 
+// Two low, falling buzzes: the shop's "not enough coins".
+Buffer Denied() {
+  Buffer b(Samples(0.36));
+  for (size_t i = 0; i < b.size(); ++i) {
+    const double t = double(i) / kRate;
+    const double local = t < 0.16 ? t : t - 0.18;
+    if (local < 0.0) continue;
+    const double hz = (t < 0.16 ? 220.0 : 185.0) * (1.0 - 0.12 * local / 0.16);
+    const double square = std::sin(2.0 * kPi * hz * local) > 0.0 ? 1.0 : -1.0;
+    b[i] = float((0.55 * square + 0.45 * std::sin(2.0 * kPi * hz * 0.5 * local)) * Pluck(local, 0.004, 0.09));
+  }
+  FadeEnds(b, 0.002, 0.02);
+  Normalise(b);
+  return b;
+}
+
 // ---- music ----
 
 // A cheerful 8-bar chiptune loop at 120 beats per minute (16 s). Notes are mixed into a ring, so the
@@ -527,6 +543,7 @@ int main(int argc, char** argv) {
       {"tank.wav", Tank},
       {"click.wav", Click},
       {"countdown.wav", Countdown},
+      {"denied.wav", Denied},
       {"music.wav", [] { return Song().Render(); }},
   };
   int failures = 0;

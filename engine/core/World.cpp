@@ -196,6 +196,10 @@ bool World::TakeFixedStep() {
 
 void World::EndFixedSteps() { time.deltaTime = frameDelta_; }
 
+float World::FixedStepFraction() const {
+  return std::clamp(float(fixedAccumulator_ / Time::fixedDeltaTime), 0.0f, 1.0f);
+}
+
 void World::RunFixedUpdate() {
   snapshot_.assign(fixedUpdaters_.begin(), fixedUpdaters_.end());
   for (Component* c : snapshot_)

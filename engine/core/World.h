@@ -93,6 +93,8 @@ class World {
   void BeginFrame(float realSeconds);
   bool TakeFixedStep();  // true while another 0.02 s step is due; sets deltaTime to the fixed step
   void EndFixedSteps();
+  // How far this frame is into the next fixed step, 0 to 1: the scaled time left after the steps taken.
+  float FixedStepFraction() const;
   void RunFixedUpdate();
   void RunUpdate();  // Start for newly enabled components, then every Update
   void RunRoutines();  // routines and delayed calls whose time has come

@@ -45,6 +45,8 @@ class HttpClient {
   using Callback = std::function<void(HttpResponse)>;
   virtual ~HttpClient() = default;
   virtual void Send(HttpRequest request, Callback onDone) = 0;
+  // Requests sent whose answer has not yet been posted to the main thread (the driver waits on it).
+  virtual int inFlight() const { return 0; }
 
   void Get(std::string url, Callback onDone) {
     HttpRequest r;

@@ -1,5 +1,7 @@
 #include "engine/io/Utf8.h"
 
+#include <cstdint>
+
 namespace eng {
 
 bool IsValidUtf8(std::string_view text) {
@@ -26,6 +28,47 @@ bool IsValidUtf8(std::string_view text) {
     p += extra + 1;
   }
   return true;
+}
+
+namespace {
+// Length of the well-formed UTF-8 sequence at p, 0 when none starts there.
+size_t SequenceLength(const uint8_t* p, size_t left) {
+  const uint8_t b = p[0];
+  size_t n = 0;
+  uint32_t cp = 0;
+  if (b < 0x80) return 1;
+  if (b >= 0xC2 && b <= 0xDF) n = 2, cp = b & 0x1F;
+  else if (b >= 0xE0 && b <= 0xEF) n = 3, cp = b & 0x0F;
+  else if (b >= 0xF0 && b <= 0xF4) n = 4, cp = b & 0x07;
+  else return 0;
+  if (left < n) return 0;
+  for (size_t i = 1; i < n; ++i) {
+    if ((p[i] & 0xC0) != 0x80) return 0;
+    cp = (cp << 6) | (p[i] & 0x3F);
+  }
+  // Overlong forms, surrogates and code points past U+10FFFF are not UTF-8.
+  if ((n == 3 && cp < 0x800) || (n == 4 && (cp < 0x10000 || cp > 0x10FFFF)) || (cp >= 0xD800 && cp <= 0xDFFF))
+    return 0;
+  return n;
+}
+}  // namespace
+
+std::string ToValidUtf8(std::string_view bytes) {
+  const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
+  std::string out;
+  out.reserve(bytes.size());
+  size_t i = 0;
+  while (i < bytes.size()) {
+    const size_t n = SequenceLength(p + i, bytes.size() - i);
+    if (n == 0) {
+      out += "\xEF\xBF\xBD";
+      ++i;
+      continue;
+    }
+    out.append(bytes.data() + i, n);
+    i += n;
+  }
+  return out;
 }
 
 }  // namespace eng

@@ -137,12 +137,26 @@ int PhysicsWorld::Measure(const BoxCollider& c, Slot& slot) const {
   return live ? owner : kSkip;
 }
 
+void PhysicsWorld::CollectDrawOffsets(float fraction,
+                                      std::vector<std::pair<const Transform*, glm::vec3>>& out) const {
+  out.clear();
+  for (const Body& b : bodies_) {
+    const Rigidbody& rb = *b.body;
+    if (!rb.isActiveAndEnabled()) continue;
+    const glm::vec3 offset = rb.DrawOffset(fraction);
+    if (offset != glm::vec3(0.0f)) out.emplace_back(&rb.transform(), offset);
+  }
+}
+
 void PhysicsWorld::Step(float dt) {
   if (stepping_ || dt <= 0.0f) return;
   stepping_ = true;
   ++stamp_;
 
-  for (Body& b : bodies_) Integrate(*b.body, dt);
+  for (Body& b : bodies_) {
+    b.body->stepStart = b.body->transform().position();
+    Integrate(*b.body, dt);
+  }
 
   // Bounds of every collider, once per step, and which body each belongs to.
   slots_.resize(colliders_.size());
@@ -184,6 +198,11 @@ void PhysicsWorld::Step(float dt) {
       colliders_[i].lastCenter = (slots_[i].min + slots_[i].max) * 0.5f;
       colliders_[i].hasLastCenter = true;
     }
+
+  for (Body& b : bodies_) {
+    b.body->stepEnd = b.body->transform().position();
+    b.body->stepped = !b.body->isKinematic;
+  }
 
   // Handlers may disable colliders, deactivate or destroy objects: each event checks again.
   for (size_t i = 0; i < events_.size(); ++i) Deliver(events_[i]);

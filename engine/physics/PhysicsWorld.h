@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <glm/glm.hpp>
+#include <utility>
 #include <vector>
 
 namespace eng {
@@ -8,6 +9,7 @@ namespace eng {
 class BoxCollider;
 class GameObject;
 class Rigidbody;
+class Transform;
 class World;
 
 // A small box world. One Step (0.02 s of scaled time, after every FixedUpdate):
@@ -31,6 +33,9 @@ class PhysicsWorld {
   glm::vec3 gravity{0.0f, -9.81f, 0.0f};
 
   void Step(float dt);
+  // Every dynamic body drawn off its stepped position `fraction` of a step past it (Rigidbody::DrawOffset),
+  // as (the body's transform, the offset).
+  void CollectDrawOffsets(float fraction, std::vector<std::pair<const Transform*, glm::vec3>>& out) const;
 
   // Registration is done by the components themselves when enabled/disabled.
   void Add(BoxCollider* c);

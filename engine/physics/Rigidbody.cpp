@@ -1,5 +1,7 @@
 #include "engine/physics/Rigidbody.h"
 
+#include <cmath>
+
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsWorld.h"
 
@@ -20,6 +22,16 @@ void Rigidbody::OnEnable() {
 }
 void Rigidbody::OnDisable() {
   if (auto* p = world().GetService<PhysicsWorld>()) p->Remove(this);
+}
+
+glm::vec3 Rigidbody::DrawOffset(float fraction) const {
+  if (!stepped || isKinematic) return glm::vec3(0.0f);
+  const glm::vec3 now = transform().position();
+  glm::vec3 offset = (stepStart - stepEnd) * (1.0f - fraction);
+  constexpr float kMoved = 1e-4f;
+  for (int k = 0; k < 3; ++k)
+    if (std::abs(now[k] - stepEnd[k]) > kMoved) offset[k] = 0.0f;
+  return offset;
 }
 
 }  // namespace eng

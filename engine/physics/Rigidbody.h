@@ -43,6 +43,15 @@ class Rigidbody : public Component {
   // Forces queued for the next fixed step (Force and Acceleration modes); cleared by the step.
   glm::vec3 pendingVelocityChange{0.0f};
 
+  // Where the last physics step took the body (world): from stepStart to stepEnd. Frames run at their
+  // own rate, so the body is drawn between the two; the rules read the stepped state.
+  glm::vec3 stepStart{0.0f}, stepEnd{0.0f};
+  bool stepped = false;  // moved by at least one step since it became dynamic
+  // The offset to draw the body at, `fraction` (0..1) of a step past its last one: the position
+  // interpolated between the last two steps minus the stepped one. Zero on each axis the game has
+  // moved the body along since that step (a teleport or a clamp is drawn where it is).
+  glm::vec3 DrawOffset(float fraction) const;
+
   void OnEnable() override;
   void OnDisable() override;
 };

@@ -12,6 +12,7 @@ class Camera : public Component {
   float nearClipPlane = 0.3f;
   float farClipPlane = 200.0f;
   glm::vec4 backgroundColor{0.55f, 0.80f, 0.95f, 1.0f};
+  int depth = 0;  // the active camera with the highest depth draws the 3D view (the first of equals)
 };
 
 // The main directional light; it shines along its object's forward axis.

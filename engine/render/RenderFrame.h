@@ -67,6 +67,7 @@ struct UiText {
   glm::vec4 color{1.0f};
   TextAlign align = TextAlign::Center;
   bool bold = false;
+  bool top = false;  // lines start at the top of the rectangle instead of being centred
   UiClip clip;
 };
 

@@ -22,8 +22,11 @@ class RectTransform : public Component {
   bool stretch = false;
   glm::vec4 insets{0.0f};  // left, bottom, right, top (stretch only)
 
-  // The rectangle given the parent's (the object's local position is the offset).
-  Rect Compute(const Rect& parent) const;
+  // The rectangle given the parent's (the object's local position is the offset). `parentScale` is the
+  // product of the ancestors' local scales (x, y): offsets and sizes shrink with it, and the element's
+  // own local scale then scales its rectangle about its pivot. A grown-in panel scales all it holds.
+  Rect Compute(const Rect& parent, glm::vec2 parentScale = glm::vec2(1.0f)) const;
+  glm::vec2 ChildScale(glm::vec2 parentScale) const;  // parentScale times the own local scale
   void SetSize(glm::vec2 s) { size = s; }
 };
 

@@ -14,11 +14,19 @@ float CanvasScale(glm::vec2 screen, glm::vec2 reference) {
 
 namespace {
 void Walk(GameObject* o, const Rect& parentRect, const Rect& clip, bool clipped, float scale, int order,
-          std::vector<UiNode>& out) {
+          glm::vec2 parentScale, std::vector<UiNode>& out) {
   if (!o->activeInHierarchy()) return;
+  // UI ignores transform scale, except that an element shrunk to nothing (the store panel's shrink effect)
+  // shows nothing and takes no pointer. Only x and y count: popups sit at scale (1, 1, 0).
+  const glm::vec3& scaled = o->transform.localScale;
+  if (scaled.x == 0.0f || scaled.y == 0.0f) return;
   Rect r = parentRect;
-  if (auto* rt = o->GetComponent<RectTransform>()) r = rt->Compute(parentRect);
-  out.push_back(UiNode{o, r, clip, clipped, scale, order});
+  glm::vec2 childScale = parentScale;
+  if (auto* rt = o->GetComponent<RectTransform>()) {
+    r = rt->Compute(parentRect, parentScale);
+    childScale = rt->ChildScale(parentScale);
+  }
+  out.push_back(UiNode{o, r, clip, clipped, scale, order, childScale});
   Rect childClip = clip;
   bool childClipped = clipped;
   if (o->GetComponent<ScrollRect>()) {
@@ -31,7 +39,8 @@ void Walk(GameObject* o, const Rect& parentRect, const Rect& clip, bool clipped,
     }
     childClipped = true;
   }
-  for (Transform* c : o->transform.children()) Walk(c->gameObject(), r, childClip, childClipped, scale, order, out);
+  for (Transform* c : o->transform.children())
+    Walk(c->gameObject(), r, childClip, childClipped, scale, order, childScale, out);
 }
 
 Rect CanvasRect(const Canvas* c, glm::vec2 screen, float& scale) {
@@ -55,7 +64,7 @@ void WalkUi(const World& world, glm::vec2 screen, std::vector<UiNode>& out) {
     if (!c->isActiveAndEnabled()) continue;
     float scale = 1;
     const Rect root = CanvasRect(c, screen, scale);
-    Walk(c->gameObject(), root, root, false, scale, c->sortOrder, out);
+    Walk(c->gameObject(), root, root, false, scale, c->sortOrder, glm::vec2(1.0f), out);
   }
 }
 
@@ -70,10 +79,14 @@ bool ResolveRect(const GameObject* object, glm::vec2 screen, Rect& out) {
   float scale = 1;
   Rect r = CanvasRect(canvas, screen, scale);
   bool started = false;
+  glm::vec2 parentScale(1.0f);
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
     if ((*it)->GetComponent<Canvas>() == canvas) started = true;
     if (!started || (*it)->GetComponent<Canvas>() == canvas) continue;
-    if (auto* rt = (*it)->GetComponent<RectTransform>()) r = rt->Compute(r);
+    if (auto* rt = (*it)->GetComponent<RectTransform>()) {
+      r = rt->Compute(r, parentScale);
+      parentScale = rt->ChildScale(parentScale);
+    }
   }
   out = r;
   return true;

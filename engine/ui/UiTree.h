@@ -17,6 +17,7 @@ struct UiNode {
   bool clipped = false;
   float scale = 1.0f;  // canvas units to pixels
   int canvasOrder = 0;
+  glm::vec2 uiScale{1.0f};  // product of the local scales down to this element: text and corners follow it
 };
 
 // Scale that fits the reference canvas into the screen (the smaller ratio), as a portrait phone layout.

@@ -36,6 +36,7 @@ class Text : public Component {
   glm::vec4 color{1.0f};
   TextAlign align = TextAlign::Center;
   bool bold = false;
+  bool alignTop = false;  // long texts (information pages) start at the top of their rectangle
   bool raycastTarget = false;
 };
 

@@ -1,6 +1,7 @@
 #include "game/effects/DeathSound.h"
 
 #include "game/runner/Norrik.h"
+#include "game/ui/AudioManager.h"
 
 namespace game {
 
@@ -9,7 +10,7 @@ void DeathSound::Update() {
   if (!n) return;
   const bool down = n->runStarted && n->dead;
   if (down && !wasDead_)
-    if (eng::AudioSource* s = source.get()) s->Play();
+    if (AudioManager* a = audioManager.get()) a->PlayDeathSound();
   wasDead_ = down;
 }
 

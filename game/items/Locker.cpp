@@ -122,6 +122,31 @@ void Locker::ApplyItem(const TextAsset& file) {
   } else if (kind == "Car") {
     for (const auto& c : cars) PaintCar(c.get(), item->materialName);
   }
+  MarkItemsOnModel();
+}
+
+bool Locker::IsOnModel(const Item& item) const {
+  if (item.partName.empty()) return false;
+  const std::string& kind = item.partName.front();
+  const eng::GameObject* model = nullptr;
+  if (kind == "Car") model = cars.empty() ? nullptr : cars[0].get();
+  else if (kind == "Plane") model = planes.empty() ? nullptr : planes[0].get();
+  else if (kind == "Tank") model = tanks.empty() ? nullptr : tanks[0].get();
+  else if (eng::GameObject* body = BodyModel())
+    if (eng::Transform* part = body->transform.Find(kind); part && part->parent() == &body->transform) model = part->gameObject();
+  return model && MaterialNameOf(model) == item.materialName;
+}
+
+void Locker::MarkItemsOnModel() {
+  eng::GameObject* content = submenu ? submenu->content.get() : nullptr;
+  if (!content) return;
+  for (eng::Transform* child : content->transform.children()) {
+    const auto* button = child->gameObject()->GetComponent<LockerButton>();
+    eng::GameObject* mark = ChildObject(child->gameObject(), 1);
+    if (!button || !button->textAsset || !mark) continue;
+    const auto item = Item::Parse(button->textAsset->text);
+    mark->SetActive(item && IsOnModel(*item));
+  }
 }
 
 void Locker::ApplyItem(int index) {
@@ -266,6 +291,7 @@ void Locker::UpdateButtons(int category) {
   }
   if (content)
     if (auto* rt = content->GetComponent<eng::RectTransform>()) rt->size = {kButtonStep * float(count) + 70.0f, 300.0f};
+  MarkItemsOnModel();
 }
 
 // ---- cloud ----

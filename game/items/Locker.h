@@ -33,7 +33,7 @@ class Locker : public eng::Component {
   eng::Handle<eng::GameObject> lightning;            // the locker's light
   std::vector<TextAssetPtr> sneakers, tshirts, pants, hair, car, plane, tank;
   eng::Handle<eng::ScrollRect> submenu;  // the row of item buttons
-  eng::PrefabPtr buttonTemplate;         // an item button: LockerButton, image, picture on child 0, label on child 2
+  eng::PrefabPtr buttonTemplate;         // an item button: LockerButton, image, picture on child 0, mark on child 1, label on child 2
   std::vector<std::string> colors;       // rarity background pictures, by importance
   eng::Handle<UIManager> uiManager;
   CloudLink playCloudDataManager;        // the cloud save transport
@@ -65,6 +65,10 @@ class Locker : public eng::Component {
   // A body part: the material becomes its only one.
   void ApplyPartMaterial(eng::MeshRenderer* renderer, const std::string& name);
   void UpdateLockerPart(eng::GameObject* target);  // shows one model, hides the others
+  // True when the locker's own model has the item on now (its first part or its vehicle).
+  bool IsOnModel(const Item& item) const;
+  // Shows the mark (child 1 of an item button) on the buttons of the items the model has on.
+  void MarkItemsOnModel();
 
   // Cloud merge: load, merge into local progress, upload the merged state, refresh the shop.
   void Syncronise();

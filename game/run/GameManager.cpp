@@ -1,9 +1,12 @@
 #include "game/run/GameManager.h"
+#include "game/services/ACVManager.h"
+#include "game/services/PlayCloudDataManager.h"
 
 #include "engine/core/World.h"
 #include "engine/io/KeyValueStore.h"
 #include "engine/ui/Widgets.h"
 #include "game/effects/GrowShrink.h"
+#include "game/items/Shop.h"
 #include "game/items/TimeManager.h"
 #include "game/ui/CircularTimer.h"
 #include "game/ui/UIManager.h"
@@ -20,6 +23,8 @@ void GameManager::ResetProcessState() {
   speed = 0.0f;
   lastSpeed = 0.0f;
   terrainsSpawnedNumber = 0;
+  ACVManager::ResetProcessState();
+  PlayCloudDataManager::instance.Reset();
   TimeManager::ResetProcessState();
 }
 
@@ -90,17 +95,20 @@ void GameManager::OpenStore() {
 }
 
 void GameManager::CloseStore() {
-  if (eng::GameObject* p = storePanel.get())
+  if (eng::GameObject* p = storePanel.get()) {
     if (auto* g = p->GetComponent<GrowShrink>()) g->speed = -50.0f;
+    if (auto* skins = p->GetComponentInChildren<Shop>(true)) skins->SwitchToShirt();
+  }
 }
 
 void GameManager::ShowLeaderboard() {
-  // The achievements service object lives in the loading scene; without it there is nothing to show.
-  if (!world().Find("ACVManager")) world().log.Info("ShowLeaderboard: no achievements service");
+  if (eng::GameObject* o = world().Find("ACVManager"))
+    if (auto* acv = o->GetComponent<ACVManager>()) acv->ShowLeaderboard();
 }
 
 void GameManager::ShowMissions() {
-  if (!world().Find("ACVManager")) world().log.Info("ShowMissions: no achievements service");
+  if (eng::GameObject* o = world().Find("ACVManager"))
+    if (auto* acv = o->GetComponent<ACVManager>()) acv->ShowMissions();
 }
 
 }  // namespace game

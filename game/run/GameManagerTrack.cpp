@@ -144,7 +144,10 @@ void GameManager::SpawnTerrain(glm::vec3 position, int type) {
   t.localRotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
   t.SetAsFirstSibling();
   Land* land = piece->GetComponent<Land>();
-  if (land) land->Refresh();
+  if (land) {
+    land->Refresh();
+    land->spawned = false;  // every pass of a piece gets its row, bridge pieces included
+  }
 
   if (type == kLastLandType || type > kFallbackPlainType) {
     lastPieceWasPlain = false;
@@ -175,7 +178,7 @@ void GameManager::SpawnTerrain(glm::vec3 position, int type) {
       palm->transform.localScale = kPalmScale;
     }
   if (terrainsSpawnedNumber > kFirstPiecesWithout) SpawnObstacles(piece);
-  if (land) land->spawned = false;
+  if (land) land->spawned = false;  // an arc over an obstacle set it
 }
 
 void GameManager::BuildMissingObstacleSamples() {
@@ -313,9 +316,9 @@ void GameManager::KeepGemsAcrossReload() {
   PoolingManager* pool = poolingManager.get();
   CoinReferences* keeper = pool ? pool->coinReferences.get() : nullptr;
   if (!keeper) return;
-  const size_t n = std::min(keeper->pooledCoins.size(), size_t(std::max(pool->gemsInExistence, 0)));
-  for (size_t i = 0; i < n; ++i)
-    if (Coin* gem = keeper->pooledCoins[i].get()) gem->transform().SetParent(&keeper->transform());
+  // Every kept gem, wherever it is on the track, goes back under the keeper to survive the load.
+  for (const eng::Handle<Coin>& kept : keeper->pooledCoins)
+    if (Coin* gem = kept.get()) gem->transform().SetParent(&keeper->transform());
 }
 
 }  // namespace game

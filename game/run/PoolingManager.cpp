@@ -1,5 +1,7 @@
 #include "game/run/PoolingManager.h"
 
+#include <algorithm>
+
 #include "engine/core/World.h"
 #include "game/run/Coin.h"
 #include "game/run/CoinReferences.h"
@@ -27,15 +29,15 @@ void PoolingManager::Awake() {
   if (eng::GameObject* keeperObject = world().FindWithTag("coinReferences")) {
     coinReferences = keeperObject->GetComponent<CoinReferences>();
     if (CoinReferences* keeper = coinReferences.get()) {
-      for (const eng::Handle<Coin>& gem : keeper->pooledCoins) {
-        Coin* c = gem.get();
-        if (!c) {
-          --gemsInExistence;
-          continue;
-        }
+      // The count is the kept gems still alive, so the pool never makes more than the cap allows.
+      auto& kept = keeper->pooledCoins;
+      kept.erase(std::remove_if(kept.begin(), kept.end(), [](const eng::Handle<Coin>& g) { return !g; }),
+                 kept.end());
+      gemsInExistence = int(kept.size());
+      for (const eng::Handle<Coin>& gem : kept) {
         // A gem that was on the track when the scene reloaded is still active where it floated
         // (and could be picked up in the menu); free gems are inactive everywhere else.
-        c->gameObject()->SetActive(false);
+        gem->gameObject()->SetActive(false);
         gemStack.push_back(gem);
       }
     }
@@ -100,11 +102,20 @@ Coin* PoolingManager::GetGem() {
   if (!gem) return nullptr;
   Clean(gem);
   ++gemsInExistence;
+  // A gem made during a run joins the kept ones, so it too survives the next reload.
+  if (CoinReferences* keeper = coinReferences.get()) {
+    keeper->pooledCoins.emplace_back(gem);
+    world().DontDestroyOnLoad(gem->gameObject());
+  }
   return gem;
 }
 
 Coin* PoolingManager::GetNorrikCoin() {
-  if (Coin* coin = Pop(deviriRudeDtack)) return coin;
+  // Cleaned like a gem: a coin collected on an earlier pass would come back invisible and untouchable.
+  if (Coin* coin = Pop(deviriRudeDtack)) {
+    Clean(coin);
+    return coin;
+  }
   if (norrikCointInExistence >= maxCoins) return nullptr;
   Coin* coin = Create(norrikCoinTemplate);
   if (coin) ++norrikCointInExistence;
@@ -112,7 +123,10 @@ Coin* PoolingManager::GetNorrikCoin() {
 }
 
 Coin* PoolingManager::GetHeart() {
-  if (Coin* heart = Pop(heartStack)) return heart;
+  if (Coin* heart = Pop(heartStack)) {
+    Clean(heart);
+    return heart;
+  }
   if (heartsInExistence >= maxHearts) return nullptr;
   Coin* heart = Create(heartTemplate);
   if (heart) ++heartsInExistence;

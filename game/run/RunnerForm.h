@@ -9,7 +9,7 @@ namespace game {
 inline bool RunnerOnFoot(const Norrik* n) { return !n || !n->currentShape || n->OnFoot(); }
 
 inline bool RunnerIsPlane(const Norrik* n) {
-  return n && n->currentShape && n->currentShape.get() == static_cast<const Shape*>(n->plane.get());
+  return n && n->InPlane();
 }
 
 }  // namespace game

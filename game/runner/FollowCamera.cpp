@@ -8,11 +8,7 @@
 
 namespace game {
 
-namespace {
-// Position x and z and every rotation frozen: the runner moves only vertically under physics.
-constexpr int kRunConstraints = eng::kFreezePositionX | eng::kFreezePositionZ | eng::kFreezeRotation;
-static_assert(kRunConstraints == 122);
-}  // namespace
+static_assert(FollowCamera::kRunConstraints == 122);
 
 float FollowCamera::Line() const {
   return norrik ? float(norrik->currentLine) : 0.0f;
@@ -54,6 +50,7 @@ void FollowCamera::ChangeToSlideView(float rate) {
 void FollowCamera::ChangeToDeathView(float rate) {
   followRate = rate;
   ChangeOffset({Line(), 5.0f, -10.0f});
+  holdAboveGround_ = true;  // after ChangeOffset, which clears it
 }
 
 void FollowCamera::ChangeToYachtView() {
@@ -64,6 +61,7 @@ void FollowCamera::ChangeOffset(const glm::vec3& newOffset) {
   offset = newOffset;
   timer.Restart();
   climbSpeed = 0.0f;
+  holdAboveGround_ = false;
 }
 
 void FollowCamera::LateUpdate() {
@@ -75,7 +73,14 @@ void FollowCamera::LateUpdate() {
   eng::Transform& body = runner->transform();
 
   const glm::vec3 runnerPos = body.position();
-  const glm::vec3 target(offset.x, runnerPos.y + offset.y, runnerPos.z + offset.z);
+  float followY = runnerPos.y;
+  if (holdAboveGround_) {
+    // A runner sinking in water or fallen off the track is watched from above the ground, not
+    // followed under the world.
+    const float groundY = (body.parent() ? body.parent()->position().y : 0.0f) + kGroundLine;
+    followY = std::max(followY, groundY);
+  }
+  const glm::vec3 target(offset.x, followY + offset.y, runnerPos.z + offset.z);
   const float t = std::clamp(followRate * dt, 0.0f, 1.0f);
   cam.SetPosition(cam.position() + (target - cam.position()) * t);
 

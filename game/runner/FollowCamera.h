@@ -3,6 +3,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
+#include "engine/physics/Rigidbody.h"
 #include "game/runner/Stopwatch.h"
 
 namespace game {
@@ -20,11 +21,14 @@ class FollowCamera : public eng::Component {
   float climbSpeed = 0.0f;   // units per second; only the plane view climbs
   float followRate = 10.0f;  // per second
 
+  // Position x and z and every rotation frozen: the runner moves only vertically under physics.
+  static constexpr int kRunConstraints = eng::kFreezePositionX | eng::kFreezePositionZ | eng::kFreezeRotation;
   static constexpr float kTiltDegrees = 25.0f;
   static constexpr float kPlaneHeight = 4.45f;
   static constexpr float kPlaneClimbSpeed = 4.0f;
   static constexpr float kClimbSeconds = 1.0f;
   static constexpr float kClimbCeiling = 11.4f;  // camera height above which the climb stops
+  static constexpr float kGroundLine = 0.45f;    // the runner's local height standing on the track
 
   void ChangeToBodyPlayView(float rate, int line);
   void ChangeToCarView(float rate);
@@ -38,6 +42,7 @@ class FollowCamera : public eng::Component {
   void LateUpdate() override;
 
  private:
+  bool holdAboveGround_ = false;  // the death view: a runner sinking in water is watched from above
   float Line() const;
   void SetRunnerConstraints(int constraints);
 };

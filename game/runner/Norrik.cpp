@@ -1,18 +1,28 @@
 #include "game/runner/Norrik.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
+#include <stdexcept>
 
 #include "engine/core/World.h"
+#include "engine/io/GameServices.h"
 #include "engine/io/KeyValueStore.h"
 #include "game/effects/GrowShrink.h"
 #include "game/run/Coin.h"
+#include "game/items/Locker.h"
 #include "game/run/GameManager.h"
+#include "game/items/Locker.h"
 #include "game/runner/Body.h"
 #include "game/runner/Car.h"
 #include "game/runner/FollowCamera.h"
 #include "game/runner/Plane.h"
 #include "game/runner/Tank.h"
+#include "game/services/AdManager.h"
+#include "game/ui/AudioManager.h"
+#include "game/services/ACVManager.h"
+#include "game/services/ServiceIds.h"
 #include "game/ui/CircularTimer.h"
 #include "game/ui/CounterText.h"
 #include "game/ui/UIManager.h"
@@ -31,12 +41,19 @@ constexpr float kJumpEndHeight = 1.5f;  // a jump ends below this height once it
 constexpr float kFallEndHeight = 1.4f;
 constexpr float kHighCoinHeight = 2.0f;
 constexpr float kRespawnHeight = 10.0f;
-constexpr float kDeathReportsDelay = 3.5f;
+constexpr float kRestoreDelay = 5.0f;  // seconds of game time from the runner's start to its cloud merge
 constexpr float kSpotLightDelay = 0.3f;
 constexpr float kNearClip = 7.0f, kFarClip = 200.0f, kClipOpenRate = 0.9f;
 
 bool Contains(const std::string& s, const char* part) {
   return s.find(part) != std::string::npos;
+}
+
+// The best distance as a leaderboard score: whole, halves to even, held within 32 bits.
+int WholeScore(float metric) {
+  const double r = std::nearbyint(double(metric));
+  if (std::isnan(r)) return 0;
+  return int(std::clamp(r, double(INT32_MIN), double(INT32_MAX)));
 }
 
 bool HasTag(const eng::GameObject* o) {
@@ -63,7 +80,11 @@ eng::BoxCollider* Norrik::RunnerCollider() const {
 }
 
 bool Norrik::OnFoot() const {
-  return currentShape && currentShape.get() == static_cast<Shape*>(body.get());
+  return InForm(body.get());
+}
+
+bool Norrik::InPlane() const {
+  return InForm(plane.get());
 }
 
 float Norrik::PowerFraction() const {
@@ -77,8 +98,8 @@ void Norrik::ShowStoredHearts() {
 // ---- start ----
 
 void Norrik::Start() {
-  // 1. The achievements service lives on the object "ACVManager" and fills achievementsManager;
-  //    it is not part of the game yet, so the handle stays empty and every report is skipped.
+  // 1.
+  if (eng::GameObject* acv = world().Find("ACVManager")) achievementsManager = acv->GetComponent<ACVManager>();
 
   // 2.
   world().time.timeScale = 1.0f;
@@ -103,15 +124,16 @@ void Norrik::Start() {
   AddValueToInventory("gem", 0);
   AddValueToInventory("heart", 0);
 
-  // 8. Sign-in and the cloud restore after it belong to the game-services layer, which does not
-  //    exist yet: nothing to ask, nothing to schedule.
+  // 8.
+  SignInAndRestore();
 
   // 9.
   runMetric = 0.0f;
   ShowStoredHearts();
 
-  // 10. The locker (not built yet) applies the stored outfit to the runner here.
-  if (followCamera) viewCamera = followCamera->GetComponent<eng::Camera>();
+  // 10. The runner wears the stored outfit.
+  if (Locker* l = locker.get()) l->ApplyConfiguration();
+  if (followCamera) viewCamera = followCamera->gameObject()->GetComponentInChildren<eng::Camera>(true);
 
   startDone_ = true;
   if (beginRunPending_) {
@@ -182,27 +204,25 @@ void Norrik::Move(int direction) {
 
 void Norrik::RefreshCamera() {
   FollowCamera* cam = followCamera.get();
-  Shape* s = currentShape.get();
-  if (!cam || !s) return;
-  if (s == static_cast<Shape*>(body.get()))
+  if (!cam) return;
+  if (OnFoot())
     cam->ChangeToBodyPlayView(6.0f, currentLine);
-  else if (s == static_cast<Shape*>(tank.get()))
+  else if (InForm(tank.get()))
     cam->ChangeToTankView(5.0f);
-  else if (s == static_cast<Shape*>(car.get()))
+  else if (InForm(car.get()))
     cam->ChangeToCarView(7.0f);
-  else if (s == static_cast<Shape*>(plane.get()))
+  else if (InPlane())
     cam->ChangeToPlaneView(6.0f);
 }
 
 void Norrik::JumpOnFoot() {
   if (eng::Animator* a = runnerAnimator.get()) a->SetTrigger("jump");
-  // The audio manager will own the jump sound; until then the runner plays it itself.
-  if (eng::AudioSource* s = jumpAudio.get()) s->Play();
+  if (AudioManager* a = audioManager.get()) a->PlayJump();
   if (eng::Rigidbody* rb = Rb()) rb->AddForce({0.0f, C::JumpForce, 0.0f}, eng::ForceMode::Force);
 }
 
 void Norrik::Jump(bool withBackFlip) {
-  const bool isPlane = currentShape && currentShape.get() == static_cast<Shape*>(plane.get());
+  const bool isPlane = InPlane();
   if (dead || (!grounded && !isPlane)) return;
   if (jumpWatch.running()) return;
   if (slideWatch.stopped) {
@@ -312,7 +332,7 @@ void Norrik::Update() {
   jumpWatch.Advance(dt);
   slideWatch.Advance(dt);
 
-  const bool isPlane = currentShape && currentShape.get() == static_cast<Shape*>(plane.get());
+  const bool isPlane = InPlane();
   // 8-9.
   if (jumpWatch.elapsed > C::JumpMinTime && (t.localPosition.y < kJumpEndHeight || isPlane)) {
     jumpWatch.Stop();
@@ -426,14 +446,13 @@ void Norrik::HandleCollisionWith(eng::GameObject* other) {
     other->GetComponents(boxes);
     for (eng::BoxCollider* box : boxes) box->SetEnabled(false);
 
-    Shape* s = currentShape.get();
-    if (s && s == static_cast<Shape*>(plane.get())) return;
-    if (s && s == static_cast<Shape*>(tank.get()) && !Contains(name, "Water")) {
+    if (InPlane()) return;
+    if (InForm(tank.get()) && !Contains(name, "Water")) {
       contactFrames = 5;
       if (Contains(name, "Bridgehead") || Contains(name, "fence")) Jump(true);
       return;
     }
-    if (s && s == static_cast<Shape*>(car.get()) && !Contains(name, "RockWall") && !Contains(name, "Water")) {
+    if (InForm(car.get()) && !Contains(name, "RockWall") && !Contains(name, "Water")) {
       contactFrames = 0;
       Jump(true);  // the car is spent; the runner jumps out
       return;
@@ -541,6 +560,7 @@ void Norrik::Metamorphose(const std::string& kind) {
   eng::Rigidbody* rb = Rb();
   const float y = transform().localPosition.y;
   if (kind == "key") {
+    LetFall();
     if (y > kVehicleFloor) AddForceDown();
     if (cam) cam->ChangeToCarView(2.0f);
     SetCurrentPower(car.get(), true);
@@ -549,6 +569,7 @@ void Norrik::Metamorphose(const std::string& kind) {
     if (rb) rb->velocity = glm::vec3(0.0f);
     SetCurrentPower(plane.get(), true);
   } else if (kind == "bullet") {
+    LetFall();
     if (y > kVehicleFloor) AddForceDown();
     if (cam) cam->ChangeToTankView(2.0f);
     SetCurrentPower(tank.get(), true);
@@ -563,6 +584,12 @@ void Norrik::Metamorphose(const std::string& kind) {
   if (kind != "body") powerWatch.Restart();
 }
 
+// The car and the tank drive on the track: taken in flight, they drop from the plane's frozen height
+// (the car and tank views leave the physics constraints as the plane set them).
+void Norrik::LetFall() {
+  if (eng::Rigidbody* rb = Rb()) rb->constraints = FollowCamera::kRunConstraints;
+}
+
 void Norrik::SetCurrentPower(Shape* shape, bool grow) {
   currentShape = shape;
   if (shape) {
@@ -574,12 +601,12 @@ void Norrik::SetCurrentPower(Shape* shape, bool grow) {
         g->speed = 2.0f * g->maxScale.x;
       }
   }
-  SetHighCoinsVisibility(shape && shape == static_cast<Shape*>(plane.get()));
+  SetHighCoinsVisibility(InPlane());
 }
 
 void Norrik::UpdatePowerUpProgress() {
   if (powerWatch.elapsed > C::PowerDuration) {
-    const bool wasPlane = currentShape && currentShape.get() == static_cast<Shape*>(plane.get());
+    const bool wasPlane = InPlane();
     Metamorphose("body");
     if (wasPlane)
       if (eng::Animator* a = BodyAnimator()) a->SetBool("fall", true);
@@ -599,6 +626,10 @@ void Norrik::Die() {
   time.timeScale = 1.0f;
   dead = true;
   slideWatch.Stop();
+  // The power ends with the run: the vehicle and its wreck stay in the death view, and a continue
+  // starts on foot with an empty bar.
+  powerWatch.elapsed = 0.0f;
+  powerWatch.Stop();
   if (eng::Animator* a = BodyAnimator()) a->SetBool("dead", true);
   if (FollowCamera* cam = followCamera.get()) cam->ChangeToDeathView(2.0f);
   GameManager::speed = 0.0f;
@@ -610,8 +641,8 @@ void Norrik::Die() {
   }
   if (UIManager* ui = uiManager.get())
     if (eng::Button* pause = ui->pauseButton.get()) pause->gameObject()->SetActive(false);
-  // The advertisement manager (not built yet) loads a rewarded advertisement here.
-  StartRoutine(DeathReportsRoutine());
+  if (AdManager* ad = adManager.get()) ad->LoadAd();
+  StartRoutine(ReportProgress());
 }
 
 eng::Routine Norrik::DeathPanelRoutine() {
@@ -620,10 +651,72 @@ eng::Routine Norrik::DeathPanelRoutine() {
     if (auto* gm = o->GetComponent<GameManager>()) gm->FinishGame();
 }
 
-eng::Routine Norrik::DeathReportsRoutine() {
-  co_await eng::WaitSeconds{kDeathReportsDelay};
-  // The cloud restore attempt and the score and follower reports go here once the cloud save and
-  // the achievements service exist; until then there is no one to report to.
+// ---- cloud merge and reports ----
+
+void Norrik::SignInAndRestore() {
+  eng::GameServices* services = world().GetService<eng::GameServices>();
+  if (services && services->IsAuthenticated() && !ACVManager::restoredFromStart) {
+    world().log.Info("Sunt autentificat in scena cu norrik");
+    Invoke(&Norrik::AttemptRestore, kRestoreDelay);
+    return;
+  }
+  if (!services) return;  // no game services on this device: nothing to sign in to
+  eng::Handle<Norrik> self(this);
+  services->Authenticate([self](bool success) {
+    if (Norrik* n = self.get()) n->OnRunnerSignIn(success);
+  });
+}
+
+void Norrik::OnRunnerSignIn(bool success) {
+  if (!success) return;
+  world().log.Info("Incerc sa fac restore din scena cu norrik");
+  ACVManager::restoredFromStart = true;
+  Invoke(&Norrik::AttemptRestore, kRestoreDelay);
+}
+
+void Norrik::AttemptRestore() {
+  if (Locker* l = locker.get()) l->Syncronise();
+}
+
+eng::Routine Norrik::ReportProgress() {
+  co_await eng::WaitSeconds{C::DeathPanelDelay + 0.5f};
+  // One guarded block: whatever fails is logged and ends the reports.
+  try {
+    AttemptRestore();
+    eng::KeyValueStore& prefs = world().prefs();
+    const int score = WholeScore(prefs.GetFloat("metric", 0.0f));
+    if (!ACVManager::onIPhone) {
+      if (eng::GameServices* services = world().GetService<eng::GameServices>())
+        services->ReportScore(score, ServiceIds::Game().leaderboardAndroid, [](bool) {});
+    } else if (ACVManager* acv = achievementsManager.get()) {
+      acv->ReportScoreToLeaderboard(score);
+    }
+    if (ACVManager* acv = achievementsManager.get()) acv->ReportSubsribers(prefs.GetInt("gem", 0));
+  } catch (const std::exception& e) {
+    world().log.Info(std::string("Reporting progress failed: ") + e.what());
+  }
+}
+
+void Norrik::RestoreAchievments() {
+  eng::GameServices* services = world().GetService<eng::GameServices>();
+  if (!services) {
+    world().log.Info("No scores loaded");
+    return;
+  }
+  const ServiceIds& ids = ServiceIds::Game();
+  const std::string& board = ACVManager::onIPhone ? ids.leaderboardIos : ids.leaderboardAndroid;
+  eng::Handle<Norrik> self(this);
+  services->LoadScores(board, [self](const std::vector<int64_t>& scores) {
+    Norrik* n = self.get();
+    if (!n) return;
+    if (scores.empty()) {
+      n->world().log.Info("No scores loaded");
+      return;
+    }
+    eng::KeyValueStore& prefs = n->world().prefs();
+    for (int64_t value : scores)
+      if (!prefs.HasKey("metric") || float(value) > prefs.GetFloat("metric", 0.0f)) prefs.SetFloat("metric", float(value));
+  });
 }
 
 void Norrik::Respawn() {
@@ -631,8 +724,11 @@ void Norrik::Respawn() {
   if (eng::BoxCollider* box = RunnerCollider()) box->SetEnabled(true);
   eng::Rigidbody* rb = Rb();
   if (rb) rb->velocity = glm::vec3(0.0f);
-  // The advertisement manager's background music (not built yet) is restarted here.
+  if (AdManager* ad = adManager.get())
+    if (eng::AudioSource* music = ad->backgroundMusic.get(); music && !music->isPlaying()) music->Play();
   ShowStoredHearts();
+  // The wreck is cleared on the form that died, before the runner leaves it, so the next car is clean.
+  if (Shape* died = currentShape.get()) died->CloseDieEffect();
   Metamorphose("body");
   if (body) body->transform().localRotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
   world().time.timeScale = lastTimeScale;  // the run resumes at the acceleration it had reached
@@ -649,7 +745,6 @@ void Norrik::Respawn() {
   GameManager::speed = C::BaseSpeed + float(currentShape ? currentShape->extraSpeed() : 0);
   UIManager* ui = uiManager.get();
   if (ui) ui->SetRunningPanel();
-  if (Shape* s = currentShape.get()) s->CloseDieEffect();
   if (eng::GameObject* cw = curvedWorld.get()) cw->SetActive(true);
   if (ui)
     if (eng::Button* pause = ui->pauseButton.get()) pause->gameObject()->SetActive(true);

@@ -26,7 +26,7 @@ class CircularTimer;
 class AudioManager;
 class Locker;
 class AdManager;
-class AchievementsManager;
+class ACVManager;
 
 // The runner's tunables, read by the runner and by other parts of the game.
 struct RunnerConstants {
@@ -67,8 +67,6 @@ class Norrik : public eng::Component {
   eng::Handle<CircularTimer> circularTimer;
   eng::Handle<GameManager> gameManager;
   float currentSpeedIncrease = 0.0f;
-  // Plays the jump until the audio manager takes over the game's sound effects.
-  eng::Handle<eng::AudioSource> jumpAudio;
 
   // State.
   int currentLine = 0;  // -1 left, 0 middle, 1 right
@@ -82,7 +80,7 @@ class Norrik : public eng::Component {
   std::vector<eng::Handle<Shape>> shapes;
   int contactFrames = 0;
   eng::Handle<eng::Camera> viewCamera;
-  eng::Handle<AchievementsManager> achievementsManager;
+  eng::Handle<ACVManager> achievementsManager;  // on "ACVManager", found at start
 
   // Movement and input.
   void BeginRun();
@@ -116,13 +114,20 @@ class Norrik : public eng::Component {
   void Die();
   void Respawn();
 
+  // Cloud merge and reports.
+  void AttemptRestore();      // the locker's cloud merge
+  void RestoreAchievments();  // the best distance from the leaderboard; it only ever grows
+
   void Start() override;
   void Update() override;
   void LateUpdate() override;
   void OnCollisionEnter(const eng::Collision& c) override;
   void OnTriggerEnter(const eng::Collision& c) override;
 
+  // Whether `form` is the current one (one of body, car, plane, tank).
+  bool InForm(const Shape* form) const { return form && currentShape.get() == form; }
   bool OnFoot() const;
+  bool InPlane() const;
   float PowerFraction() const;  // the power bar: 0 on foot, the share of the form's time left
 
  private:
@@ -130,9 +135,12 @@ class Norrik : public eng::Component {
   eng::Animator* BodyAnimator() const;
   eng::BoxCollider* RunnerCollider() const;
   void ShowStoredHearts();
+  void LetFall();
   void JumpOnFoot();
   eng::Routine DeathPanelRoutine();
-  eng::Routine DeathReportsRoutine();
+  eng::Routine ReportProgress();  // 3.5 s after a death: merge, then the score and follower reports
+  void OnRunnerSignIn(bool success);
+  void SignInAndRestore();
   Stopwatch ownMoveWatch_;
   bool startDone_ = false;        // Start has run: BeginRun may act
   bool beginRunPending_ = false;  // the start control fired before Start (an "auto" reload)

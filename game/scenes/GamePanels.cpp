@@ -346,10 +346,6 @@ void BuildMenuRoundButtons(eng::World& w, GameSceneRefs& refs, eng::GameObject* 
     TextAt(w, "Text", cap, {0.5f, 0.5f}, {0.0f, 0.0f}, {roundStep, 56.0f}, s.caption, kRoundCaptionFont,
            kWhite);
   }
-  // These screens come with the shop, locker and settings; until then the buttons say so.
-  refs.shopButton->AddListener([&w] { w.log.Info("Shop is not open yet"); });
-  refs.lockerButton->AddListener([&w] { w.log.Info("Locker is not open yet"); });
-  refs.settingsButton->AddListener([&w] { w.log.Info("Settings are not open yet"); });
 }
 
 // Menu: the centre stays clear so the runner on its globe shows.
@@ -466,7 +462,6 @@ void BuildContinueLayer(eng::World& w, GameSceneRefs& refs, PanelParts& p) {
   refs.watchAdButton =
       MakeButton(w, "WatchAdButton", p.continueLayer, {0.5f, 0.5f}, {0.0f, -440.0f},
                  {kSecondaryWidth, kSecondaryHeight}, kTurquoise, "Watch ad", kSecondaryFont, kWhite);
-  refs.watchAdButton->interactable = false;  // until rewarded ads can be shown
 }
 
 // Death, second layer: the results of the run, play again and back to the menu.

@@ -58,7 +58,6 @@ constexpr float kCarTranslateFactor = 0.9f;
 constexpr float kPlaneTranslateFactor = 1.1f;
 constexpr float kTankTranslateFactor = 1.3f;
 constexpr float kVehicleVolume = 0.6f;
-constexpr float kJumpVolume = 0.8f;
 
 // The menu globe the runner stands on; it shrinks away when the run begins.
 constexpr float kGlobeRadius = 3.0f;
@@ -169,7 +168,6 @@ void BuildRunner(eng::World& world, GameSceneRefs& refs) {
   box->center = kRunnerColliderCenter;
   box->size = kRunnerColliderSize;
   norrik->runnerAnimator = runner->AddComponent<eng::Animator>();
-  norrik->jumpAudio = AddSound(runner, "jump.wav", false, kJumpVolume);
   norrik->currentSpeedIncrease = kCurrentSpeedIncrease;
 
   // Child order matters: the menu spotlight must be the third child.
@@ -216,7 +214,7 @@ void BuildRunner(eng::World& world, GameSceneRefs& refs) {
   norrik->plane = plane;
   norrik->tank = tank;
   norrik->superPowerIndicator = ring;
-  norrik->audioSources = {norrik->jumpAudio, car->GetComponent<eng::AudioSource>(),
+  norrik->audioSources = {car->GetComponent<eng::AudioSource>(),
                           plane->GetComponent<eng::AudioSource>(), tank->GetComponent<eng::AudioSource>()};
 
   // ---- The menu globe under the runner ----
@@ -233,10 +231,12 @@ void BuildRunner(eng::World& world, GameSceneRefs& refs) {
   refs.globe = globe;
 
   // ---- Cameras ----
+  // The follow camera moves "Main Camera"; the lens is its child "Main View", so the switcher can turn
+  // the view off without stopping the follower.
   eng::GameObject* camObject = w.CreateObject("Main Camera");
   camObject->transform.localPosition = kMenuCameraPosition;
   camObject->transform.SetLocalEulerAngles(kMenuCameraAngles);
-  auto* cam = camObject->AddComponent<eng::Camera>();
+  auto* cam = w.CreateObject("Main View", &camObject->transform)->AddComponent<eng::Camera>();
   cam->fieldOfView = kCameraFieldOfView;
   cam->farClipPlane = kMenuFarClip;
   auto* follow = camObject->AddComponent<FollowCamera>();

@@ -4,32 +4,41 @@
 #include "engine/core/World.h"
 #include "game/effects/ClickSound.h"
 #include "game/scenes/SceneSound.h"
+#include "game/scenes/ServicesScene.h"
 #include "game/effects/CurvedWorld.h"
 #include "game/effects/DeathSound.h"
 #include "engine/render/Camera.h"
 #include "game/run/GameManager.h"
 #include "game/runner/Norrik.h"
 #include "game/ui/CircularTimer.h"
+#include "game/services/MixpanelManager.h"
+#include "game/ui/AudioManager.h"
 #include "game/ui/UIManager.h"
 
 namespace game {
 
 namespace {
 // Scene values of the world basics.
-constexpr float kMusicVolume = 0.45f;
 constexpr float kClickVolume = 0.7f;
-constexpr float kDeathVolume = 0.9f;
 
 }  // namespace
 
 void BuildGameScene(eng::World& world) {
   GameSceneRefs refs;
+  BuildKeptServices(world);  // already there when the loading scene came first
   BuildWorldBasics(world, refs);
   BuildPanels(world, refs);
   BuildTrack(world, refs);
   BuildRunner(world, refs);
+  BuildStore(world, refs);
   BuildTimeManager(world, refs);
+  BuildLocker(world, refs);
+  BuildPopups(world, refs);
+  BuildShop(world, refs);
+  WireCloudSave(world, refs);
   WireGameScene(world, refs);
+  BuildSettings(world, refs);
+  BuildAds(world, refs);
 }
 
 void BuildWorldBasics(eng::World& world, GameSceneRefs& refs) {
@@ -41,8 +50,10 @@ void BuildWorldBasics(eng::World& world, GameSceneRefs& refs) {
   refs.generalCameraAndLight = world.CreateObject("GeneralCameraAndLight");
   refs.curvedWorld = world.CreateObject("CurvedWorld");
   refs.curvedWorld->AddComponent<CurvedWorld>();
-  eng::GameObject* music = world.CreateObject("Music");
-  AddSound(music, "music.wav", true, kMusicVolume)->playOnAwake = true;
+  // The music comes kept from the loading scene; a game scene built on its own makes its own.
+  if (!world.Find(kBackgroundMusic)) BuildBackgroundMusic(world);
+  // Likewise the analytics entry point.
+  if (!world.FindObjectOfType<MixpanelManager>()) world.CreateObject("MixpanelManager")->AddComponent<MixpanelManager>();
 }
 
 void WireGameScene(eng::World& world, GameSceneRefs& refs) {
@@ -69,7 +80,6 @@ void WireGameScene(eng::World& world, GameSceneRefs& refs) {
   if (refs.norrik) {
     auto* death = refs.norrik->gameObject()->AddComponent<DeathSound>();
     death->norrik = refs.norrik;
-    death->source = AddSound(refs.norrik->gameObject(), "death.wav", false, kDeathVolume);
   }
   if (refs.ui) refs.ui->mainDirectionalLight = refs.mainLight;
   if (refs.ui) refs.ui->generalCameraAndLight = refs.generalCameraAndLight;

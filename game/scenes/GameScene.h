@@ -20,7 +20,13 @@ class Norrik;
 class FollowCamera;
 class HeartManager;
 class Swipes;
+class AudioManager;
+class SettingsManager;
+class AdManager;
 class TimeManager;
+class Locker;
+class ItemShop;
+class PopupManager;
 
 // What the parts of the "Game" scene builder hand each other. Each Build* step fills its own fields;
 // WireGameScene connects the parts once all exist.
@@ -63,8 +69,27 @@ struct GameSceneRefs {
   eng::Camera* gameCamera = nullptr;
   eng::GameObject* globe = nullptr;
 
+  // Settings and sound effects (GameSettings.cpp).
+  AudioManager* audioManager = nullptr;
+  SettingsManager* settings = nullptr;
+
+  // Rewarded advertisements (GameAds.cpp).
+  AdManager* adManager = nullptr;
+
   // Web time (GameTime.cpp).
   TimeManager* timeManager = nullptr;  // "TimeManager"
+
+  // Locker (GameLocker.cpp).
+  Locker* locker = nullptr;
+  eng::GameObject* lockerPanel = nullptr;
+
+  // The item shop (GameShop.cpp): its panel lives in `ui->itemShopPanel`, its stage under the rig.
+  ItemShop* itemShop = nullptr;                // "ItemShop"
+  eng::GameObject* shopStage = nullptr;        // models, camera and light of the preview
+  eng::GameObject* shopLoading = nullptr;      // the waiting indicator while the day is fetched
+
+  // Popups (GamePopups.cpp).
+  PopupManager* popupManager = nullptr;  // "PopupManager"
 };
 
 // The "Game" scene: menu, track, runner and every panel.
@@ -75,6 +100,12 @@ void BuildPanels(eng::World& world, GameSceneRefs& refs);
 void BuildTrack(eng::World& world, GameSceneRefs& refs);
 void BuildRunner(eng::World& world, GameSceneRefs& refs);
 void BuildTimeManager(eng::World& world, GameSceneRefs& refs);
+void BuildPopups(eng::World& world, GameSceneRefs& refs);
+void BuildStore(eng::World& world, GameSceneRefs& refs);
+void BuildLocker(eng::World& world, GameSceneRefs& refs);
+void BuildShop(eng::World& world, GameSceneRefs& refs);  // after the time manager, the locker and the popups
 void WireGameScene(eng::World& world, GameSceneRefs& refs);
+void BuildSettings(eng::World& world, GameSceneRefs& refs);  // after WireGameScene: it gathers the effect sources
+void BuildAds(eng::World& world, GameSceneRefs& refs);
 
 }  // namespace game

@@ -41,7 +41,7 @@ namespace {
 // one is handed back), so these never run dry: a bridge is a head and 3 or 4 headless pieces, and
 // two heads are never out together.
 constexpr int kPlainPieces = 12;  // "Land_Type_1" .. "Land_Type_12"
-constexpr int kBridgeHeads = 3;   // "Bridge Line Slim N"
+constexpr int kBridgeHeads = 3;   // "Bridge Line Slim (slim head) N": "slim" raises their row
 constexpr int kBridgeSpans = 6;   // "Bridge Line no head N"
 // "Land_Type_1" is also part of "Land_Type_10".."12": those four are the palm shore pieces (a
 // falling palm may stand on them, so they never get the extra barrier); they use the art variants
@@ -403,7 +403,7 @@ void BuildTrack(eng::World& world, GameSceneRefs& refs) {
     pool->landListInitial.emplace_back(p);
   }
   for (int i = 0; i < kBridgeHeads; ++i) {
-    eng::GameObject* p = BuildBridgeHead(world, nullptr, "Bridge Line Slim " + std::to_string(i + 1));
+    eng::GameObject* p = BuildBridgeHead(world, nullptr, "Bridge Line Slim (slim head) " + std::to_string(i + 1));
     p->SetActive(false);
     pool->bridgeHeadListInitial.emplace_back(p);
   }

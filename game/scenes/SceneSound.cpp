@@ -4,6 +4,8 @@
 
 #include "engine/core/World.h"
 #include "engine/io/Assets.h"
+#include "game/ui/AudioManager.h"
+#include "game/ui/SettingsManager.h"
 
 namespace game {
 
@@ -25,6 +27,13 @@ eng::AudioSource* AddSound(eng::GameObject* o, const std::string& file, bool loo
   s->loop = loop;
   s->volume = volume;
   return s;
+}
+
+eng::GameObject* BuildBackgroundMusic(eng::World& world) {
+  eng::GameObject* o = world.CreateObject(kBackgroundMusic);
+  // Half volume is "on"; the settings manager sets the stored choice as soon as it starts.
+  AddSound(o, "music.wav", true, SettingsManager::MusicOnVolume)->playOnAwake = true;
+  return o;
 }
 
 }  // namespace game

@@ -5,6 +5,10 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 
+namespace eng {
+class World;
+}
+
 namespace game {
 
 // A sound of the assets' Audio folder, decoded once per process (scene reloads reuse it); null and
@@ -13,5 +17,8 @@ eng::AudioClipPtr LoadSound(const std::string& file, std::string* error = nullpt
 
 // An audio source on `o` with that sound; a missing file leaves it silent and says so in the log.
 eng::AudioSource* AddSound(eng::GameObject* o, const std::string& file, bool loop, float volume);
+
+// The looping music on its own object "Background Music"; its volume is the music setting's.
+eng::GameObject* BuildBackgroundMusic(eng::World& world);
 
 }  // namespace game

@@ -1,38 +1,94 @@
 #include "game/ui/ShopButton.h"
 
-#include "engine/core/GameObject.h"
+#include <algorithm>
+#include <cctype>
+
 #include "engine/core/World.h"
-#include "engine/ui/EventSystem.h"
-#include "engine/ui/UiTree.h"
-#include "engine/ui/Widgets.h"
+#include "engine/io/KeyValueStore.h"
+#include "game/items/ItemShop.h"
+#include "game/items/Locker.h"
+#include "game/ui/UIManager.h"
 
 namespace game {
 
 namespace {
-// How far [lo, hi] must move to lie inside [viewLo, viewHi]; aligns the low edge when it cannot fit.
-float ShiftIntoView(float lo, float hi, float viewLo, float viewHi) {
-  if (hi - lo > viewHi - viewLo || lo < viewLo) return viewLo - lo;
-  if (hi > viewHi) return viewHi - hi;
-  return 0.0f;
+std::string Lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  return s;
+}
+
+// The file name of a picture path without folders or extension: "Shop/Thumbnails/Shoes/Red.png" -> "Red".
+std::string PictureFileName(const std::string& picture) {
+  const size_t slash = picture.find_last_of('/');
+  std::string name = slash == std::string::npos ? picture : picture.substr(slash + 1);
+  if (const size_t dot = name.find_last_of('.'); dot != std::string::npos) name.erase(dot);
+  return name;
 }
 }  // namespace
 
-void ShopButton::UpdatePosition() {
-  const eng::Transform* parent = transform().parent();
-  eng::ScrollRect* scroll = parent ? parent->gameObject()->GetComponentInParent<eng::ScrollRect>() : nullptr;
-  if (!scroll) return;
-  eng::GameObject* content = scroll->content.get();
-  if (!content) return;
-  const eng::EventSystem* events = world().GetService<eng::EventSystem>();
-  const glm::vec2 screen = events ? events->screenSize() : glm::vec2(1080.0f, 1920.0f);
-  eng::Rect view, button;
-  if (!eng::ResolveRect(scroll->gameObject(), screen, view) ||
-      !eng::ResolveRect(gameObject(), screen, button))
+int ShopButton::TextAssetToButton() const {
+  if (!textAsset) return -1;
+  const std::optional<Item> item = Item::Parse(textAsset->text);
+  return item ? item->Category() : -1;
+}
+
+void ShopButton::OnClick() {
+  eng::World& w = world();
+  w.log.Info("CLICKED" + gameObject()->name);
+  if (!textAsset) return;
+  if (Item::IsOwned(w.prefs(), textAsset->name)) {
+    if (eng::Button* b = BACK.get()) b->Invoke();
+    if (eng::Button* b = lockerEnableFromMenu.get()) b->Invoke();
+    const int category = TextAssetToButton();
+    Locker* l = locker.get();
+    if (l) {
+      l->UpdateAvailable();
+      l->UpdateButtons(category);
+    }
+    if (eng::GameObject* tabs = categoryButtonsPanel.get())
+      if (eng::Transform* tab = tabs->transform.GetChild(category))
+        if (auto* b = tab->gameObject()->GetComponent<eng::Button>()) b->Invoke();
+    if (l) l->ApplyItem(*textAsset);
+    if (eng::GameObject* uiObject = w.Find("UI"))
+      if (UIManager* ui = uiObject->GetComponent<UIManager>()) ui->Schedule(this);
     return;
-  glm::vec3& p = content->transform.localPosition;
-  if (scroll->horizontal) p.x += ShiftIntoView(button.x, button.x + button.w, view.x, view.x + view.w);
-  // A vertical list reads from the top: a button taller than the view shows its top edge.
-  if (scroll->vertical) p.y -= ShiftIntoView(-(button.y + button.h), -button.y, -(view.y + view.h), -view.y);
+  }
+  if (eng::Button* b = button2.get()) b->Invoke();
+  if (ItemShop* shop = itemShop.get()) {
+    shop->enteredPreivewItem = textAsset;
+    shop->PreviewItem(textAsset);
+  }
+}
+
+void ShopButton::UpdatePosition() {
+  if (!textAsset) return;
+  const std::optional<Item> item = Item::Parse(textAsset->text);
+  eng::GameObject* row = subcategoryButtonsPanel.get();
+  if (!item || !row) return;
+  // The picture's name: the piece after the folder.
+  const std::string thumbnail = item->thumbnail.value_or("");
+  const size_t slash = thumbnail.find('/');
+  if (slash == std::string::npos) return;  // no picture name to look for
+  const size_t end = thumbnail.find('/', slash + 1);
+  const std::string pictureName =
+      thumbnail.substr(slash + 1, end == std::string::npos ? std::string::npos : end - slash - 1);
+  eng::World& w = world();
+  w.log.Info(std::to_string(row->transform.childCount()));
+  int found = -1;
+  for (int i = 0; i < row->transform.childCount(); ++i) {
+    eng::Transform* button = row->transform.GetChild(i);
+    eng::Transform* face = button ? button->GetChild(0) : nullptr;
+    const auto* image = face ? face->gameObject()->GetComponent<eng::Image>() : nullptr;
+    const std::string fileName = image ? PictureFileName(image->picture) : "";
+    w.log.Info(std::to_string(found) + " " + pictureName + " " + fileName);
+    if (image && Lower(pictureName) == Lower(fileName)) {
+      found = i;
+      break;
+    }
+  }
+  if (found < 0) return;
+  const float y = categoryButtonsPanel ? categoryButtonsPanel->transform.localPosition.y : row->transform.localPosition.y;
+  row->transform.localPosition = {float(kRowStart - kRowStep * found), y, 0.0f};
 }
 
 }  // namespace game

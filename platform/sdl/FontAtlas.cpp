@@ -297,7 +297,7 @@ glm::vec2 FontAtlas::Measure(std::string_view text, float size, bool bold, float
 
 void FontAtlas::Layout(std::string_view text, float size, bool bold, const glm::vec4& rect,
                        eng::TextAlign align, const glm::vec4& visible, std::vector<Line>& lines,
-                       std::vector<GlyphQuad>& out) const {
+                       std::vector<GlyphQuad>& out, bool alignTop) const {
   if (!ok_ || text.empty() || size <= 0.0f) return;
   BreakLines(text, size, bold, rect.z, lines);
   const Face& face = FaceFor(bold);
@@ -305,7 +305,7 @@ void FontAtlas::Layout(std::string_view text, float size, bool bold, const glm::
   const float ascent = face.ascent * k, descent = face.descent * k;
   const float advance = (face.ascent - face.descent + face.lineGap) * k;
   const float blockHeight = (ascent - descent) + advance * float(lines.size() - 1);
-  const float top = rect.y + (rect.w - blockHeight) * 0.5f;
+  const float top = alignTop ? rect.y : rect.y + (rect.w - blockHeight) * 0.5f;
   for (size_t li = 0; li < lines.size(); ++li) {
     const Line& line = lines[li];
     // Whole-pixel baselines and starts keep small text from smearing across pixel rows.

@@ -52,7 +52,8 @@ class FontAtlas {
   // Appends the glyphs of text placed in rect (x, y, w, h): wrapped at w, aligned, block vertically centred.
   // Lines wholly outside `visible` (x, y, w, h; ignored when w <= 0) are skipped.
   void Layout(std::string_view text, float size, bool bold, const glm::vec4& rect, eng::TextAlign align,
-              const glm::vec4& visible, std::vector<Line>& lineScratch, std::vector<GlyphQuad>& out) const;
+              const glm::vec4& visible, std::vector<Line>& lineScratch, std::vector<GlyphQuad>& out,
+              bool alignTop = false) const;
 
   // Next codepoint from UTF-8 at `pos` (advanced); malformed bytes read as U+FFFD.
   static uint32_t DecodeUtf8(std::string_view text, size_t& pos);

@@ -73,6 +73,16 @@ void SdlWindow::Swap() {
   SDL_GL_SwapWindow(window_);
 }
 
+int SdlWindow::RefreshRate() const {
+  SDL_DisplayMode mode;
+  if (SDL_GetWindowDisplayMode(window_, &mode) != 0) return 0;
+  return mode.refresh_rate;
+}
+
+bool SdlWindow::VsyncInForce() const {
+  return SDL_GL_GetSwapInterval() != 0;
+}
+
 glm::ivec2 SdlWindow::DrawableSize() const {
   int w = 0, h = 0;
   SDL_GL_GetDrawableSize(window_, &w, &h);

@@ -34,6 +34,11 @@ class SdlWindow {
   void PollEvents(std::vector<eng::InputEvent>& out);
   void Swap();
   glm::ivec2 DrawableSize() const;
+  // The refresh rate of the window's display in Hz; 0 when the display does not say.
+  int RefreshRate() const;
+  // Whether the swap waits for the display (a swap interval is set); some drivers accept one and
+  // still do not wait, which the frame pacer notices by itself.
+  bool VsyncInForce() const;
 
   void SetFullscreen(bool on);
   bool IsFullscreen() const { return fullscreen_; }

@@ -49,6 +49,7 @@ TEST(ShippedCatalogue, EveryCategoryHasFreeAndSaleItemsOverThreeRarities) {
       const std::string& thumb = *item->thumbnail;
       ASSERT_NE(thumb.find('/'), std::string::npos);
       EXPECT_EQ(thumb.substr(thumb.find('/') + 1), file->name);
+      EXPECT_TRUE(std::filesystem::exists(eng::AssetPath("Shop/Thumbnails/" + thumb + ".png"))) << thumb;
       // Clothing names real parts of the runner.
       if (c <= 3)
         for (const auto& part : item->partName) {
@@ -63,6 +64,8 @@ TEST(ShippedCatalogue, EveryCategoryHasFreeAndSaleItemsOverThreeRarities) {
   }
   EXPECT_GE(forSale, 30);
   EXPECT_EQ(rarities, (std::set<int>{1, 2, 3}));
+  for (const char* card : {"Basic", "Common", "Rare", "Epic"})
+    EXPECT_TRUE(std::filesystem::exists(eng::AssetPath(std::string("Shop/Thumbnails/Rarity/") + card + ".png")));
 }
 
 // The runner's and vehicles' own colours are stored in the configuration by name and loaded back

@@ -15,6 +15,7 @@
 #include "game/items/LockerButton.h"
 #include "game/items/LockerConfiguration.h"
 #include "game/items/LockerSwipes.h"
+#include "game/items/Phototakers.h"
 #include "game/items/Sync.h"
 #include "game/ui/UIManager.h"
 
@@ -475,6 +476,30 @@ TEST(LockerSwipesSpin, DragTurnsByFrameTimeCappedAndCoastsDown) {
     expected -= s;
     EXPECT_NEAR(std::fmod(yaw() - expected + 720.0f, 360.0f), 0.0f, 1e-2f);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The thumbnails tool's photo component: one item a second, each on its model when its picture is asked for.
+TEST_F(LockerTest, PhotoTakerPutsOnEachItemAsItsPictureIsAsked) {
+  std::vector<std::pair<std::string, std::string>> shots;  // picture path, what the model wore then
+  auto* photos = world().CreateObject("Photos")->AddComponent<game::Phototakers>();
+  photos->locker = locker;
+  photos->items = locker->CatalogueInOrder();
+  photos->requestCapture = [&](const TextAsset& item, const std::string& path) {
+    const bool car = item.name.find("Paint") != std::string::npos;
+    shots.emplace_back(path, car ? MaterialOf(Car(0)) : MaterialOf(Child(Body(0), item.name.find("Shirt") != std::string::npos ? 2 : 0)));
+  };
+  for (int i = 0; i < 60 * 8 && !photos->done; ++i) engine->Step(1.0f / 60.0f);
+  const std::vector<std::pair<std::string, std::string>> want = {
+      {"Things/FreeShoes.png", "Shoes"},      {"Things/MintShoes.png", "SneakersMint"},
+      {"Things/LeafShirt.png", "TShirtLeaf"}, {"Things/NeonShirt.png", "TShirtNeon"},
+      {"Things/TealPaint.png", "NorrikCar1"}, {"Things/OddPaint.png", "TankGold"}};  // GoldShoes has no picture
+  EXPECT_EQ(shots, want);
+  EXPECT_TRUE(photos->done);
+  EXPECT_GE(world().time.time, 6.0f - 1e-3f);  // a second apart
 }
 
 }  // namespace

@@ -7,6 +7,11 @@
 #include <mutex>
 #include <thread>
 
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "app/GameSession.h"
+#include "app/ScriptDriver.h"
 #include "engine/io/SystemClock.h"
 #include "game/items/TimeReply.h"
 #include "game/services/AnalyticsEvents.h"
@@ -247,6 +252,39 @@ TEST_F(TimeFetchTest, TheDelayedFormWaitsItsSecondsAndProcessStateResets) {
   EXPECT_EQ(game::TimeManager::day, -1);
   EXPECT_EQ(game::TimeManager::currenAttempNumber, 0);
   EXPECT_EQ(game::TimeManager::lastDayUpdate, -1);
+}
+
+}  // namespace
+
+namespace {
+
+// The whole path as the game runs it: the config's URL through the session to TimeManager, the session's
+// own libcurl client, and the driver's waitweb holding the script until the answer is in.
+TEST(TimeServiceSession, TheConfiguredServiceAnswersThroughTheSessionAndTheDriverWaitsForIt) {
+  ScopedTimeZone zone("UTC0");
+  LocalHttpServer server;
+  server.server.Get("/UnixTime/tounix", [](const httplib::Request&, httplib::Response& res) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    res.set_content("\"1735646400\"", "application/json");
+  });
+  server.Start();
+  app::GameSession::Config c;
+  c.echoLog = false;
+  c.timeServiceUrl = server.url("");
+  app::GameSession session(c);
+  session.StepFixed();
+  auto* tm = session.world().Find("TimeManager")->GetComponent<game::TimeManager>();
+  ASSERT_EQ(tm->serviceUrl, server.url(""));
+  tm->UpdateDay();
+  EXPECT_TRUE(tm->fetching());
+  std::ostringstream out, err;
+  app::ScriptDriver driver(session, out, err);
+  std::istringstream script("waitweb\ndump\n");
+  ASSERT_EQ(driver.Run(script, "test"), 0) << err.str();
+  const auto snap = nlohmann::json::parse(out.str());
+  EXPECT_EQ(snap["webTime"]["day"], 366);
+  EXPECT_EQ(snap["webTime"]["fetching"], false);
+  EXPECT_EQ(snap["prefs"]["day"], 366);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <optional>
 #include <thread>
 
@@ -170,6 +171,40 @@ TEST_F(CurlHttpClientTest, RoutineAwaitsTheReplyAcrossFrames) {
   ASSERT_TRUE(g->reply.has_value());
   EXPECT_TRUE(g->reply->networkError);
   engine.world().Clear();
+}
+
+}  // namespace
+
+namespace {
+
+// HTTPS is verified: a server with a self-signed certificate is refused as a network error.
+TEST(CurlHttpsTest, ASelfSignedCertificateIsRefused) {
+  const std::string dir = ::testing::TempDir();
+  const std::string cert = dir + "norrik_selfsigned.pem", key = dir + "norrik_selfsigned.key";
+  const std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 -keyout " + key +
+                           " -out " + cert + " >/dev/null 2>&1";
+  if (std::system(make.c_str()) != 0) GTEST_SKIP() << "no openssl to make a certificate";
+  httplib::SSLServer server(cert.c_str(), key.c_str());
+  ASSERT_TRUE(server.is_valid());
+  server.Get("/hello", [](const httplib::Request&, httplib::Response& res) { res.set_content("1", "text/plain"); });
+  const int port = server.bind_to_any_port("127.0.0.1");
+  std::thread serving([&] { server.listen_after_bind(); });
+  while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+
+  eng::MainThreadQueue queue;
+  std::optional<eng::HttpResponse> got;
+  {
+    plat::CurlHttpClient client(queue);
+    client.Get("https://127.0.0.1:" + std::to_string(port) + "/hello", [&](eng::HttpResponse r) { got = r; });
+    EXPECT_TRUE(DrainUntil(queue, [&] { return got.has_value(); }));
+  }
+  server.stop();
+  serving.join();
+  ASSERT_TRUE(got);
+  EXPECT_TRUE(got->networkError);
+  EXPECT_EQ(got->status, 0);
+  EXPECT_TRUE(got->body.empty());
+  EXPECT_NE(got->error.find("certificate"), std::string::npos) << got->error;
 }
 
 }  // namespace

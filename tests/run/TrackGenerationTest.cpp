@@ -103,6 +103,30 @@ TEST_F(TrackGeneration, PieceTypeRulesHoldOverALongTrack) {
   EXPECT_GT(tokens, 150);
 }
 
+TEST_F(TrackGeneration, EveryPassOfABridgePieceGetsItsRowAndHeadsLayItHigher) {
+  StartTrack();
+  std::set<const eng::GameObject*> used;
+  int reuses = 0, reusesWithRow = 0, headRows = 0;
+  for (int i = 0; i < 600; ++i) {
+    eng::GameObject* piece = LayNext();
+    const Kind kind = KindOf(piece);
+    if (kind == Kind::Plain) continue;
+    const std::vector<Coin*> row = piece->GetComponentsInChildren<Coin>();
+    if (!used.insert(piece).second) {
+      ++reuses;
+      reusesWithRow += !row.empty();
+    }
+    // A bridge head's row sits on the taller line its name asks for; it carries no arcs.
+    if (kind == Kind::Head && !row.empty()) {
+      ++headRows;
+      for (Coin* c : row) EXPECT_FLOAT_EQ(c->transform().localPosition.y, 2.2f) << piece->name;
+    }
+  }
+  ASSERT_GT(reuses, 50);
+  EXPECT_GE(reusesWithRow, reuses * 9 / 10) << reusesWithRow << " of " << reuses << " reuses got a row";
+  EXPECT_GT(headRows, 10);
+}
+
 TEST_F(TrackGeneration, AnEmptyHeadListFallsBackToAPlainPieceOfTypeEleven) {
   StartTrack();
   pool->bridgeHeadList.clear();
@@ -256,31 +280,27 @@ TEST_F(TrackGeneration, GemsSurviveAReloadAsTheSameObjects) {
   Frames(1);  // the reload happens at the end of this frame
   Bind();
   EXPECT_EQ(world().FindWithTag("coinReferences"), keeperObject);
+  // Every kept gem survives, on the track or not, and they are all the pool counts: it makes none.
   ASSERT_EQ(keeper->pooledCoins.size(), 30u);
-  int dead = 0;
-  for (size_t i = 0; i < gems.size(); ++i) {
-    if (i < 20) {
-      EXPECT_EQ(keeper->pooledCoins[i].get(), gems[i]) << "gem " << i << " was kept";
-    }
-    dead += !keeper->pooledCoins[i];
-  }
-  EXPECT_EQ(pool->gemsInExistence, 20 - dead);
-  EXPECT_EQ(pool->gemStack.size(), size_t(30 - dead));
+  for (size_t i = 0; i < gems.size(); ++i) EXPECT_EQ(keeper->pooledCoins[i].get(), gems[i]) << "gem " << i;
+  EXPECT_EQ(pool->gemsInExistence, 30);
+  EXPECT_EQ(pool->gemStack.size(), 30u);
   for (const auto& g : pool->gemStack) {
     EXPECT_TRUE(made.count(g.get())) << "a new gem in the stack";
     EXPECT_FALSE(g->gameObject()->activeSelf());
   }
-  // The new scene's track uses them again; it makes a gem only once the stack is empty.
-  const int existed = pool->gemsInExistence;
-  StartTrack();
-  int kept = 0, fresh = 0;
-  for (eng::Transform* p : container->children())
-    for (Coin* c : p->gameObject()->GetComponentsInChildren<Coin>())
-      if (Has(c->gameObject()->name, "Diamond")) (made.count(c) ? kept : fresh) += 1;
-  EXPECT_GT(kept, 0);
-  EXPECT_EQ(fresh, pool->gemsInExistence - existed);
-  if (fresh > 0) {
-    EXPECT_TRUE(pool->gemStack.empty());
+  // Run and reload again and again: the gems in the world never pass the cap of 30.
+  for (int reload = 0; reload < 3; ++reload) {
+    SCOPED_TRACE(reload);
+    StartTrack();
+    for (int i = 0; i < 12; ++i) LayNext();
+    int inWorld = 0;
+    for (Coin* c : world().FindObjectsOfType<Coin>(true)) inWorld += Has(c->gameObject()->name, "Diamond");
+    EXPECT_LE(inWorld, pool->maxGems);
+    gm->Restart();
+    Frames(1);
+    Bind();
+    EXPECT_EQ(pool->gemsInExistence, 30);
   }
 }
 

@@ -75,13 +75,25 @@ TEST_F(PoolRules, GemsAreCleanedAndCappedCoinsAndHeartsAreCappedAtTwo) {
   ASSERT_NE(c1, nullptr);
   ASSERT_NE(c2, nullptr);
   EXPECT_EQ(pool->GetNorrikCoin(), nullptr);
-  c1->destroyed = true;
-  pool->AddNorrikCoin(c1);
-  ASSERT_EQ(pool->GetNorrikCoin(), c1);
-  EXPECT_TRUE(c1->destroyed) << "coins come back as they were given";
-  EXPECT_NE(pool->GetHeart(), nullptr);
+  // A collected coin or heart comes back clean, as a gem does: not collected, full size.
+  Coin* h1 = pool->GetHeart();
+  ASSERT_NE(h1, nullptr);
   EXPECT_NE(pool->GetHeart(), nullptr);
   EXPECT_EQ(pool->GetHeart(), nullptr);
+  for (Coin* c : {c1, h1}) {
+    c->Collect();
+    c->passedTime = 1.0f;
+    c->transform().localScale = glm::vec3(0.0f);
+  }
+  pool->AddNorrikCoin(c1);
+  pool->AddHeart(h1);
+  ASSERT_EQ(pool->GetNorrikCoin(), c1);
+  ASSERT_EQ(pool->GetHeart(), h1);
+  for (Coin* c : {c1, h1}) {
+    EXPECT_FALSE(c->destroyed);
+    EXPECT_EQ(c->passedTime, 0.0f);
+    EXPECT_EQ(c->transform().localScale, glm::vec3(1.0f));
+  }
 }
 
 // The two scenes the pool wakes in: the loading scene makes the kept gems, the game scene takes them.
@@ -119,7 +131,8 @@ TEST(PoolScenes, LoadingSceneMakesThirtyKeptGemsAndTheGameSceneStacksTheLiveOnes
   w.EndFrame();
   ASSERT_NE(gamePool, nullptr);
   EXPECT_EQ(gamePool->coinReferences.get(), keeper);
-  EXPECT_EQ(gamePool->gemsInExistence, 19);
+  EXPECT_EQ(gamePool->gemsInExistence, 29) << "the live kept gems";
+  EXPECT_EQ(keeper->pooledCoins.size(), 29u) << "the dead one is dropped from the keeper";
   ASSERT_EQ(gamePool->gemStack.size(), 29u);
   for (const auto& h : gamePool->gemStack) {
     EXPECT_NE(std::find(made.begin(), made.end(), h.get()), made.end());

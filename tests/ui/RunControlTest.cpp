@@ -264,14 +264,4 @@ TEST_F(RunControlTest, ButtonNamesAreUniqueButTheTwoMenuButtons) {
   }
 }
 
-TEST_F(RunControlTest, MenuButtonsThatOpenNothingYetSaySo) {
-  Frames(2);
-  Tap("ShopButton");
-  Tap("LockerButton");
-  Tap("SettingsButton");
-  for (const char* line : {"Shop is not open yet", "Locker is not open yet", "Settings are not open yet"})
-    EXPECT_TRUE(world().log.Contains(line)) << line;
-  EXPECT_TRUE(Shown("MenuPanel")) << "no fake screens";
-}
-
 }  // namespace

@@ -235,37 +235,46 @@ TEST_F(PanelsTest, TallScreensMoveStretchedElementsOnceAtStart) {
   EXPECT_FLOAT_EQ(title->transform.localPosition.y, 100.0f);
 }
 
-// A vertical list whose content holds a button far below the view.
-TEST_F(PanelsTest, ScheduleScrollsTheButtonIntoViewAfterTheLayoutSettles) {
+// The locker's row of item buttons, each showing its item's picture on child 0.
+TEST_F(PanelsTest, ScheduleMovesTheLockerRowToTheItemAfterTheLayoutSettles) {
   Build();
   eng::World& w = engine->world();
-  eng::GameObject* view = w.CreateObject("List", &menu->transform);
-  auto* viewRect = view->AddComponent<eng::RectTransform>();
-  viewRect->size = {600.0f, 400.0f};  // centred: y 760..1160 on the reference canvas
-  auto* scroll = view->AddComponent<eng::ScrollRect>();
-  eng::GameObject* content = w.CreateObject("Content", &view->transform);
-  content->AddComponent<eng::RectTransform>()->size = {600.0f, 2000.0f};
-  scroll->content = content;
-  auto button = [&](const char* name, float y) {
-    eng::GameObject* o = w.CreateObject(name, &content->transform);
-    o->AddComponent<eng::RectTransform>()->size = {500.0f, 100.0f};
-    o->transform.localPosition.y = y;
-    return o->AddComponent<game::ShopButton>();
+  eng::GameObject* tabs = w.CreateObject("Tabs", &menu->transform);
+  tabs->transform.localPosition.y = 123.0f;
+  eng::GameObject* row = w.CreateObject("Row", &menu->transform);
+  for (const char* picture : {"Shop/Thumbnails/Shoes/Blue", "Shop/Thumbnails/Shoes/Red.png", "Shop/Thumbnails/Shoes/RED"}) {
+    eng::GameObject* b = w.CreateObject("Item", &row->transform);
+    w.CreateObject("Picture", &b->transform)->AddComponent<eng::Image>()->picture = picture;
+  }
+  auto button = [&](const char* name, const char* thumbnail) {
+    auto* sb = w.CreateObject(name, &menu->transform)->AddComponent<game::ShopButton>();
+    sb->textAsset = std::make_shared<const game::TextAsset>(game::TextAsset{
+        name, std::string(R"({"partName":["sneaker1"],"materialName":"M","importance":1,"price":5,"thumbnail":")") +
+                  thumbnail + "\"}"});
+    sb->categoryButtonsPanel = tabs;
+    sb->subcategoryButtonsPanel = row;
+    return sb;
   };
-  game::ShopButton* low = button("Low", -700.0f);   // 210..310, below the view
-  game::ShopButton* high = button("High", 600.0f);  // 1510..1610, above it
+  game::ShopButton* red = button("RedDeal", "Shoes/red");  // matches the second and third: the first wins
+  game::ShopButton* blue = button("BlueDeal", "Shoes/Blue");
+  game::ShopButton* none = button("GreenDeal", "Shoes/Green");
   engine->Step(1.0f / 60.0f);
 
-  ui->Schedule(low);
-  EXPECT_EQ(content->transform.localPosition.y, 0.0f) << "not before the next frame";
+  ui->Schedule(red);
+  EXPECT_EQ(row->transform.localPosition.x, 0.0f) << "not before the next frame";
   engine->Step(1.0f / 60.0f);
-  EXPECT_FLOAT_EQ(content->transform.localPosition.y, 550.0f);  // bottom edge on the view's bottom
+  EXPECT_EQ(row->transform.localPosition, glm::vec3(190.0f - 280.0f, 123.0f, 0.0f));
 
   // A second schedule before the first has run replaces the button for both.
-  ui->Schedule(low);
-  ui->Schedule(high);
+  ui->Schedule(red);
+  ui->Schedule(blue);
   engine->Step(1.0f / 60.0f);
-  EXPECT_FLOAT_EQ(content->transform.localPosition.y, -450.0f);  // top edge on the view's top
+  EXPECT_EQ(row->transform.localPosition, glm::vec3(190.0f, 123.0f, 0.0f));
+
+  // No button shows the picture: the row stays.
+  ui->Schedule(none);
+  engine->Step(1.0f / 60.0f);
+  EXPECT_EQ(row->transform.localPosition, glm::vec3(190.0f, 123.0f, 0.0f));
 }
 
 }  // namespace

@@ -1,0 +1,320 @@
+#include <array>
+#include <string>
+
+#include "engine/core/World.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Widgets.h"
+#include "game/art/MeshBuilder.h"
+#include "game/art/ModelSpawner.h"
+#include "game/art/Palette.h"
+#include "game/art/RunnerArt.h"
+#include "game/art/VehicleArt.h"
+#include "game/items/Catalogue.h"
+#include "game/items/Locker.h"
+#include "game/items/LockerButton.h"
+#include "game/items/LockerStage.h"
+#include "game/items/LockerSwipes.h"
+#include "game/runner/Body.h"
+#include "game/runner/Car.h"
+#include "game/runner/Norrik.h"
+#include "game/runner/Plane.h"
+#include "game/runner/Tank.h"
+#include "game/scenes/GameScene.h"
+#include "game/ui/UIManager.h"
+
+namespace game {
+
+namespace {
+
+// ---- Scene values of the locker ----
+
+// The stage stands far below the track, out of every other camera's view.
+constexpr glm::vec3 kStagePosition{0.0f, -300.0f, 0.0f};
+// The runner fills the space between the tabs and the item row.
+constexpr glm::vec3 kCameraPosition{0.0f, 1.0f, 5.4f};
+constexpr glm::vec3 kCameraAngles{2.6f, 180.0f, 0.0f};  // looking back along -z at the models' fronts
+constexpr float kCameraFieldOfView = 36.0f;
+constexpr float kCameraFarClip = 40.0f;
+const glm::vec4 kStageSky{0.36f, 0.30f, 0.58f, 1.0f};
+constexpr float kLightIntensity = 1.05f;
+constexpr float kVehicleYaw = 35.0f;  // vehicles show three quarters of their side
+constexpr float kCarScale = 0.72f, kPlaneScale = 0.68f, kTankScale = 0.68f;  // about the runner's size
+constexpr float kFloorRadius = 1.6f;
+
+// The rarity backgrounds, by importance: basic, common, rare, epic.
+const std::vector<std::string> kRarityPictures = {"Shop/Thumbnails/Rarity/Basic", "Shop/Thumbnails/Rarity/Common",
+                                                  "Shop/Thumbnails/Rarity/Rare", "Shop/Thumbnails/Rarity/Epic"};
+const std::array<const char*, Item::kCategoryCount> kTabCaptions = {"SHOES", "SHIRTS", "SHORTS", "HAIR",
+                                                                     "CAR",   "PLANE",  "TANK"};
+
+const glm::vec4 kSunny{1.00f, 0.82f, 0.24f, 1.0f};
+const glm::vec4 kTurquoise{0.16f, 0.76f, 0.71f, 1.0f};
+const glm::vec4 kInk{0.13f, 0.14f, 0.22f, 1.0f};
+const glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+const glm::vec4 kShadow{0.10f, 0.08f, 0.20f, 0.55f};
+const glm::vec4 kChip{0.05f, 0.07f, 0.16f, 0.45f};
+const glm::vec4 kLabelShade{0.05f, 0.07f, 0.16f, 0.55f};
+
+// Canvas units on the 1080 x 1920 reference.
+constexpr float kTitleFont = 120.0f;
+constexpr float kTabWidth = 140.0f, kTabHeight = 110.0f, kTabStep = 148.0f, kTabFont = 28.0f;
+constexpr float kTabsTop = -300.0f;
+constexpr float kRowHeight = 300.0f, kRowBottom = 70.0f;
+constexpr float kItemWidth = 250.0f, kItemHeight = 280.0f, kPictureSize = 200.0f, kItemFont = 27.0f;
+constexpr float kBackWidth = 240.0f, kBackHeight = 120.0f;
+constexpr float kMarkSize = 56.0f;
+
+// ---- Small builders ----
+
+eng::GameObject* Node(eng::World& w, const std::string& name, eng::GameObject* parent, glm::vec2 anchor,
+                      glm::vec2 pos, glm::vec2 size, glm::vec2 pivot = {0.5f, 0.5f}) {
+  eng::GameObject* o = w.CreateObject(name, &parent->transform);
+  auto* rt = o->AddComponent<eng::RectTransform>();
+  rt->anchor = anchor;
+  rt->pivot = pivot;
+  rt->size = size;
+  o->transform.localPosition = {pos.x, pos.y, 0.0f};
+  return o;
+}
+
+eng::Image* Paint(eng::GameObject* o, glm::vec4 color, float cornerRadius, bool raycast) {
+  auto* img = o->AddComponent<eng::Image>();
+  img->color = color;
+  img->cornerRadius = cornerRadius;
+  img->raycastTarget = raycast;
+  return img;
+}
+
+eng::Text* Label(eng::GameObject* o, const std::string& text, float fontSize, glm::vec4 color) {
+  auto* t = o->AddComponent<eng::Text>();
+  t->text = text;
+  t->fontSize = fontSize;
+  t->color = color;
+  t->bold = true;
+  return t;
+}
+
+eng::MeshPtr FloorMesh() {
+  return art::MeshBuilder::Cached("Locker.Floor", [] {
+    art::MeshBuilder b("Locker.Floor");
+    b.AddCylinder({0.0f, -0.03f, 0.0f}, kFloorRadius, 0.06f, 28, art::Rgb(0x8B7FD1));
+    b.AddCylinder({0.0f, 0.002f, 0.0f}, kFloorRadius * 0.82f, 0.004f, 28, art::Rgb(0xA99EF0));
+    return b.Build();
+  });
+}
+
+struct Stage {
+  eng::GameObject* root;
+  eng::GameObject* light;
+  eng::GameObject* turntable;
+  eng::GameObject* body;
+  eng::GameObject* carShell;
+  eng::GameObject* plane;
+  eng::GameObject* tankHull;
+};
+
+// The locker's models on a turntable, with their own camera and light.
+Stage BuildStage(eng::World& w) {
+  Stage s{};
+  s.root = w.CreateObject("LockerStage");
+  s.root->transform.localPosition = kStagePosition;
+  eng::GameObject* cam = w.CreateObject("LockerCamera", &s.root->transform);
+  cam->transform.localPosition = kCameraPosition;
+  cam->transform.SetLocalEulerAngles(kCameraAngles);
+  auto* camera = cam->AddComponent<eng::Camera>();
+  camera->fieldOfView = kCameraFieldOfView;
+  camera->farClipPlane = kCameraFarClip;
+  camera->backgroundColor = kStageSky;
+  s.light = w.CreateObject("LockerLight", &s.root->transform);
+  s.light->AddComponent<eng::Light>()->intensity = kLightIntensity;
+  s.light->transform.SetLocalEulerAngles({Locker::kLightX, Locker::kLightY, 0.0f});
+  eng::GameObject* floor = w.CreateObject("LockerFloor", &s.root->transform);
+  auto* floorRenderer = floor->AddComponent<eng::MeshRenderer>();
+  floorRenderer->mesh = FloorMesh();
+  floorRenderer->material = art::PaletteMaterial("Painted");
+
+  s.turntable = w.CreateObject("LockerTurntable", &s.root->transform);
+  s.body = art::SpawnModel(w, art::RunnerArt::Build(), &s.turntable->transform);
+  s.body->name = "LockerNorrik";
+  eng::GameObject* carRoot = w.CreateObject("LockerCar", &s.turntable->transform);
+  carRoot->transform.SetLocalEulerAngles({0.0f, kVehicleYaw, 0.0f});
+  carRoot->transform.localScale = glm::vec3(kCarScale);
+  eng::GameObject* car = art::SpawnModel(w, art::VehicleArt::Car(), &carRoot->transform);
+  s.carShell = car->transform.GetChild(0)->gameObject();
+  s.plane = art::SpawnModel(w, art::VehicleArt::Plane(), &s.turntable->transform);
+  s.plane->transform.SetLocalEulerAngles({0.0f, kVehicleYaw, 0.0f});
+  s.plane->transform.localScale = glm::vec3(kPlaneScale);
+  eng::GameObject* tank = art::SpawnModel(w, art::VehicleArt::Tank(), &s.turntable->transform);
+  tank->transform.SetLocalEulerAngles({0.0f, kVehicleYaw, 0.0f});
+  tank->transform.localScale = glm::vec3(kTankScale);
+  s.tankHull = tank->transform.GetChild(0)->gameObject();
+  for (eng::GameObject* hidden : {carRoot, s.plane, tank}) hidden->SetActive(false);
+  s.root->SetActive(false);  // the locker panel shows it
+  return s;
+}
+
+eng::GameObject* Descendant(eng::Component* c, const char* name) {
+  if (!c) return nullptr;
+  eng::Transform* t = c->transform().Find(name);
+  return t ? t->gameObject() : nullptr;
+}
+
+// An item button: the rarity background (its own image), the picture on child 0, a shade behind
+// the label on child 1, the label on child 2.
+eng::PrefabPtr ItemButtonTemplate() {
+  return eng::MakePrefab("LockerItem", [](eng::World& w, eng::Transform* parent) {
+    eng::GameObject* b = w.CreateObject("LockerItem", parent);
+    auto* rt = b->AddComponent<eng::RectTransform>();
+    rt->anchor = {0.0f, 0.5f};
+    rt->pivot = {0.0f, 0.5f};
+    rt->size = {kItemWidth, kItemHeight};
+    Paint(b, kWhite, 0.0f, true);
+    auto* button = b->AddComponent<eng::Button>();
+    auto* lockerButton = b->AddComponent<LockerButton>();
+    Paint(Node(w, "Picture", b, {0.5f, 0.5f}, {0.0f, 22.0f}, {kPictureSize, kPictureSize}), kWhite, 0.0f, false);
+    // The mark of the item the model has on: a sunny disc with a tick.
+    eng::GameObject* mark = Node(w, "OnModel", b, {1.0f, 1.0f}, {-10.0f, -10.0f}, {kMarkSize, kMarkSize}, {1.0f, 1.0f});
+    Paint(mark, kSunny, kMarkSize * 0.5f, false);
+    Paint(Node(w, "TickShort", mark, {0.5f, 0.5f}, {-8.0f, -2.0f}, {9.0f, 20.0f}), kInk, 4.0f, false)
+        ->gameObject()->transform.SetLocalEulerAngles({0.0f, 0.0f, 45.0f});
+    Paint(Node(w, "TickLong", mark, {0.5f, 0.5f}, {5.0f, 3.0f}, {9.0f, 34.0f}), kInk, 4.0f, false)
+        ->gameObject()->transform.SetLocalEulerAngles({0.0f, 0.0f, -40.0f});
+    mark->SetActive(false);
+    eng::GameObject* label = Node(w, "Label", b, {0.5f, 0.0f}, {0.0f, 12.0f}, {kItemWidth - 24.0f, 46.0f}, {0.5f, 0.0f});
+    Paint(label, kLabelShade, 18.0f, false);
+    Label(label, "", kItemFont, kWhite);
+    const eng::Handle<LockerButton> handle(lockerButton);
+    button->AddListener([handle] {
+      if (LockerButton* l = handle.get()) l->Apply();
+    });
+    return b;
+  });
+}
+
+}  // namespace
+
+void BuildLocker(eng::World& world, GameSceneRefs& refs) {
+  eng::World& w = world;
+  const CategoryLists lists = Catalogue::Load(w.log);
+  const Stage stage = BuildStage(w);
+
+  // ---- The locker ----
+  auto* locker = w.CreateObject("Locker")->AddComponent<Locker>();
+  locker->sneakers = lists[0];
+  locker->tshirts = lists[1];
+  locker->pants = lists[2];
+  locker->hair = lists[3];
+  locker->car = lists[4];
+  locker->plane = lists[5];
+  locker->tank = lists[6];
+  locker->colors = kRarityPictures;
+  locker->lightning = stage.light;
+  locker->uiManager = refs.ui;
+  locker->bodies = {stage.body};
+  locker->cars = {stage.carShell};
+  locker->planes = {stage.plane};
+  locker->tanks = {stage.tankHull};
+  // The runner of the game wears the same outfit.
+  if (Norrik* n = refs.norrik) {
+    if (eng::GameObject* o = Descendant(n->body.get(), "NorrikModel")) locker->bodies.push_back(o);
+    if (eng::GameObject* o = Descendant(n->car.get(), "Body")) locker->cars.push_back(o);
+    if (eng::GameObject* o = Descendant(n->plane.get(), "Plane")) locker->planes.push_back(o);
+    if (eng::GameObject* o = Descendant(n->tank.get(), "Hull")) locker->tanks.push_back(o);
+    n->locker = locker;
+  }
+  locker->buttonTemplate = ItemButtonTemplate();
+  refs.locker = locker;
+  if (!refs.canvas || !refs.ui) return;
+
+  // ---- The panel: the stage shows through its middle ----
+  eng::GameObject* panel = w.CreateObject("LockerPanel", &refs.canvas->transform);
+  panel->AddComponent<eng::RectTransform>()->stretch = true;
+  auto* stageSwitch = panel->AddComponent<LockerStage>();
+  stageSwitch->stage = stage.root;
+  stageSwitch->sceneCamera = refs.gameCamera;
+  refs.lockerPanel = panel;
+
+  eng::GameObject* drag = w.CreateObject("LockerDragArea", &panel->transform);
+  drag->AddComponent<eng::RectTransform>()->stretch = true;
+  Paint(drag, {0.0f, 0.0f, 0.0f, 0.0f}, 0.0f, true);
+  drag->AddComponent<LockerSwipes>()->norrik = stage.turntable;
+
+  Label(Node(w, "TitleShadow", panel, {0.5f, 1.0f}, {5.0f, -157.0f}, {700.0f, 150.0f}), "LOCKER", kTitleFont, kShadow);
+  Label(Node(w, "Title", panel, {0.5f, 1.0f}, {0.0f, -150.0f}, {700.0f, 150.0f}), "LOCKER", kTitleFont, kSunny);
+
+  eng::GameObject* back = Node(w, "LockerBackButton", panel, {0.0f, 1.0f}, {36.0f, -40.0f}, {kBackWidth, kBackHeight},
+                               {0.0f, 1.0f});
+  Paint(back, kTurquoise, kBackHeight * 0.5f, true);
+  auto* backButton = back->AddComponent<eng::Button>();
+  Label(Node(w, "Caption", back, {0.5f, 0.5f}, {0.0f, 0.0f}, {kBackWidth, kBackHeight}), "BACK", 56.0f, kWhite);
+
+  // Tabs: child i is the tab of category i.
+  eng::GameObject* tabs = Node(w, "LockerTabs", panel, {0.5f, 1.0f}, {0.0f, kTabsTop},
+                               {kTabStep * float(Item::kCategoryCount), kTabHeight}, {0.5f, 1.0f});
+  std::vector<eng::Handle<eng::Image>> tabFaces;
+  std::vector<eng::Handle<eng::Text>> tabTexts;
+  std::vector<eng::Button*> tabButtons;
+  for (int i = 0; i < Item::kCategoryCount; ++i) {
+    const float x = (float(i) - float(Item::kCategoryCount - 1) * 0.5f) * kTabStep;
+    eng::GameObject* tab = Node(w, "LockerTab" + std::to_string(i), tabs, {0.5f, 0.5f}, {x, 0.0f},
+                                {kTabWidth, kTabHeight});
+    tabFaces.emplace_back(Paint(tab, kTurquoise, 30.0f, true));
+    tabButtons.push_back(tab->AddComponent<eng::Button>());
+    tab->AddComponent<LockerButton>()->locker = locker;
+    tabTexts.emplace_back(Label(Node(w, "Caption", tab, {0.5f, 0.5f}, {0.0f, 0.0f}, {kTabWidth, kTabHeight}),
+                                kTabCaptions[size_t(i)], kTabFont, kWhite));
+  }
+  for (int i = 0; i < Item::kCategoryCount; ++i) {
+    const eng::Handle<LockerButton> tab(tabButtons[size_t(i)]->GetComponent<LockerButton>());
+    tabButtons[size_t(i)]->AddListener([tab, tabFaces, tabTexts, i] {
+      if (LockerButton* t = tab.get()) t->OpenSubMenu();
+      for (size_t k = 0; k < tabFaces.size(); ++k) {
+        const bool selected = int(k) == i;
+        if (eng::Image* face = tabFaces[k].get()) face->color = selected ? kSunny : kTurquoise;
+        if (eng::Text* text = tabTexts[k].get()) text->color = selected ? kInk : kWhite;
+      }
+    });
+  }
+
+  // The row of item buttons along the bottom.
+  eng::GameObject* rowBack = Node(w, "LockerItems", panel, {0.5f, 0.0f}, {0.0f, kRowBottom},
+                                  {1040.0f, kRowHeight + 90.0f}, {0.5f, 0.0f});
+  Paint(rowBack, kChip, 40.0f, false);
+  Label(Node(w, "Hint", rowBack, {0.5f, 1.0f}, {0.0f, -34.0f}, {1000.0f, 50.0f}),
+        "Tap to try on  -  BACK wears it", 34.0f, kWhite);
+  eng::GameObject* view = Node(w, "Submenu", rowBack, {0.5f, 0.0f}, {0.0f, 20.0f}, {1000.0f, kRowHeight},
+                               {0.5f, 0.0f});
+  Paint(view, {0.0f, 0.0f, 0.0f, 0.0f}, 0.0f, true);  // drags anywhere on the row scroll it
+  auto* scroll = view->AddComponent<eng::ScrollRect>();
+  scroll->horizontal = true;
+  scroll->vertical = false;
+  eng::GameObject* content = Node(w, "Content", view, {0.0f, 0.5f}, {0.0f, 0.0f}, {70.0f, kRowHeight}, {0.0f, 0.5f});
+  scroll->content = content;
+  locker->submenu = scroll;
+
+  panel->SetActive(false);
+
+  // ---- Opening and leaving ----
+  const eng::Handle<UIManager> ui(refs.ui);
+  const eng::Handle<eng::GameObject> panelHandle(panel);
+  const eng::Handle<Locker> lockerHandle(locker);
+  const eng::Handle<eng::Button> firstTab(tabButtons[0]);
+  if (refs.lockerButton)
+    refs.lockerButton->AddListener([ui, panelHandle, firstTab] {
+      UIManager* u = ui.get();
+      eng::GameObject* p = panelHandle.get();
+      if (!u || !p) return;
+      u->SetPanel(p);
+      if (eng::Button* tab = firstTab.get()) tab->Invoke();  // opens on the shoes
+    });
+  // Leaving wears what was tried on: the look is stored and put on the runner.
+  backButton->AddListener([ui, panelHandle, lockerHandle] {
+    if (Locker* l = lockerHandle.get()) l->UpdateConfigurationFile();
+    if (eng::GameObject* p = panelHandle.get()) p->SetActive(false);
+    if (UIManager* u = ui.get()) u->SetMainMenuPanel();
+  });
+}
+
+}  // namespace game

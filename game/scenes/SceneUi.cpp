@@ -1,0 +1,79 @@
+#include "game/scenes/SceneUi.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/World.h"
+#include "engine/io/Assets.h"
+#include "engine/ui/RectTransform.h"
+
+namespace game::sceneui {
+
+eng::GameObject* Node(eng::World& w, const std::string& name, eng::GameObject* parent, glm::vec2 anchor,
+                      glm::vec2 pos, glm::vec2 size, glm::vec2 pivot) {
+  eng::GameObject* o = w.CreateObject(name, parent ? &parent->transform : nullptr);
+  auto* rt = o->AddComponent<eng::RectTransform>();
+  rt->anchor = anchor;
+  rt->pivot = pivot;
+  rt->size = size;
+  o->transform.localPosition = {pos.x, pos.y, 0.0f};
+  return o;
+}
+
+eng::GameObject* Stretched(eng::World& w, const std::string& name, eng::GameObject* parent) {
+  eng::GameObject* o = w.CreateObject(name, parent ? &parent->transform : nullptr);
+  o->AddComponent<eng::RectTransform>()->stretch = true;
+  return o;
+}
+
+eng::Image* Paint(eng::GameObject* o, glm::vec4 color, float cornerRadius, bool raycast) {
+  auto* img = o->AddComponent<eng::Image>();
+  img->color = color;
+  img->cornerRadius = cornerRadius;
+  img->raycastTarget = raycast;
+  return img;
+}
+
+eng::Text* Label(eng::GameObject* o, const std::string& text, float fontSize, glm::vec4 color, bool bold,
+                 eng::TextAlign align) {
+  auto* t = o->AddComponent<eng::Text>();
+  t->text = text;
+  t->fontSize = fontSize;
+  t->color = color;
+  t->bold = bold;
+  t->align = align;
+  return t;
+}
+
+eng::Text* TextAt(eng::World& w, const std::string& name, eng::GameObject* parent, glm::vec2 anchor,
+                  glm::vec2 pos, glm::vec2 size, const std::string& text, float fontSize, glm::vec4 color,
+                  bool bold, eng::TextAlign align) {
+  return Label(Node(w, name, parent, anchor, pos, size), text, fontSize, color, bold, align);
+}
+
+eng::Button* MakeButton(eng::World& w, const std::string& name, eng::GameObject* parent, glm::vec2 anchor,
+                        glm::vec2 pos, glm::vec2 size, glm::vec4 color, const std::string& caption,
+                        float fontSize, glm::vec4 textColor, eng::Text** captionOut) {
+  eng::GameObject* o = Node(w, name, parent, anchor, pos, size);
+  Paint(o, color, std::min(size.x, size.y) * 0.5f, true);
+  auto* b = o->AddComponent<eng::Button>();
+  eng::Text* t = Label(Stretched(w, "Caption", o), caption, fontSize, textColor);
+  if (captionOut) *captionOut = t;
+  return b;
+}
+
+std::string LoadTextAsset(eng::World& w, const std::string& relative) {
+  std::ifstream in(eng::AssetPath(relative), std::ios::binary);
+  if (!in) {
+    w.log.Info("Text missing: " + relative);
+    return {};
+  }
+  std::ostringstream s;
+  s << in.rdbuf();
+  std::string text = s.str();
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  return text;
+}
+
+}  // namespace game::sceneui

@@ -1,0 +1,26 @@
+#include "game/ui/SettingsSnapshot.h"
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/World.h"
+#include "game/ui/AudioManager.h"
+#include "game/ui/SettingsManager.h"
+
+namespace game {
+
+nlohmann::ordered_json SettingsSnapshot(eng::World& world) {
+  const SettingsManager* s = world.FindObjectOfType<SettingsManager>(true);
+  if (!s) return nullptr;
+  nlohmann::ordered_json j;
+  j["music"] = s->MusicOn() ? 1 : 0;
+  j["sfx"] = s->SfxOn() ? 1 : 0;
+  j["language"] = s->languageIndex == 1 ? "EN" : "RO";
+  j["termsPopup"] = s->TermsShown();
+  const eng::GameObject* popup = s->settingsPopup.get();
+  j["open"] = popup && popup->activeInHierarchy();
+  const eng::GameObject* music = world.Find(kBackgroundMusic);
+  const auto* source = music ? music->GetComponent<eng::AudioSource>() : nullptr;
+  j["musicVolume"] = source ? nlohmann::ordered_json(source->volume) : nlohmann::ordered_json(nullptr);
+  return j;
+}
+
+}  // namespace game

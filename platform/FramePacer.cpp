@@ -1,0 +1,38 @@
+#include "platform/FramePacer.h"
+
+#include <thread>
+
+namespace plat {
+
+namespace {
+constexpr double kUnsyncedFactor = 1.15;  // a loop this much faster than the rate is not synced
+constexpr auto kWatchWindow = std::chrono::seconds(1);
+}  // namespace
+
+FramePacer::FramePacer(int hz)
+    : hz_(hz > 0 ? hz : kFallbackHz),
+      period_(std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / hz_))) {}
+
+FramePacer::Clock::time_point FramePacer::NextDeadline(Clock::time_point deadline, Clock::time_point now) const {
+  const Clock::time_point next = deadline + period_;
+  return next + period_ < now ? now + period_ : next;
+}
+
+void FramePacer::EndFrame() {
+  const Clock::time_point now = Clock::now();
+  if (!enabled_) {
+    if (windowFrames_++ == 0) windowStart_ = now;
+    if (now - windowStart_ >= kWatchWindow) {
+      const double seconds = std::chrono::duration<double>(now - windowStart_).count();
+      if (double(windowFrames_ - 1) / seconds > hz_ * kUnsyncedFactor) enabled_ = true;
+      windowFrames_ = 0;
+    }
+    if (!enabled_) return;
+    deadline_ = now;
+  }
+  if (deadline_ == Clock::time_point{}) deadline_ = now;
+  deadline_ = NextDeadline(deadline_, now);
+  std::this_thread::sleep_until(deadline_);
+}
+
+}  // namespace plat

@@ -1,0 +1,284 @@
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <set>
+
+#include "engine/io/Clock.h"
+#include "game/items/DealGenerator.h"
+#include "game/items/Item.h"
+#include "game/items/ItemShop.h"
+#include "game/items/Locker.h"
+#include "game/items/LockerConfiguration.h"
+#include "game/items/MyListBank.h"
+#include "game/items/TimeManager.h"
+#include "game/ui/CircularList.h"
+#include "game/ui/PopupManager.h"
+#include "tests/support/GameFixture.h"
+
+namespace {
+
+// The device's clock at a fixed instant; local time is UTC.
+class FixedClock : public eng::Clock {
+ public:
+  double now = 1767225600.0 + 14 * 86400.0 + 10 * 3600.0;  // 2026-01-15 10:00:00
+  double UnixNow() const override { return now; }
+  std::optional<eng::LocalDateTime> ToLocal(double s) const override {
+    const std::time_t t = std::time_t(s);
+    std::tm tm{};
+    if (!gmtime_r(&t, &tm)) return std::nullopt;
+    eng::LocalDateTime d;
+    d.year = tm.tm_year + 1900;
+    d.month = tm.tm_mon + 1;
+    d.day = tm.tm_mday;
+    d.hour = tm.tm_hour;
+    d.minute = tm.tm_min;
+    d.second = tm.tm_sec;
+    d.dayOfYear = tm.tm_yday + 1;
+    return d;
+  }
+};
+
+class ItemShopTest : public GameFixture {
+ protected:
+  void SetUp() override {
+    GameFixture::SetUp();
+    UseClock();
+  }
+  void UseClock() { world().SetService<eng::Clock>(&clock); }
+  // A relaunch: process state back as at application start, the scene built afresh, the store kept.
+  void Relaunch() {
+    Boot(1);
+    UseClock();
+  }
+  game::ItemShop* shop() { return Find<game::ItemShop>("ItemShop"); }
+  std::vector<std::string> DealNames() {
+    std::vector<std::string> names;
+    for (const auto& d : shop()->textAsset) names.push_back(d->name);
+    return names;
+  }
+  // The sellable catalogue in catalogue order.
+  std::vector<game::TextAssetPtr> Candidates() {
+    std::vector<game::TextAssetPtr> out;
+    for (const auto& f : shop()->locker->CatalogueInOrder())
+      if (auto item = game::Item::Parse(f->text); item && item->importance != 0) out.push_back(f);
+    return out;
+  }
+  std::vector<std::string> ExpectedDeals(int day) {
+    const auto candidates = Candidates();
+    std::vector<std::string> names;
+    for (int i : game::DealGenerator::Draw(int(candidates.size()), day)) names.push_back(candidates[size_t(i)]->name);
+    return names;
+  }
+  game::Item ItemOf(const game::TextAssetPtr& f) { return *game::Item::Parse(f->text); }
+  int CountLog(const std::string& text) {
+    int n = 0;
+    for (const std::string& line : world().log.Drain()) n += line.find(text) != std::string::npos;
+    return n;
+  }
+  // Opens the shop from the menu and waits out the (failing, no service configured) fetch.
+  void OpenShop() {
+    Tap("ShopButton");
+    Frames(20);
+  }
+  game::TextAssetPtr FirstDealOf(int category) {
+    for (const auto& d : shop()->textAsset)
+      if (ItemOf(d).Category() == category) return d;
+    return nullptr;
+  }
+
+  FixedClock clock;
+};
+
+TEST_F(ItemShopTest, WithoutADayTheDefaultShopShowsTwentyDealsOfSeedTen) {
+  OpenShop();
+  EXPECT_TRUE(world().log.Contains("Making a web request for shop:"));
+  EXPECT_EQ(game::TimeManager::day, -1);
+  EXPECT_EQ(DealNames(), ExpectedDeals(-1));
+  EXPECT_EQ(shop()->todayDealsInfoText->text, "DEFAULT\n SHOP");
+  const auto* grid = shop()->forSaleButtons->GetComponent<eng::RectTransform>();
+  EXPECT_EQ(grid->size, glm::vec2(900.0f, 4295.0f));
+  ASSERT_NE(world().Find("Deal19"), nullptr);
+  EXPECT_EQ(world().Find("Deal20"), nullptr);
+  EXPECT_FALSE(prefs->HasKey("day"));
+}
+
+TEST_F(ItemShopTest, ADayFetchedEarlierTodayIsReusedUntilTheNextLaunch) {
+  // As after a good fetch today: the stored day and today's day of the month.
+  prefs->SetInt("day", 42);
+  game::TimeManager::lastDayUpdate = 15;
+  OpenShop();
+  EXPECT_TRUE(world().log.Contains("shop: cheie si lastday == day"));
+  EXPECT_FALSE(world().log.Contains("Making a web request for shop:"));
+  EXPECT_EQ(DealNames(), ExpectedDeals(42));
+  EXPECT_EQ(shop()->todayDealsInfoText->text, "TODAY'S\n DEALS");
+  EXPECT_EQ(shop()->forSaleButtons->GetComponent<eng::RectTransform>()->size, glm::vec2(900.0f, 2220.0f));
+
+  // Another day of the month: fetch again.
+  clock.now += 86400.0;
+  world().log.Drain();
+  Tap("ShopBackButton");
+  Tap("ShopButton");
+  EXPECT_TRUE(world().log.Contains("Making a web request for shop:"));
+
+  // A relaunch forgets the last fetch, so the first opening fetches whatever the store says.
+  prefs->SetInt("day", 42);
+  Relaunch();
+  Tap("ShopButton");
+  EXPECT_TRUE(world().log.Contains("Making a web request for shop:"));
+}
+
+TEST_F(ItemShopTest, TheOpenShopFlagReopensTheShopOnTheStoredDayWithoutAFetch) {
+  prefs->SetInt("day", 200);
+  prefs->SetInt("OpenShop", 1);
+  Relaunch();
+  Frames(2);
+  EXPECT_TRUE(world().log.Contains("open shop:"));
+  EXPECT_FALSE(world().log.Contains("Making a web request for shop:"));
+  EXPECT_EQ(prefs->GetInt("OpenShop", -1), 0);
+  EXPECT_EQ(game::TimeManager::day, 200);
+  EXPECT_EQ(DealNames(), ExpectedDeals(200));
+  EXPECT_TRUE(world().Find("ItemShopPanel"));
+
+  // Consumed: the next launch stays on the menu.
+  Relaunch();
+  Frames(2);
+  EXPECT_EQ(world().Find("ItemShopPanel"), nullptr);
+}
+
+TEST_F(ItemShopTest, GoingBackToTheShopStoresItsFlagAndReloadsTheGame) {
+  shop()->GoBackToShopV2();
+  Frames(2);
+  EXPECT_EQ(prefs->GetInt(game::ItemShop::kReturnFlagKey, 0), 1);
+  EXPECT_EQ(world().scenes.activeSceneName(), "Game");
+}
+
+TEST_F(ItemShopTest, BuyingWithExactlyThePriceLeavesNoCoinsAndGrantsTheItem) {
+  OpenShop();
+  Tap("Deal0");
+  const game::TextAssetPtr deal = shop()->textAsset[0];
+  const game::Item item = ItemOf(deal);
+  EXPECT_EQ(shop()->currentPreviewItem, deal);
+  EXPECT_EQ(shop()->price->text, "BUY FOR\n" + std::to_string(item.price));
+  prefs->SetInt("coin", item.price);
+  world().log.Drain();
+  Tap("BuyButton");
+  EXPECT_EQ(prefs->GetInt("coin", -1), 0);
+  EXPECT_TRUE(game::Item::IsOwned(*prefs, deal->name));
+  EXPECT_EQ(CountLog("shop: buy"), 1);
+  // Worn from now on: the stored outfit has the item's material.
+  const auto config = game::LockerConfiguration::Parse(prefs->GetString("configuration"));
+  ASSERT_TRUE(config);
+  const std::string wanted = item.materialName;
+  const bool worn = config->carMaterial == wanted || config->planeMaterial == wanted ||
+                    config->tankMaterial == wanted ||
+                    std::count(config->bodyMaterials.begin(), config->bodyMaterials.end(), wanted) > 0;
+  EXPECT_TRUE(worn) << prefs->GetString("configuration");
+  // The rebuilt grid shows the deal as owned, and the coin counters say 0.
+  Frames(1);
+  eng::Transform* found = shop()->forSaleButtons->transform.Find("Deal0");  // under the hidden deals view
+  ASSERT_NE(found, nullptr);
+  eng::GameObject* button = found->gameObject();
+  EXPECT_TRUE(button->transform.GetChild(3) != nullptr);
+  EXPECT_FALSE(button->transform.GetChild(3)->gameObject()->activeSelf());
+  EXPECT_EQ(world().Find("ShopCoins")->transform.GetChild(3)->gameObject()->GetComponent<eng::Text>()->text, "0");
+}
+
+TEST_F(ItemShopTest, ShortOfCoinsTheShopSaysSoAndNothingElseChanges) {
+  OpenShop();
+  Tap("Deal1");
+  const game::TextAssetPtr deal = shop()->textAsset[1];
+  prefs->SetInt("coin", ItemOf(deal).price - 1);
+  const std::string outfit = prefs->GetString("configuration");
+  const auto before = prefs->Entries();
+  Tap("BuyButton");
+  Frames(1);
+  EXPECT_EQ(prefs->GetInt("coin"), ItemOf(deal).price - 1);
+  EXPECT_FALSE(game::Item::IsOwned(*prefs, deal->name));
+  EXPECT_EQ(prefs->GetString("configuration"), outfit);
+  EXPECT_EQ(prefs->Entries().size(), before.size());
+  EXPECT_FALSE(world().log.Contains("shop: buy"));
+  const auto popups = game::PopupManager::OpenPopups(world());
+  ASSERT_EQ(popups.size(), 1u);
+  EXPECT_EQ(popups[0].title, "Oops..");
+  EXPECT_EQ(popups[0].message, "Not enough Deviriruded!\n\nGo buy some!");
+  EXPECT_EQ(popups[0].picture, std::optional<std::string>("UI/Arrow"));
+  // The coins come to the front of the panel.
+  eng::GameObject* coins = world().Find("ShopCoins");
+  EXPECT_EQ(coins->transform.GetSiblingIndex(), coins->transform.parent()->childCount() - 1);
+}
+
+TEST_F(ItemShopTest, OwnedDealsOpenTheLockerInsteadOfThePreview) {
+  OpenShop();
+  const game::TextAssetPtr deal = shop()->textAsset[2];
+  game::Item::MarkOwned(*prefs, deal->name);
+  Tap("Deal2");
+  EXPECT_EQ(shop()->currentPreviewItem, nullptr);
+  EXPECT_EQ(world().Find("ItemShopPanel"), nullptr);
+  EXPECT_EQ(shop()->locker->selectedCategory, ItemOf(deal).Category());
+  EXPECT_TRUE(world().log.Contains("CLICKEDDeal2"));
+}
+
+TEST_F(ItemShopTest, ThePreviewShowsTheModelOfTheItemsKind) {
+  OpenShop();
+  game::ItemShop* s = shop();
+  eng::GameObject* body = s->bodies[0].get();
+  const game::TextAssetPtr clothing = FirstDealOf(0) ? FirstDealOf(0) : FirstDealOf(1);
+  game::TextAssetPtr vehicle = FirstDealOf(4);
+  if (!vehicle) vehicle = FirstDealOf(5);
+  if (!vehicle) vehicle = FirstDealOf(6);
+  ASSERT_TRUE(clothing && vehicle) << "the default shop has clothes and vehicles";
+  s->PreviewItem(vehicle);
+  EXPECT_FALSE(body->activeSelf());
+  s->PreviewItem(clothing);
+  EXPECT_TRUE(body->activeSelf());
+  EXPECT_EQ(s->currentPreviewItem, clothing);
+  // The clothing's parts wear its material; the same item again changes nothing.
+  const game::Item item = ItemOf(clothing);
+  eng::Transform* part = body->transform.Find(item.partName[0]);
+  ASSERT_NE(part, nullptr);
+  ASSERT_NE(part->gameObject()->GetComponent<eng::MeshRenderer>()->material, nullptr);
+  s->price->text = "unchanged";
+  s->PreviewItem(clothing);
+  EXPECT_EQ(s->price->text, "unchanged");
+}
+
+TEST_F(ItemShopTest, TheListStartsFromThePressedDealAndSkipsOwnedOnes) {
+  OpenShop();
+  game::ItemShop* s = shop();
+  game::MyListBank* bank = s->myListBank.get();
+  // Deals A, B, C, D with B owned and C pressed: C, then A, then D.
+  s->textAsset.resize(4);
+  game::Item::MarkOwned(*prefs, s->textAsset[1]->name);
+  s->enteredPreivewItem = s->textAsset[2];
+  bank->Refresh();
+  EXPECT_EQ(bank->contents, (std::vector<int>{2, 0, 3}));
+  for (const auto& d : s->textAsset) game::Item::MarkOwned(*prefs, d->name);
+  bank->Refresh();
+  EXPECT_TRUE(bank->contents.empty());
+}
+
+TEST_F(ItemShopTest, TheCentreOfTheListIsThePreviewedDeal) {
+  OpenShop();
+  Tap("Deal3");
+  Frames(2);
+  game::ItemShop* s = shop();
+  EXPECT_EQ(s->currentPreviewItem, s->textAsset[3]);
+  Tap("PreviewNextButton");
+  Frames(40);
+  // The next entry: the unowned deals in falling order after the pressed one.
+  EXPECT_EQ(s->currentPreviewItem, s->textAsset[2]);
+}
+
+TEST(ItemShopRules, CountdownAndGridHeight) {
+  struct Case {
+    int h, m, s;
+    const char* text;
+  };
+  for (const Case& c : {Case{23, 59, 59, "00:00:00"}, Case{0, 0, 0, "23:59:59"}, Case{12, 30, 5, "11:29:54"}})
+    EXPECT_EQ(game::ItemShop::CountdownText(c.h, c.m, c.s), c.text);
+  EXPECT_EQ(game::ItemShop::ForSaleHeight(10), 2220.0f);
+  EXPECT_EQ(game::ItemShop::ForSaleHeight(20), 4295.0f);
+  EXPECT_EQ(game::ItemShop::ForSaleHeight(1), 560.0f);
+}
+
+}  // namespace

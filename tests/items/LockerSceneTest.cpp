@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "game/items/Item.h"
+#include "game/items/Locker.h"
+#include "game/items/LockerSnapshot.h"
+#include "game/items/LockerSwipes.h"
+#include "engine/ui/EventSystem.h"
+#include "tests/support/GameFixture.h"
+
+namespace {
+
+// The locker in the real "Game" scene, as a player meets it from the menu.
+class LockerSceneTest : public GameFixture {
+ protected:
+  game::Locker* locker() { return world().FindObjectOfType<game::Locker>(true); }
+  std::string Worn(const char* root, const char* part) {
+    // Hidden models count too: the stage and the vehicle forms are often inactive.
+    eng::Transform* r = nullptr;
+    for (eng::GameObject* o : world().RootObjects())
+      if (!r) r = o->name == root ? &o->transform : o->transform.Find(root);
+    eng::Transform* t = r ? r->Find(part) : nullptr;
+    auto* renderer = t ? t->gameObject()->GetComponent<eng::MeshRenderer>() : nullptr;
+    return renderer && renderer->material ? renderer->material->name : "(none)";
+  }
+  nlohmann::ordered_json Snap() { return game::LockerSnapshot(world()); }
+  eng::Camera* DrawnCamera() {
+    for (eng::Camera* c : world().FindObjectsOfType<eng::Camera>())
+      if (c->isActiveAndEnabled()) return c;
+    return nullptr;
+  }
+};
+
+TEST_F(LockerSceneTest, MenuOpensTheLockerOnItsStageAndBackWearsWhatWasTriedOn) {
+  Frames(2);
+  EXPECT_EQ(DrawnCamera()->gameObject()->name, "Main Camera");
+  Tap("LockerButton");
+  Frames(1);
+  EXPECT_TRUE(world().Find("LockerPanel"));
+  EXPECT_FALSE(world().Find("MenuPanel"));
+  EXPECT_EQ(DrawnCamera()->gameObject()->name, "LockerCamera");
+  auto snap = Snap();
+  EXPECT_EQ(snap["selectedCategory"], 0);
+  EXPECT_EQ(snap["model"], "runner");
+  EXPECT_EQ(snap["items"], nlohmann::ordered_json::array({"ClassicSneakers"}));  // only the free pair
+
+  game::Item::MarkOwned(*prefs, "NeonTShirt");
+  Tap("LockerTab1");
+  Frames(1);
+  snap = Snap();
+  EXPECT_EQ(snap["items"], nlohmann::ordered_json::array({"SunnyTShirt", "NeonTShirt"}));
+  EXPECT_EQ(snap["onModel"], nlohmann::ordered_json::array({"SunnyTShirt"}));
+  Tap("LockerItem1");
+  EXPECT_EQ(Worn("LockerNorrik", "t-shirt"), "TShirtNeon");
+  EXPECT_EQ(Snap()["onModel"], nlohmann::ordered_json::array({"NeonTShirt"}));
+  EXPECT_EQ(Worn("NorrikModel", "t-shirt"), "TShirt");  // only tried on so far
+
+  Tap("LockerBackButton");
+  Frames(1);
+  EXPECT_TRUE(world().Find("MenuPanel"));
+  EXPECT_FALSE(world().Find("LockerPanel"));
+  EXPECT_EQ(DrawnCamera()->gameObject()->name, "Main Camera");
+  EXPECT_EQ(Worn("NorrikModel", "t-shirt"), "TShirtNeon");
+  EXPECT_EQ(Snap()["configuration"]["bodyMaterials"][3], "TShirtNeon");
+
+  // The next launch wears it from the start.
+  Boot(2);
+  Frames(2);
+  EXPECT_EQ(Worn("NorrikModel", "t-shirt"), "TShirtNeon");
+  EXPECT_EQ(Worn("LockerNorrik", "t-shirt"), "TShirtNeon");
+}
+
+TEST_F(LockerSceneTest, PaintJobsReachTheRunnersVehicles) {
+  game::Item::MarkOwned(*prefs, "PurpleCar");
+  Frames(2);
+  Tap("LockerButton");
+  Tap("LockerTab4");
+  Frames(1);
+  EXPECT_EQ(Snap()["model"], "car");
+  EXPECT_EQ(Snap()["items"], nlohmann::ordered_json::array({"RedCar", "PurpleCar"}));
+  Tap("LockerItem1");
+  Tap("LockerBackButton");
+  EXPECT_EQ(Worn("CarForm", "Body"), "NorrikCar2");
+  EXPECT_EQ(Worn("CarForm", "DoorLeft"), "NorrikPortiere2");
+  EXPECT_EQ(Worn("CarForm", "DoorRight"), "NorrikPortiere2");
+  EXPECT_EQ(Snap()["configuration"]["carMaterial"], "NorrikCar2");
+}
+
+TEST_F(LockerSceneTest, UnreadableStoredOutfitLeavesTheRunnerAsBuilt) {
+  prefs->SetString("configuration", "{\"bodyMaterials\": [");
+  Boot(3);
+  Frames(2);
+  EXPECT_EQ(Worn("NorrikModel", "t-shirt"), "TShirt");
+  EXPECT_EQ(prefs->GetString("configuration"), "{\"bodyMaterials\": [");  // kept, not replaced
+  EXPECT_TRUE(Snap()["configuration"].is_null());
+}
+
+TEST_F(LockerSceneTest, DragOnTheStageSpinsTheModel) {
+  Frames(2);
+  Tap("LockerButton");
+  Frames(1);
+  eng::GameObject* turntable = world().Find("LockerTurntable");
+  ASSERT_NE(turntable, nullptr);
+  auto* events = world().GetService<eng::EventSystem>();
+  ASSERT_NE(events, nullptr);
+  // A drag across the middle of the screen, where only the stage shows.
+  const glm::vec2 start = events->ToScreen({540.0f, 1000.0f});
+  events->PointerDown(0, start);
+  for (int i = 1; i <= 10; ++i) {
+    events->PointerMove(0, start + glm::vec2(8.0f * float(i), 0.0f));
+    Frames(1);
+  }
+  events->PointerUp(0, start + glm::vec2(80.0f, 0.0f));
+  const float turned = eng::QuatToEuler(turntable->transform.localRotation).y;
+  EXPECT_GT(turned, 0.5f);
+  Frames(30);  // it coasts on the same way
+  const float coasted = eng::QuatToEuler(turntable->transform.localRotation).y;
+  EXPECT_GT(coasted, turned);
+  // Another category faces the camera again.
+  Tap("LockerTab5");
+  EXPECT_NEAR(eng::QuatToEuler(turntable->transform.localRotation).y, 0.0f, 1e-3f);
+}
+
+}  // namespace

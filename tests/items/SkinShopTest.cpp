@@ -1,0 +1,118 @@
+#include "game/items/Shop.h"
+
+#include <gtest/gtest.h>
+
+#include "app/Snapshot.h"
+#include "engine/render/MeshRenderer.h"
+#include "game/runner/Norrik.h"
+#include "tests/support/GameFixture.h"
+
+namespace {
+
+class SkinShopTest : public GameFixture {
+ protected:
+  void SetUp() override { Relaunch(); }
+  // A launch with the current store, one frame on so every component has started.
+  void Relaunch() {
+    Boot(1);
+    Frames(1);
+  }
+  game::Shop* shop() { return Find<game::Shop>("StorePanel"); }
+  eng::MeshRenderer* Part(const std::string& name) {
+    eng::Transform* t = Find<game::Norrik>("Norrik")->transform().Find(name);
+    return t ? t->gameObject()->GetComponent<eng::MeshRenderer>() : nullptr;
+  }
+  std::string Label() { return shop()->itemLabel->text; }
+  std::string Select() { return shop()->selectText->text; }
+  std::string State() { return shop()->tprice->text; }
+  std::string Panel() { return app::ActivePanel(world()); }
+};
+
+TEST_F(SkinShopTest, ArrowsBrowseTheThreeSkinsRound) {
+  ASSERT_NE(shop(), nullptr);
+  struct Step {
+    bool right;
+    const char* label;
+    const char* picture;
+  } steps[] = {
+      {true, "Red", "UI/SkinRed.png"}, {true, "Green", "UI/SkinGreen.png"}, {true, "Blue", "UI/SkinBlue.png"},
+      {false, "Green", "UI/SkinGreen.png"}, {false, "Red", "UI/SkinRed.png"},
+  };
+  EXPECT_EQ(Label(), "Blue");
+  for (const Step& s : steps) {
+    s.right ? shop()->Right() : shop()->Left();
+    EXPECT_EQ(Label(), s.label);
+    EXPECT_EQ(shop()->shirtPic->picture, s.picture);
+  }
+  shop()->ChangeShirtPic(3);  // not a skin: nothing changes
+  EXPECT_EQ(Label(), "Red");
+}
+
+TEST_F(SkinShopTest, WithNothingStoredTheRunnerKeepsItsLookAndBlueIsOwned) {
+  EXPECT_EQ(Part("t-shirt")->material->name, "TShirt");
+  EXPECT_EQ(Part("hair_v2")->material->name, "Hair");
+  EXPECT_EQ(prefs->GetInt("Blue"), 1);
+  EXPECT_FALSE(prefs->HasKey("skin"));
+  EXPECT_EQ(Select(), "Select");
+  EXPECT_EQ(State(), "Owned");
+}
+
+TEST_F(SkinShopTest, ApplyingANewSkinOwnsItAndTheStoredSkinDressesTheRunnerAtStart) {
+  shop()->Right();
+  EXPECT_EQ(Select(), "Wear") << "a skin not yet owned must not read as the previous one's state";
+  EXPECT_EQ(State(), "Free");
+  shop()->Right();
+  shop()->ApplyShirt();  // Green
+  EXPECT_EQ(prefs->GetInt("Green"), 1);
+  EXPECT_EQ(prefs->GetInt("skin"), 2);
+  EXPECT_EQ(Select(), "Select");
+  EXPECT_EQ(State(), "Owned");
+  EXPECT_EQ(Part("t-shirt")->material, shop()->body_materials[2]);
+  shop()->Left();
+  shop()->Right();
+  EXPECT_EQ(Select(), "Select");
+  EXPECT_EQ(State(), "Owned");
+
+  Relaunch();
+  EXPECT_EQ(shop()->shownSkin, 2);
+  EXPECT_EQ(Label(), "Green");
+  EXPECT_EQ(Part("t-shirt")->material, shop()->body_materials[2]);
+  EXPECT_EQ(Part("hair_v2")->material, shop()->head_materials[2]);
+}
+
+TEST_F(SkinShopTest, AStoredSkinThatIsNoSkinIsIgnored) {
+  for (int bad : {3, -1, 1000000}) {
+    prefs->SetInt("skin", bad);
+    Relaunch();
+    EXPECT_EQ(shop()->shownSkin, 0) << bad;
+    EXPECT_EQ(Part("t-shirt")->material->name, "TShirt") << bad;
+    EXPECT_TRUE(world().log.Contains("is not a skin")) << bad;
+  }
+}
+
+TEST_F(SkinShopTest, TheMenuOpensTheStoreAndClosingReturnsToTheShirtPage) {
+  EXPECT_EQ(Panel(), "menu");
+  Tap("StoreButton");
+  Seconds(0.5f);
+  EXPECT_EQ(Panel(), "store");
+  eng::GameObject* panel = world().Find("StorePanel");
+  EXPECT_EQ(panel->transform.localScale.x, 1.0f);
+  // The store covers the menu: a press on the menu's play button lands on the store instead.
+  eng::GameObject* play = world().Find("PlayButton");
+  eng::Rect r;
+  ASSERT_TRUE(eng::ResolveRect(play, engine->events().screenSize(), r));
+  EXPECT_NE(engine->events().Hit(engine->events().ToScreen(r.center())), play);
+
+  Tap("SkinRightButton");
+  shop()->skinPanel->SetActive(false);  // another page of the store
+  Tap("StoreCloseButton");
+  Frames(2);
+  EXPECT_EQ(panel->transform.localScale.x, 0.0f);
+  EXPECT_EQ(Panel(), "menu");
+  EXPECT_TRUE(shop()->skinPanel->activeSelf());
+  EXPECT_EQ(Label(), "Red");
+  EXPECT_EQ(engine->events().Hit(engine->events().ToScreen(r.center())), play)
+      << "a store shrunk to nothing takes no pointer";
+}
+
+}  // namespace

@@ -1,0 +1,156 @@
+#include "platform/AnalyticsUploader.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/CurlHttpClient.h"
+#include "tests/support/LocalHttpServer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using plat::AnalyticsUploader;
+
+constexpr const char* kToken = "tok-7f3a9c";
+
+std::vector<std::string> Lines(const fs::path& p) {
+  std::vector<std::string> out;
+  std::ifstream in(p);
+  for (std::string l; std::getline(in, l);) out.push_back(l);
+  return out;
+}
+
+// A real local collector: records each batch's events and its authorisation header.
+class AnalyticsUploaderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("norrik-analytics-" + std::to_string(::getpid()) + "-" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    server.server.Post("/track", [this](const httplib::Request& req, httplib::Response& res) {
+      std::lock_guard<std::mutex> l(m);
+      auth.push_back(req.get_header_value("Authorization"));
+      const auto body = nlohmann::json::parse(req.body, nullptr, false);
+      std::vector<std::string> names;
+      if (body.is_object() && body["batch"].is_array())
+        for (const auto& e : body["batch"]) names.push_back(e.value("event", "?"));
+      batches.push_back(names);
+      res.set_content("{\"status\":1}", "application/json");
+    });
+    server.Start();
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  AnalyticsUploader::Config Config(const std::string& endpoint) {
+    AnalyticsUploader::Config c;
+    c.endpoint = endpoint;
+    c.token = kToken;
+    c.dataDir = dir.string();
+    c.batchSize = 20;
+    c.flushSeconds = 0.05;
+    c.requestTimeout = 2.0;
+    return c;
+  }
+  AnalyticsUploader::LogFn Log() {
+    return [this](const std::string& line) {
+      std::lock_guard<std::mutex> l(m);
+      log.push_back(line);
+    };
+  }
+  size_t Received() {
+    std::lock_guard<std::mutex> l(m);
+    size_t n = 0;
+    for (const auto& b : batches) n += b.size();
+    return n;
+  }
+
+  fs::path dir;
+  LocalHttpServer server;
+  eng::MainThreadQueue queue;
+  plat::CurlHttpClient http{queue};
+  std::mutex m;
+  std::vector<std::vector<std::string>> batches;
+  std::vector<std::string> auth;
+  std::vector<std::string> log;
+};
+
+TEST_F(AnalyticsUploaderTest, BatchesReachTheCollectorInOrderWithTheToken) {
+  AnalyticsUploader up(Config(server.url("/track")), &http, Log());
+  for (int i = 0; i < 45; ++i) up.Track("event" + std::to_string(i), nlohmann::ordered_json::object());
+  ASSERT_TRUE(DrainUntil(queue, [&] { return up.sentCount() == 45; }));
+  EXPECT_EQ(up.queuedCount(), 0u);
+  std::lock_guard<std::mutex> l(m);
+  ASSERT_GE(batches.size(), 3u);
+  std::vector<std::string> all;
+  for (const auto& b : batches) {
+    EXPECT_LE(b.size(), 20u);
+    all.insert(all.end(), b.begin(), b.end());
+  }
+  ASSERT_EQ(all.size(), 45u);
+  for (int i = 0; i < 45; ++i) EXPECT_EQ(all[size_t(i)], "event" + std::to_string(i));
+  for (const auto& a : auth) EXPECT_EQ(a, std::string("Bearer ") + kToken);
+}
+
+TEST_F(AnalyticsUploaderTest, NothingIsLostWhileTheCollectorIsDownAndTheTokenIsNeverLogged) {
+  const std::string down = "http://127.0.0.1:" + std::to_string(ClosedLocalPort()) + "/track";
+  {
+    AnalyticsUploader up(Config(down), &http, Log());
+    for (const char* e : {"Time API Succes", "Fail Restore Android", "hat_red"})
+      up.Track(e, nlohmann::ordered_json::object());
+    ASSERT_TRUE(DrainUntil(queue, [&] {
+      std::lock_guard<std::mutex> l(m);
+      return !log.empty();
+    }));
+    EXPECT_EQ(up.sentCount(), 0u);
+    EXPECT_EQ(up.queuedCount(), 3u);
+  }  // a normal exit with the collector still down
+  EXPECT_EQ(Lines(dir / AnalyticsUploader::kQueueFile).size(), 3u);
+  for (const auto& line : log) EXPECT_EQ(line.find(kToken), std::string::npos) << line;
+
+  // The next launch, with the collector back, sends them first.
+  AnalyticsUploader up(Config(server.url("/track")), &http, Log());
+  up.Track("after", nlohmann::ordered_json::object());
+  ASSERT_TRUE(DrainUntil(queue, [&] { return Received() == 4; }));
+  std::vector<std::string> all;
+  {
+    std::lock_guard<std::mutex> l(m);
+    for (const auto& b : batches) all.insert(all.end(), b.begin(), b.end());
+  }
+  EXPECT_EQ(all, (std::vector<std::string>{"Time API Succes", "Fail Restore Android", "hat_red", "after"}));
+  EXPECT_FALSE(fs::exists(dir / AnalyticsUploader::kQueueFile));
+}
+
+TEST_F(AnalyticsUploaderTest, WithoutAnEndpointEventsGoToTheLocalFile) {
+  {
+    AnalyticsUploader up(Config(""), &http, Log());
+    up.Track("Time API Fail", nlohmann::ordered_json::object());
+    up.Track("caciula \xC8\x99", nlohmann::ordered_json::object());
+    ASSERT_TRUE(DrainUntil(queue, [&] { return up.sentCount() == 2; }));
+  }
+  const auto lines = Lines(dir / AnalyticsUploader::kLocalFile);
+  ASSERT_EQ(lines.size(), 2u);
+  const auto first = nlohmann::json::parse(lines[0]);
+  EXPECT_EQ(first["event"], "Time API Fail");
+  EXPECT_TRUE(first["properties"].is_object() && first["properties"].empty());
+  EXPECT_EQ(nlohmann::json::parse(lines[1])["event"], "caciula \xC8\x99");
+  EXPECT_EQ(Received(), 0u);
+}
+
+TEST(AnalyticsEndpoint, HttpsOrThisMachineOnly) {
+  struct Case {
+    const char* url;
+    bool ok;
+  } cases[] = {{"https://collect.example.org/track", true}, {"HTTPS://x.example/t", true},
+               {"http://127.0.0.1:8080/track", true},       {"http://localhost/track", true},
+               {"http://[::1]:9/t", true},                  {"http://collect.example.org/track", false},
+               {"http://localhost.example.org/t", false},   {"ftp://127.0.0.1/t", false},
+               {"https://", false},                         {"", false}};
+  for (const Case& c : cases) EXPECT_EQ(AnalyticsUploader::AcceptableEndpoint(c.url), c.ok) << c.url;
+}
+
+}  // namespace

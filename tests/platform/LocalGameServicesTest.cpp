@@ -1,0 +1,270 @@
+#include "platform/LocalGameServices.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "engine/Engine.h"
+#include "engine/io/KeyValueStore.h"
+#include "engine/ui/Widgets.h"
+#include "game/run/GameManager.h"
+#include "game/services/PlayCloudDataManager.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Status = eng::SavedGameRequestStatus;
+using plat::LocalGameServices;
+
+std::string ReadAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void WriteAll(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
+
+// The local services on a fresh folder, in a bare world stepped at 1/60 s.
+class LocalServicesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/norrik-cloud-XXXXXX";
+    root = mkdtemp(tmpl);
+    folder = root / "cloud";
+    game::GameManager::ResetProcessState();
+    prefs = eng::MakeMemoryStore();
+    engine = std::make_unique<eng::Engine>(1, prefs.get());
+  }
+  void TearDown() override {
+    services.reset();
+    engine->world().Clear();
+    std::error_code ec;
+    fs::remove_all(root, ec);
+  }
+  LocalGameServices& Start(LocalGameServices::SignIn mode = LocalGameServices::SignIn::Succeed,
+                           fs::path where = {}) {
+    LocalGameServices::Config c;
+    c.folder = (where.empty() ? folder : where).string();
+    c.signIn = mode;
+    c.titles = {{"ach-1", "100 followers"}, {"ach-2", "200 followers"}};
+    c.achievementCount = 27;
+    services = std::make_unique<LocalGameServices>(c, engine->world());
+    engine->world().SetService<eng::GameServices>(services.get());
+    return *services;
+  }
+  void SignIn() {
+    services->Authenticate([](bool) {});
+    Seconds(1.2f);
+    ASSERT_TRUE(services->IsAuthenticated());
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) engine->Step(1.0f / 60.0f);
+  }
+  void Seconds(float s) { Frames(int(s * 60.0f + 0.5f)); }
+  eng::Log& log() { return engine->world().log; }
+  // Opens items2 and returns the answer.
+  std::pair<Status, eng::SavedGameMetadata> Open(const std::string& name = "items2") {
+    std::pair<Status, eng::SavedGameMetadata> got{Status::TimeoutError, {}};
+    bool answered = false;
+    services->OpenWithAutomaticConflictResolution(name, eng::DataSource::ReadNetworkOnly,
+                                                  eng::ConflictResolutionStrategy::UseMostRecentlySaved,
+                                                  [&](Status s, const eng::SavedGameMetadata& m) {
+                                                    got = {s, m};
+                                                    answered = true;
+                                                  });
+    Seconds(0.2f);
+    EXPECT_TRUE(answered);
+    return got;
+  }
+  Status Commit(const eng::SavedGameMetadata& m, const std::string& text) {
+    Status got = Status::TimeoutError;
+    services->CommitUpdate(m, {}, std::vector<uint8_t>(text.begin(), text.end()),
+                           [&](Status s, const eng::SavedGameMetadata&) { got = s; });
+    Seconds(0.2f);
+    return got;
+  }
+
+  fs::path root, folder;
+  std::unique_ptr<eng::KeyValueStore> prefs;
+  std::unique_ptr<eng::Engine> engine;
+  std::unique_ptr<LocalGameServices> services;
+};
+
+struct SignInCase {
+  LocalGameServices::SignIn mode;
+  bool answered, success;
+};
+
+TEST_F(LocalServicesTest, SignInAnswersAsConfiguredAfterItsDelay) {
+  const SignInCase cases[] = {{LocalGameServices::SignIn::Succeed, true, true},
+                              {LocalGameServices::SignIn::Fail, true, false},
+                              {LocalGameServices::SignIn::Never, false, false}};
+  for (const SignInCase& c : cases) {
+    Start(c.mode);
+    int answers = 0;
+    bool success = false;
+    services->Authenticate([&](bool ok) {
+      ++answers;
+      success = ok;
+    });
+    Seconds(0.5f);
+    EXPECT_EQ(answers, 0) << "answered before its delay";
+    Seconds(15.0f);
+    EXPECT_EQ(answers, c.answered ? 1 : 0);
+    EXPECT_EQ(success, c.success);
+    EXPECT_EQ(services->IsAuthenticated(), c.success);
+  }
+}
+
+TEST_F(LocalServicesTest, CloudSaveRoundTripsUtf8ThroughTheFolderAndSurvivesARelaunch) {
+  Start();
+  SignIn();
+  auto* cloud = engine->world().CreateObject("PlayGameCloudData")->AddComponent<game::PlayCloudDataManager>();
+  const std::string text = R"({"items":"0110","metric":120.5,"gems":40,"note":"Mulțumesc, ßü 🏃"})";
+  cloud->SaveToCloud(text);
+  Seconds(0.5f);
+  EXPECT_FALSE(cloud->isProcessing());
+  EXPECT_EQ(ReadAll(folder / "items2.sav"), text);  // the bare UTF-8 bytes
+  EXPECT_FALSE(fs::exists(folder / "items2.sav.tmp"));
+
+  // Another launch on the same folder reads it back.
+  engine->world().Clear();
+  services.reset();
+  Start();
+  SignIn();
+  cloud = engine->world().CreateObject("PlayGameCloudData")->AddComponent<game::PlayCloudDataManager>();
+  std::optional<std::string> loaded;
+  cloud->LoadFromCloud([&](const std::optional<std::string>& t) { loaded = t; });
+  Seconds(0.5f);
+  EXPECT_EQ(loaded, text);
+}
+
+TEST_F(LocalServicesTest, NeverWrittenReadsAsAnEmptyPayload) {
+  Start();
+  SignIn();
+  auto [status, game] = Open();
+  ASSERT_EQ(status, Status::Success);
+  EXPECT_TRUE(game.isOpen);
+  std::optional<std::vector<uint8_t>> bytes;
+  services->ReadBinaryData(game, [&](Status s, const std::optional<std::vector<uint8_t>>& b) {
+    EXPECT_EQ(s, Status::Success);
+    bytes = b;
+  });
+  Seconds(0.2f);
+  ASSERT_TRUE(bytes);
+  EXPECT_TRUE(bytes->empty());
+}
+
+TEST_F(LocalServicesTest, RequestsFailWithTheServicesStatuses) {
+  Start();
+  EXPECT_EQ(Open().first, Status::AuthenticationError);  // signed out
+  SignIn();
+  EXPECT_EQ(Open("../outside").first, Status::BadInputError);
+  EXPECT_FALSE(fs::exists(root / "outside.sav"));
+  EXPECT_EQ(Commit(eng::SavedGameMetadata{"items2", false, 0}, "x"), Status::BadInputError);  // not opened
+
+  // A folder that cannot be made (its parent is a file: no permission bit lets even root through).
+  WriteAll(root / "plain-file", "");
+  services.reset();
+  Start(LocalGameServices::SignIn::Succeed, root / "plain-file" / "cloud");
+  SignIn();
+  EXPECT_EQ(Open().first, Status::InternalError);
+  EXPECT_TRUE(log().Contains("cannot be used"));
+}
+
+TEST_F(LocalServicesTest, AFailedCommitIsReportedAndKeepsTheOldSave) {
+  Start();
+  SignIn();
+  auto [status, game] = Open();
+  ASSERT_EQ(Commit(game, "old"), Status::Success);
+  // The saved game's own name taken by a folder with something in it: the rename over it fails.
+  fs::remove(folder / "items2.sav");
+  fs::create_directories(folder / "items2.sav" / "blocked");
+  EXPECT_EQ(Commit(game, "new"), Status::InternalError);
+  EXPECT_TRUE(log().Contains("cannot replace"));
+  EXPECT_FALSE(fs::exists(folder / "items2.sav.tmp"));
+  fs::remove_all(folder / "items2.sav");
+  WriteAll(folder / "items2.sav", "old");
+  // And through the transport: the player's text is not written, the log names the status.
+  auto* cloud = engine->world().CreateObject("PlayGameCloudData")->AddComponent<game::PlayCloudDataManager>();
+  fs::remove(folder / "items2.sav");
+  fs::create_directories(folder / "items2.sav" / "blocked");
+  cloud->SaveToCloud("new");
+  Seconds(0.5f);
+  EXPECT_TRUE(log().Contains("Error Saving InternalError"));
+  EXPECT_FALSE(cloud->isProcessing());
+}
+
+TEST_F(LocalServicesTest, OpenKeepsTheMostRecentVersionASyncedFolderLeft) {
+  Start();
+  SignIn();
+  fs::create_directories(folder);
+  WriteAll(folder / "items2.sav", "older");
+  WriteAll(folder / "items20.sav", "another game");
+  WriteAll(folder / "items2 (conflicted copy).sav", "newer");
+  fs::last_write_time(folder / "items2.sav", fs::file_time_type::clock::now() - std::chrono::hours(1));
+  auto [status, game] = Open();
+  ASSERT_EQ(status, Status::Success);
+  EXPECT_EQ(ReadAll(folder / "items2.sav"), "newer");
+  EXPECT_EQ(ReadAll(folder / "items2.sav.superseded"), "older");  // set aside, not deleted
+  EXPECT_EQ(ReadAll(folder / "items20.sav"), "another game");
+  EXPECT_FALSE(fs::exists(folder / "items2 (conflicted copy).sav"));
+}
+
+TEST_F(LocalServicesTest, AchievementsAndScoresAreKeptInTheFolder) {
+  Start();
+  bool answered = false, ok = true;
+  services->ReportProgress("ach-1", 100.0, [&](bool r) { answered = true, ok = r; });
+  Seconds(0.2f);
+  EXPECT_TRUE(answered);
+  EXPECT_FALSE(ok);  // signed out: not reported
+  SignIn();
+  for (const char* id : {"ach-2", "ach-1", "ach-2"}) services->ReportProgress(id, 100.0, [](bool) {});
+  for (int64_t s : {120, 480, 300, 480}) services->ReportScore(s, "board", [](bool) {});
+  Seconds(0.3f);
+  const eng::GameServicesState state = services->State();
+  EXPECT_EQ(state.unlockedAchievements, (std::vector<std::string>{"ach-2", "ach-1"}));
+  EXPECT_EQ(state.lastReportedScore, 480);
+  std::vector<int64_t> scores;
+  services->LoadScores("board", [&](const std::vector<int64_t>& s) { scores = s; });
+  Seconds(0.2f);
+  EXPECT_EQ(scores, (std::vector<int64_t>{480, 300, 120}));
+}
+
+TEST_F(LocalServicesTest, AnUnreadableAchievementsFileIsSetAsideAndReported) {
+  Start();
+  SignIn();
+  fs::create_directories(folder);
+  WriteAll(folder / "achievements.json", "{\"unlocked\": [ {\"id\": \"ach");  // cut short
+  services->ReportProgress("ach-1", 100.0, [](bool) {});
+  Seconds(0.2f);
+  EXPECT_TRUE(log().Contains("achievements.json is not readable"));
+  EXPECT_EQ(ReadAll(folder / "achievements.json.unreadable"), "{\"unlocked\": [ {\"id\": \"ach");
+  EXPECT_EQ(services->State().unlockedAchievements, std::vector<std::string>{"ach-1"});
+}
+
+TEST_F(LocalServicesTest, ScreensAreOverlaysWithACloseButton) {
+  Start();
+  SignIn();
+  services->ReportProgress("ach-1", 100.0, [](bool) {});
+  Seconds(0.2f);
+  services->ShowAchievementsUI();
+  Seconds(0.2f);
+  EXPECT_TRUE(services->State().overlayShown);
+  eng::GameObject* close = engine->world().Find("OverlayCloseButton");
+  ASSERT_NE(close, nullptr);
+  bool listed = false;
+  for (eng::Text* t : engine->world().FindObjectsOfType<eng::Text>()) listed |= t->text == "100 followers";
+  EXPECT_TRUE(listed);
+  EXPECT_TRUE(close->GetComponent<eng::Button>()->Click());
+  Frames(1);
+  EXPECT_FALSE(services->State().overlayShown);
+  EXPECT_EQ(engine->world().Find("OverlayCloseButton"), nullptr);
+}
+
+}  // namespace
