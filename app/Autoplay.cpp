@@ -135,7 +135,7 @@ void Autoplay::HandleMenus() {
     eng::GameObject* o = w.Find("UI");
     ui_ = o ? o->GetComponent<game::UIManager>() : nullptr;
   }
-  const std::string_view panel = ActivePanel(ui_.get());
+  const std::string_view panel = ActivePanel(w, ui_.get());
   if (panel == "menu") {
     TapButton("PlayButton");
   } else if (panel == "pause") {

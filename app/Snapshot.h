@@ -14,6 +14,7 @@ nlohmann::ordered_json Snapshot(eng::Engine& engine);
 
 // Which full-screen panel is up: "menu", "pause", "running", "death", "shop" or "none".
 std::string ActivePanel(eng::World& world);
-const char* ActivePanel(const game::UIManager* ui);  // the same, for a caller that keeps the UIManager
+// The same for a caller that keeps the UIManager; during a run it looks nothing up by name.
+const char* ActivePanel(eng::World& world, const game::UIManager* ui);
 
 }  // namespace app

@@ -120,6 +120,7 @@ void World::DestroyComponentNow(Component* c) {
   c->destroyed_ = true;
   if (c->awoken_) c->OnDestroy();
   needsCompaction_ = true;
+  componentsDestroyedAlone_ = true;
 }
 
 void World::DestroyNow(GameObject* o) {
@@ -401,11 +402,12 @@ void World::EndFrame() {
       std::erase_if(*list, [](const Component* c) { return c->destroyed_; });
     objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](const std::unique_ptr<GameObject>& o) { return !o->alive(); }),
                    objects_.end());
-    // Destroyed components on surviving objects.
-    for (auto& o : objects_)
-      o->components_.erase(std::remove_if(o->components_.begin(), o->components_.end(),
-                                           [](const std::unique_ptr<Component>& c) { return c->destroyed_; }),
-                           o->components_.end());
+    // Components destroyed on their own, on objects that survive; a destroyed object takes its along.
+    if (componentsDestroyedAlone_) {
+      for (auto& o : objects_)
+        std::erase_if(o->components_, [](const std::unique_ptr<Component>& c) { return c->destroyed_; });
+      componentsDestroyedAlone_ = false;
+    }
     needsCompaction_ = false;
   }
 }

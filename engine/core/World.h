@@ -167,6 +167,7 @@ class World {
   int buildDepth_ = 0;
   bool inEndOfFrame_ = false;
   bool needsCompaction_ = false;
+  bool componentsDestroyedAlone_ = false;  // a component destroyed without its object since the last compaction
 };
 
 }  // namespace eng
