@@ -94,6 +94,7 @@ class ItemShopTest : public GameFixture {
   void OpenShop() {
     Tap("ShopButton");
     Frames(20);
+    analytics.events.clear();  // the failed fetch's own event
   }
   game::TextAssetPtr FirstDealOf(int category) {
     for (const auto& d : shop()->textAsset)
