@@ -96,6 +96,7 @@ TEST_F(SkinShopTest, AStoredSkinThatIsNoSkinIsIgnored) {
 
 TEST_F(SkinShopTest, TheMenuOpensTheStoreAndClosingReturnsToTheShirtPage) {
   EXPECT_EQ(Panel(), "menu");
+  Tap("AcceptTermsButton");  // the first launch's terms popup covers the menu until accepted
   Tap("StoreButton");
   Seconds(0.5f);
   EXPECT_EQ(Panel(), "store");

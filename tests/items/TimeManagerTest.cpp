@@ -291,6 +291,7 @@ TEST(TimeServiceSession, TheConfiguredServiceAnswersThroughTheSessionAndTheDrive
   c.echoLog = false;
   c.timeServiceUrl = server.url("");
   app::GameSession session(c);
+  session.StepUntilScene("Game", 11.0f);  // past the loading scene
   session.StepFixed();
   auto* tm = session.world().Find("TimeManager")->GetComponent<game::TimeManager>();
   ASSERT_EQ(tm->serviceUrl, server.url(""));
