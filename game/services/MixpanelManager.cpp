@@ -7,7 +7,9 @@ namespace game {
 
 MixpanelManager* MixpanelManager::current_ = nullptr;
 
-void MixpanelManager::Awake() { current_ = this; }
+void MixpanelManager::Awake() {
+  current_ = this;
+}
 
 void MixpanelManager::OnDestroy() {
   if (current_ == this) current_ = nullptr;
