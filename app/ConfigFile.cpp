@@ -135,36 +135,13 @@ bool ParseConfig(std::string_view text, const std::string& sourceName, ConfigFil
     out.cloudFolder = n->value<std::string>();
   }
   if (const toml::node* n = t.at_path("render.scale").node()) {
-    const auto v = n->is_number() ? n->value<double>() : std::nullopt;
+    const double v = n->is_number() ? n->value_or(0.0) : 0.0;
     if (n->value<std::string>() == "auto")
       out.renderScaleAuto = true;
-    else if (v && *v >= 0.5 && *v <= 1.0)
-      out.renderScale = float(*v);
+    else if (v >= 0.5 && v <= 1.0)
+      out.renderScale = float(v);
     else
       return bad(*n, "render.scale must be a number from 0.5 to 1, or \"auto\"");
-  }
-  if (const toml::node* n = t.at_path("ads.fill").node()) {
-    const auto v = n->value<std::string>();
-    if (!n->is_string() || (*v != "loaded" && *v != "no_fill" && *v != "fail_to_show"))
-      return bad(*n, "ads.fill must be \"loaded\", \"no_fill\" or \"fail_to_show\"");
-    out.adFill = v;
-  }
-  if (const toml::node* n = t.at_path("ads.duration").node()) {
-    const auto v = n->is_number() ? n->value<double>() : std::nullopt;
-    if (!v || !(*v >= 0.0 && *v <= 600.0)) return bad(*n, "ads.duration must be a number of seconds from 0 to 600");
-    out.adDuration = *v;
-  }
-  if (const toml::node* n = t.at_path("ads.order").node()) {
-    const auto v = n->value<std::string>();
-    if (!n->is_string() || (*v != "android" && *v != "ios")) return bad(*n, "ads.order must be \"android\" or \"ios\"");
-    out.adOrder = v;
-  }
-  for (const char* key : {"endpoint", "token"}) {
-    const toml::node* n = t.at_path(std::string("analytics.") + key).node();
-    if (!n) continue;
-    // The token's value never goes into a message.
-    if (!n->is_string()) return bad(*n, std::string("analytics.") + key + " must be a string");
-    (key[0] == 'e' ? out.analyticsEndpoint : out.analyticsToken) = n->value<std::string>();
   }
   return true;
 }

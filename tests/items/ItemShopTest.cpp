@@ -128,9 +128,13 @@ TEST_F(ItemShopTest, ADayFetchedEarlierTodayIsReusedUntilTheNextLaunch) {
 }
 
 TEST_F(ItemShopTest, TheOpenShopFlagReopensTheShopOnTheStoredDayWithoutAFetch) {
+  // The achievements service clears the flag once per launch, so it only counts when set during one:
+  // set it, then reload the game scene as the shop's own return does.
+  Frames(1);
   prefs->SetInt("day", 200);
   prefs->SetInt("OpenShop", 1);
-  Relaunch();
+  prefs->SetInt("acceptTerms", 1);
+  world().scenes.LoadScene("Game");
   Frames(2);
   EXPECT_TRUE(world().log.Contains("open shop:"));
   EXPECT_FALSE(world().log.Contains("Making a web request for shop:"));
@@ -139,8 +143,8 @@ TEST_F(ItemShopTest, TheOpenShopFlagReopensTheShopOnTheStoredDayWithoutAFetch) {
   EXPECT_EQ(DealNames(), ExpectedDeals(200));
   EXPECT_TRUE(world().Find("ItemShopPanel"));
 
-  // Consumed: the next launch stays on the menu.
-  Relaunch();
+  // Consumed: the next load stays on the menu.
+  world().scenes.LoadScene("Game");
   Frames(2);
   EXPECT_EQ(world().Find("ItemShopPanel"), nullptr);
 }

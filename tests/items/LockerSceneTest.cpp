@@ -34,7 +34,7 @@ class LockerSceneTest : public GameFixture {
 
 TEST_F(LockerSceneTest, MenuOpensTheLockerOnItsStageAndBackWearsWhatWasTriedOn) {
   Frames(2);
-  EXPECT_EQ(DrawnCamera()->gameObject()->name, "Main Camera");
+  EXPECT_EQ(DrawnCamera()->gameObject()->name, "Main View");
   Tap("LockerButton");
   Frames(1);
   EXPECT_TRUE(world().Find("LockerPanel"));
@@ -60,7 +60,7 @@ TEST_F(LockerSceneTest, MenuOpensTheLockerOnItsStageAndBackWearsWhatWasTriedOn) 
   Frames(1);
   EXPECT_TRUE(world().Find("MenuPanel"));
   EXPECT_FALSE(world().Find("LockerPanel"));
-  EXPECT_EQ(DrawnCamera()->gameObject()->name, "Main Camera");
+  EXPECT_EQ(DrawnCamera()->gameObject()->name, "Main View");
   EXPECT_EQ(Worn("NorrikModel", "t-shirt"), "TShirtNeon");
   EXPECT_EQ(Snap()["configuration"]["bodyMaterials"][3], "TShirtNeon");
 

@@ -11,7 +11,11 @@ namespace {
 
 class SkinShopTest : public GameFixture {
  protected:
-  void SetUp() override { Relaunch(); }
+  void SetUp() override {
+    prefs = eng::MakeMemoryStore();
+    prefs->SetInt("acceptTerms", 1);  // the terms popup would cover the menu these tests press on
+    Relaunch();
+  }
   // A launch with the current store, one frame on so every component has started.
   void Relaunch() {
     Boot(1);
