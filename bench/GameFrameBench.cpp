@@ -25,6 +25,7 @@ void BM_AutoplayedGameFrame(benchmark::State& state) {
     c.seed = 11;
     c.echoLog = false;
     app::GameSession session(c);
+    session.StepUntilScene("Game", 11.0f);  // past the loading scene
     app::Autoplay bot(session.engine());
     for (int i = 0; i < 300; ++i) {  // into the run: menu, start, the first pieces
       bot.BeforeFrame();

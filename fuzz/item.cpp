@@ -1,4 +1,4 @@
-// A catalogue item file: any bytes give an item with its checked members, or none with a reason.
+// A catalogue item's text: any bytes give an item or a reason, and an item has what the shop relies on.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -6,12 +6,10 @@
 #include "game/items/Item.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  std::string error;
-  const auto item = game::Item::Parse(std::string_view(reinterpret_cast<const char*>(data), size), &error);
-  if (!item) {
-    if (error.empty()) __builtin_trap();  // a refusal always says why
-    return 0;
-  }
-  if (item->partName.empty() || item->importance < 0) __builtin_trap();
+  std::string why;
+  const auto item = game::Item::Parse(std::string_view(reinterpret_cast<const char*>(data), size), &why);
+  if (!item && why.empty()) __builtin_trap();
+  if (item && (item->partName.empty() || item->importance < 0)) __builtin_trap();
+  if (item) item->Category();
   return 0;
 }

@@ -17,7 +17,8 @@ void DealBox::UpdateDisplayContent(ListBank& bank, int p) {
   if (eng::Image* img = image.get()) {
     img->picture = item ? ItemShop::ThumbnailPicture(item->thumbnail.value_or("")) : "";
     if (eng::Transform* parent = img->transform().parent())
-      if (auto* bg = parent->gameObject()->GetComponent<eng::Image>()) bg->picture = item ? s->Background(item->importance) : "";
+      if (auto* bg = parent->gameObject()->GetComponent<eng::Image>())
+        bg->picture = item ? s->Background(item->importance) : "";
   }
   if (eng::Text* t = name.get()) t->text = deal->name;
 }

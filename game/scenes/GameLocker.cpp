@@ -233,7 +233,6 @@ void BuildLocker(eng::World& world, GameSceneRefs& refs) {
   panel->AddComponent<eng::RectTransform>()->stretch = true;
   auto* stageSwitch = panel->AddComponent<LockerStage>();
   stageSwitch->stage = stage.root;
-  stageSwitch->sceneCamera = refs.gameCamera;
   refs.lockerPanel = panel;
 
   eng::GameObject* drag = w.CreateObject("LockerDragArea", &panel->transform);
@@ -290,6 +289,7 @@ void BuildLocker(eng::World& world, GameSceneRefs& refs) {
   auto* scroll = view->AddComponent<eng::ScrollRect>();
   scroll->horizontal = true;
   scroll->vertical = false;
+  scroll->clampContent = true;
   eng::GameObject* content = Node(w, "Content", view, {0.0f, 0.5f}, {0.0f, 0.0f}, {70.0f, kRowHeight}, {0.0f, 0.5f});
   scroll->content = content;
   locker->submenu = scroll;

@@ -56,11 +56,15 @@ TEST_F(LockerSceneTest, MenuOpensTheLockerOnItsStageAndBackWearsWhatWasTriedOn) 
   EXPECT_EQ(Snap()["onModel"], nlohmann::ordered_json::array({"NeonTShirt"}));
   EXPECT_EQ(Worn("NorrikModel", "t-shirt"), "TShirt");  // only tried on so far
 
+  world().input.PressKey("C");  // a camera switch does not take the view off the stage
+  Frames(2);
+  EXPECT_EQ(DrawnCamera()->gameObject()->name, "LockerCamera");
+
   Tap("LockerBackButton");
   Frames(1);
   EXPECT_TRUE(world().Find("MenuPanel"));
   EXPECT_FALSE(world().Find("LockerPanel"));
-  EXPECT_EQ(DrawnCamera()->gameObject()->name, "Main View");
+  EXPECT_EQ(DrawnCamera()->gameObject()->name, "Side Camera");  // the switch made in the locker holds
   EXPECT_EQ(Worn("NorrikModel", "t-shirt"), "TShirtNeon");
   EXPECT_EQ(Snap()["configuration"]["bodyMaterials"][3], "TShirtNeon");
 
@@ -120,6 +124,39 @@ TEST_F(LockerSceneTest, DragOnTheStageSpinsTheModel) {
   // Another category faces the camera again.
   Tap("LockerTab5");
   EXPECT_NEAR(eng::QuatToEuler(turntable->transform.localRotation).y, 0.0f, 1e-3f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LockerSceneTest, ItemRowScrollsButStopsAtItsEnds) {
+  for (const char* name : {"MintSneakers", "SkySneakers", "InkSneakers", "LimeSneakers", "GoldSneakers"})
+    game::Item::MarkOwned(*prefs, name);
+  Frames(2);
+  Tap("LockerButton");
+  Frames(1);
+  eng::GameObject* view = world().Find("Submenu");
+  ASSERT_NE(view, nullptr);
+  eng::GameObject* content = view->GetComponent<eng::ScrollRect>()->content.get();
+  auto* events = world().GetService<eng::EventSystem>();
+  eng::Rect viewRect;
+  ASSERT_TRUE(eng::ResolveRect(view, events->screenSize(), viewRect));
+  const glm::vec2 grab = events->ToScreen(viewRect.center());
+  auto drag = [&](float pixels) {
+    events->PointerDown(0, grab);
+    for (int i = 1; i <= 20; ++i) events->PointerMove(0, grab + glm::vec2(pixels * float(i) / 20.0f, 0.0f));
+    events->PointerUp(0, grab + glm::vec2(pixels, 0.0f));
+    Frames(1);
+  };
+  const float contentWidth = content->GetComponent<eng::RectTransform>()->size.x;
+  ASSERT_EQ(contentWidth, 280.0f * 6.0f + 70.0f);
+  drag(-40.0f);
+  EXPECT_LT(content->transform.localPosition.x, -10.0f);  // it scrolls
+  drag(-4000.0f);
+  EXPECT_NEAR(content->transform.localPosition.x, viewRect.w - contentWidth, 0.5f);  // the last button shows
+  drag(4000.0f);
+  EXPECT_NEAR(content->transform.localPosition.x, 0.0f, 0.5f);
 }
 
 }  // namespace
