@@ -59,7 +59,9 @@ TEST(KillRelaunchTest, StoredProgressNeverGoesBack) {
   for (int kill = 0; kill < kKills; ++kill) {
     pid_t pid = Launch(dir, kill + 1);
     ASSERT_GT(pid, 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(delayMs(random)));
+    // Every sixth launch plays a little longer, so a busy machine still gets runs far enough to store
+    // something.
+    std::this_thread::sleep_for(std::chrono::milliseconds(kill % 6 == 5 ? 700 : delayMs(random)));
     ::kill(pid, SIGKILL);
     int status = 0;
     waitpid(pid, &status, 0);
