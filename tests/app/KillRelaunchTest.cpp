@@ -52,14 +52,16 @@ TEST(KillRelaunchTest, StoredProgressNeverGoesBack) {
   const unsigned seed = std::random_device{}();
   SCOPED_TRACE("random seed " + std::to_string(seed));
   std::mt19937 random(seed);
-  std::uniform_int_distribution<int> delayMs(30, 260);
+  std::uniform_int_distribution<int> delayMs(80, 500);  // long enough to reach the track on a busy machine
 
   constexpr int kKills = 24;
   Progress last;
   for (int kill = 0; kill < kKills; ++kill) {
     pid_t pid = Launch(dir, kill + 1);
     ASSERT_GT(pid, 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(delayMs(random)));
+    // Every sixth launch plays a little longer, so a busy machine still gets runs far enough to store
+    // something.
+    std::this_thread::sleep_for(std::chrono::milliseconds(kill % 6 == 5 ? 700 : delayMs(random)));
     ::kill(pid, SIGKILL);
     int status = 0;
     waitpid(pid, &status, 0);

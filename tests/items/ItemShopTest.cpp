@@ -91,12 +91,10 @@ class ItemShopTest : public GameFixture {
     return n;
   }
   // Opens the shop from the menu and waits out the (failing, no service configured) fetch.
-  // Opens the shop and waits for its time fetch (no service here: the default shop, and the time
-  // service's "Time API Fail" event, which the buying tests do not count).
   void OpenShop() {
     Tap("ShopButton");
     Frames(20);
-    analytics.events.clear();
+    analytics.events.clear();  // the failed fetch's own event
   }
   game::TextAssetPtr FirstDealOf(int category) {
     for (const auto& d : shop()->textAsset)
@@ -148,9 +146,9 @@ TEST_F(ItemShopTest, ADayFetchedEarlierTodayIsReusedUntilTheNextLaunch) {
 
 TEST_F(ItemShopTest, TheOpenShopFlagReopensTheShopOnTheStoredDayWithoutAFetch) {
   // The achievements service clears the flag once per launch, so it only counts when set during one:
-  // set it, then reload the game scene as the shop's own return does. The first scene is started first,
-  // so the flag is read by the reloaded one.
-  Frames(2);
+  // set it, then reload the game scene as the shop's own return does. The booted scene starts first, or
+  // its own trigger would take the flag before the reload.
+  Frames(1);
   prefs->SetInt("day", 200);
   prefs->SetInt("OpenShop", 1);
   prefs->SetInt("acceptTerms", 1);
@@ -191,6 +189,7 @@ TEST_F(ItemShopTest, BuyingWithExactlyThePriceLeavesNoCoinsAndGrantsTheItem) {
   EXPECT_EQ(shop()->price->text, "BUY FOR\n" + std::to_string(item.price));
   prefs->SetInt("coin", item.price);
   world().log.Drain();
+  analytics.events.clear();  // only what the purchase sends
   Tap("BuyButton");
   EXPECT_EQ(prefs->GetInt("coin", -1), 0);
   EXPECT_TRUE(game::Item::IsOwned(*prefs, deal->name));
@@ -229,6 +228,7 @@ TEST_F(ItemShopTest, ShortOfCoinsTheShopSaysSoAndNothingElseChanges) {
   prefs->SetInt("coin", ItemOf(deal).price - 1);
   const std::string outfit = prefs->GetString("configuration");
   const auto before = prefs->Entries();
+  analytics.events.clear();
   Tap("BuyButton");
   Frames(1);
   EXPECT_EQ(prefs->GetInt("coin"), ItemOf(deal).price - 1);
