@@ -188,6 +188,7 @@ TEST_F(ItemShopTest, BuyingWithExactlyThePriceLeavesNoCoinsAndGrantsTheItem) {
   EXPECT_EQ(shop()->price->text, "BUY FOR\n" + std::to_string(item.price));
   prefs->SetInt("coin", item.price);
   world().log.Drain();
+  analytics.events.clear();  // only what the purchase sends
   Tap("BuyButton");
   EXPECT_EQ(prefs->GetInt("coin", -1), 0);
   EXPECT_TRUE(game::Item::IsOwned(*prefs, deal->name));
@@ -226,6 +227,7 @@ TEST_F(ItemShopTest, ShortOfCoinsTheShopSaysSoAndNothingElseChanges) {
   prefs->SetInt("coin", ItemOf(deal).price - 1);
   const std::string outfit = prefs->GetString("configuration");
   const auto before = prefs->Entries();
+  analytics.events.clear();
   Tap("BuyButton");
   Frames(1);
   EXPECT_EQ(prefs->GetInt("coin"), ItemOf(deal).price - 1);
