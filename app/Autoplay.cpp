@@ -137,8 +137,8 @@ void Autoplay::HandleMenus() {
   }
   const std::string_view panel = ActivePanel(w, ui_.get());
   if (panel == "menu") {
-    // The first launch's terms popup covers the menu: a player accepts it first.
-    if (!TapButton("AcceptTermsButton")) TapButton("PlayButton");
+    if (TapButton("AcceptTermsButton")) return;  // a first launch's terms popup covers the menu
+    TapButton("PlayButton");
   } else if (panel == "pause") {
     TapButton("ResumeButton");
   } else if (panel == "death") {
