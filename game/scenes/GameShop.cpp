@@ -122,7 +122,8 @@ eng::PrefabPtr DealTemplate(const std::shared_ptr<ShopLinks>& links) {
     // The name keeps clear of the sticker in the top-right corner.
     eng::GameObject* name = Node(w, "Name", card, {0.5f, 1.0f}, {-45.0f, -40.0f}, {270.0f, 52.0f});
     Label(name, "", 32.0f, kInk);
-    Paint(Node(w, "Picture", card, {0.5f, 0.5f}, {0.0f, 6.0f}, {360.0f, 360.0f}), kWhite);
+    // Shown at three quarters (240): between the name and the price tag.
+    Paint(Node(w, "Picture", card, {0.5f, 0.5f}, {0.0f, 6.0f}, {320.0f, 320.0f}), kWhite);
     eng::GameObject* tag = Node(w, "PriceTag", card, {0.5f, 0.0f}, {0.0f, 46.0f}, {240.0f, 68.0f});
     Paint(tag, kChip, 34.0f);
     Label(Node(w, "Price", tag, {0.0f, 0.5f}, {72.0f, 0.0f}, {150.0f, 68.0f}, {0.0f, 0.5f}), "0", 44.0f,

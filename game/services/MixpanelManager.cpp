@@ -9,13 +9,10 @@ MixpanelManager* MixpanelManager::current_ = nullptr;
 
 void MixpanelManager::Awake() {
   current_ = this;
-  relay_.owner = this;
-  world().SetService<AnalyticsEvents>(&relay_);
 }
 
 void MixpanelManager::OnDestroy() {
   if (current_ == this) current_ = nullptr;
-  if (world().GetService<AnalyticsEvents>() == &relay_) world().SetService<AnalyticsEvents>(nullptr);
 }
 
 void MixpanelManager::TrackItem(const std::string& eventName) {

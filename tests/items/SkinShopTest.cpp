@@ -10,11 +10,7 @@ namespace {
 
 class SkinShopTest : public GameFixture {
  protected:
-  void SetUp() override {
-    prefs = eng::MakeMemoryStore();
-    prefs->SetInt("acceptTerms", 1);  // the terms popup would cover the menu these tests press on
-    Relaunch();
-  }
+  void SetUp() override { Relaunch(); }
   // A launch with the current store, one frame on so every component has started.
   void Relaunch() {
     Boot(1);
