@@ -75,6 +75,6 @@ void BM_PhysicsStep(benchmark::State& state) {
   state.counters["colliders"] = double(physics.colliderCount());
   state.counters["contacts"] = double(physics.contactCount());
 }
-BENCHMARK(BM_PhysicsStep)->Arg(400)->Arg(1600)->Unit(benchmark::kMicrosecond)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(BM_PhysicsStep)->Arg(400)->Arg(1600)->Arg(6400)->Arg(25600)->Unit(benchmark::kMicrosecond)->Repetitions(7)->ReportAggregatesOnly(true);
 
 }  // namespace

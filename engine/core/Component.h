@@ -75,6 +75,7 @@ class Component : public Object {
   bool destroyed_ = false;       // destroy queued or done
   uint8_t hooks_ = kHookFixedUpdate | kHookUpdate | kHookLateUpdate;  // ComponentHooks its class overrides
   uint32_t typeId_ = component_type::kUnknown;                         // its class's id
+  uint64_t order_ = 0;                                                 // when it was added: Start runs in this order
 };
 
 // The component as a T, or null; a comparison of class ids (see ComponentType.h).

@@ -81,14 +81,24 @@ class GameObject : public Object {
   friend class World;
   friend class Transform;
   friend class Component;
-  // The per-frame hooks T overrides: a hook T does not declare reads as the base class's no-op.
+  // The per-frame hooks T overrides: a hook T does not declare reads as the base class's no-op. A hook
+  // T declares private cannot be named here and counts as overridden, which costs only a call.
   template <class T>
   static constexpr uint8_t HooksOf() {
     using Hook = void (Component::*)();
     uint8_t hooks = 0;
-    if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), Hook>) hooks |= kHookFixedUpdate;
-    if constexpr (!std::is_same_v<decltype(&T::Update), Hook>) hooks |= kHookUpdate;
-    if constexpr (!std::is_same_v<decltype(&T::LateUpdate), Hook>) hooks |= kHookLateUpdate;
+    if constexpr (!requires { &T::FixedUpdate; })
+      hooks |= kHookFixedUpdate;
+    else if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), Hook>)
+      hooks |= kHookFixedUpdate;
+    if constexpr (!requires { &T::Update; })
+      hooks |= kHookUpdate;
+    else if constexpr (!std::is_same_v<decltype(&T::Update), Hook>)
+      hooks |= kHookUpdate;
+    if constexpr (!requires { &T::LateUpdate; })
+      hooks |= kHookLateUpdate;
+    else if constexpr (!std::is_same_v<decltype(&T::LateUpdate), Hook>)
+      hooks |= kHookLateUpdate;
     return hooks;
   }
   template <class T>

@@ -18,7 +18,8 @@ void World::Clear() {
   for (GameObject* root : RootObjects()) DestroyNow(root);
   objects_.clear();
   behaviours_.clear();
-  unstarted_.clear();
+  startQueue_.clear();
+  componentOwners_.clear();
   fixedUpdaters_.clear();
   updaters_.clear();
   lateUpdaters_.clear();
@@ -56,7 +57,7 @@ void World::EndBuild() {
 
 void World::Register(Component* c) {
   behaviours_.push_back(c);
-  unstarted_.push_back(c);
+  c->order_ = registered_++;
   if (c->hooks_ & kHookFixedUpdate) fixedUpdaters_.push_back(c);
   if (c->hooks_ & kHookUpdate) updaters_.push_back(c);
   if (c->hooks_ & kHookLateUpdate) lateUpdaters_.push_back(c);
@@ -70,6 +71,7 @@ void World::EnableComponent(Component* c) {
     if (c->destroyed_ || !c->enabled_ || !c->gameObject_->activeInHierarchy_) return;
   }
   c->inEnabledState_ = true;
+  if (!c->started_) startQueue_.push_back(c);
   c->OnEnable();
 }
 
@@ -119,6 +121,7 @@ void World::DestroyComponentNow(Component* c) {
   CancelInvokes(c);
   c->destroyed_ = true;
   if (c->awoken_) c->OnDestroy();
+  componentOwners_.push_back(c->gameObject_);
   needsCompaction_ = true;
 }
 
@@ -200,32 +203,37 @@ float World::FixedStepFraction() const {
   return std::clamp(float(fixedAccumulator_ / Time::fixedDeltaTime), 0.0f, 1.0f);
 }
 
+// The walks below visit only components whose type has the hook, through a snapshot: what is created
+// mid-walk first runs next frame. A component in its enabled state is enabled, on an object active in
+// the hierarchy and not destroyed, so that one flag is the whole check.
 void World::RunFixedUpdate() {
   snapshot_.assign(fixedUpdaters_.begin(), fixedUpdaters_.end());
   for (Component* c : snapshot_)
-    if (c->started_ && c->inEnabledState_ && c->isActiveAndEnabled()) c->FixedUpdate();
+    if (c->started_ && c->inEnabledState_) c->FixedUpdate();
 }
 
 void World::RunUpdate() {
-  // What is created or enabled during a Start waits for the next frame, as before every Update.
-  if (!unstarted_.empty()) {
-    snapshot_.assign(unstarted_.begin(), unstarted_.end());
-    for (Component* c : snapshot_)
-      if (!c->started_ && c->inEnabledState_ && c->isActiveAndEnabled()) {
+  // Start for everything enabled since the last walk, in the order the components were added. What is
+  // created or enabled during a Start waits for the next frame, as before every Update.
+  if (!startQueue_.empty()) {
+    starting_.swap(startQueue_);
+    std::sort(starting_.begin(), starting_.end(), [](const Component* a, const Component* b) { return a->order_ < b->order_; });
+    for (Component* c : starting_)
+      if (!c->started_ && c->inEnabledState_) {
         c->started_ = true;
         c->Start();
       }
-    std::erase_if(unstarted_, [](const Component* c) { return c->started_ || c->destroyed_; });
+    starting_.clear();
   }
   snapshot_.assign(updaters_.begin(), updaters_.end());
   for (Component* c : snapshot_)
-    if (c->started_ && c->inEnabledState_ && c->isActiveAndEnabled()) c->Update();
+    if (c->started_ && c->inEnabledState_) c->Update();
 }
 
 void World::RunLateUpdate() {
   snapshot_.assign(lateUpdaters_.begin(), lateUpdaters_.end());
   for (Component* c : snapshot_)
-    if (c->started_ && c->inEnabledState_ && c->isActiveAndEnabled()) c->LateUpdate();
+    if (c->started_ && c->inEnabledState_) c->LateUpdate();
 }
 
 void World::SendApplicationPause(bool paused) {
@@ -397,15 +405,17 @@ void World::EndFrame() {
     invokes_.erase(
         std::remove_if(invokes_.begin(), invokes_.end(), [](const InvokeEntry& e) { return e.cancelled || e.owner->destroyed_; }),
         invokes_.end());
-    for (std::vector<Component*>* list : {&behaviours_, &unstarted_, &fixedUpdaters_, &updaters_, &lateUpdaters_})
+    for (std::vector<Component*>* list : {&behaviours_, &startQueue_, &fixedUpdaters_, &updaters_, &lateUpdaters_})
       std::erase_if(*list, [](const Component* c) { return c->destroyed_; });
+    // Destroyed components on surviving objects, before dead objects (which may be among them) are freed.
+    for (GameObject* o : componentOwners_)
+      if (o->alive())
+        o->components_.erase(std::remove_if(o->components_.begin(), o->components_.end(),
+                                             [](const std::unique_ptr<Component>& c) { return c->destroyed_; }),
+                             o->components_.end());
+    componentOwners_.clear();
     objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](const std::unique_ptr<GameObject>& o) { return !o->alive(); }),
                    objects_.end());
-    // Destroyed components on surviving objects.
-    for (auto& o : objects_)
-      o->components_.erase(std::remove_if(o->components_.begin(), o->components_.end(),
-                                           [](const std::unique_ptr<Component>& c) { return c->destroyed_; }),
-                           o->components_.end());
     needsCompaction_ = false;
   }
 }

@@ -144,13 +144,16 @@ class World {
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<Component*> behaviours_;  // every live component, in registration order
   // Subsets of behaviours_, in the same order: not started yet, and those whose class has the hook.
-  std::vector<Component*> unstarted_;
+  std::vector<Component*> startQueue_;  // enabled and not yet started
+  std::vector<Component*> starting_;
+  uint64_t registered_ = 0;             // components added so far: their start order
   std::vector<Component*> fixedUpdaters_;
   std::vector<Component*> updaters_;
   std::vector<Component*> lateUpdaters_;
   std::vector<Component*> snapshot_;
   std::vector<GameObject*> destroyQueue_;
   std::vector<Component*> componentDestroyQueue_;
+  std::vector<GameObject*> componentOwners_;  // objects that lost a component since the last compaction
   std::vector<GameObject*> built_;  // created inside the current build scope
   std::vector<std::unique_ptr<RoutineEntry>> routines_;
   std::vector<InvokeEntry> invokes_;

@@ -116,6 +116,47 @@ TEST_F(CoreTest, ObjectsCreatedMidFrameFirstUpdateNextFrame) {
   EXPECT_EQ(trace, (std::vector<std::string>{"late.Start", "late.Update", "late.LateUpdate"}));
 }
 
+TEST_F(CoreTest, EachHookReachesTheComponentsThatHaveItAndStartKeepsAddingOrder) {
+  // Start only; Update declared private; a per-frame hook inherited from a base.
+  class Starter : public Component {
+   public:
+    void Start() override { Trace(name() + ".Start"); }
+  };
+  class Hidden : public Component {
+    void Update() override { Trace(name() + ".Update"); }
+  };
+  class Base : public Component {
+   public:
+    void LateUpdate() override { Trace(name() + ".LateUpdate"); }
+  };
+  class Derived : public Base {};
+  // Switches another object off during its Update: that object's Update is skipped the same frame.
+  class Switcher : public Component {
+   public:
+    void Update() override {
+      if (target) target->SetActive(false);
+    }
+    GameObject* target = nullptr;
+  };
+  GameObject* off = w.CreateObject("off");
+  off->SetActive(false);
+  off->AddComponent<Starter>();
+  w.CreateObject("starter")->AddComponent<Starter>();
+  w.CreateObject("hidden")->AddComponent<Hidden>();
+  w.CreateObject("derived")->AddComponent<Derived>();
+  auto* switcher = w.CreateObject("switcher")->AddComponent<Switcher>();
+  GameObject* victim = w.CreateObject("victim");
+  victim->AddComponent<Hidden>();
+  off->SetActive(true);  // enabled last, added first: still starts first
+  Frame();
+  EXPECT_EQ(trace, (std::vector<std::string>{"off.Start", "starter.Start", "hidden.Update", "victim.Update",
+                                             "derived.LateUpdate"}));
+  trace.clear();
+  switcher->target = victim;
+  Frame();
+  EXPECT_EQ(trace, (std::vector<std::string>{"hidden.Update", "derived.LateUpdate"}));
+}
+
 struct WaitCase {
   const char* name;
   RoutineWait::Kind kind;

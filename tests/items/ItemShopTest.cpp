@@ -130,6 +130,7 @@ TEST_F(ItemShopTest, ADayFetchedEarlierTodayIsReusedUntilTheNextLaunch) {
 TEST_F(ItemShopTest, TheOpenShopFlagReopensTheShopOnTheStoredDayWithoutAFetch) {
   // The achievements service clears the flag once per launch, so it only counts when set during one:
   // set it, then reload the game scene as the shop's own return does.
+  Frames(1);
   prefs->SetInt("day", 200);
   prefs->SetInt("OpenShop", 1);
   prefs->SetInt("acceptTerms", 1);
