@@ -1,6 +1,7 @@
 #include "app/App.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
@@ -141,6 +142,7 @@ int RunWindow(GameSession& session, const Options& o) {
   std::unique_ptr<Autoplay> bot = o.autoplay ? std::make_unique<Autoplay>(engine) : nullptr;
   auto last = std::chrono::steady_clock::now();
   double played = 0;  // autoplay ends after --seconds of play
+  long frames = 0;
   while (!engine.quitRequested() && !(bot && played >= o.seconds)) {
     events.clear();
     window->PollEvents(events);
@@ -150,11 +152,17 @@ int RunWindow(GameSession& session, const Options& o) {
     last = now;
     if (bot) bot->BeforeFrame(dt);
     played += dt;
+    ++frames;
     engine.Step(dt);
     if (engine.fullscreenToggleRequested()) window->ToggleFullscreen();
     window->Swap();
+    if (pacer.enabled()) window->Finish();  // nothing else holds the GL to one frame in flight
     pacer.EndFrame();
   }
+  if (played > 0)
+    session.world().log.Info("Window: " + std::to_string(frames) + " frames in " + std::to_string(int(played)) +
+                             " s, " + std::to_string(int(std::lround(double(frames) / played))) + " per second" +
+                             (pacer.enabled() ? " (paced)" : ""));
   engine.SetRenderer(nullptr);
   engine.SetAudio(nullptr);
   if (bot) std::cout << bot->Report().dump() << std::endl;

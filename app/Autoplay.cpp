@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "app/Snapshot.h"
 #include "engine/io/KeyValueStore.h"
@@ -14,6 +15,7 @@
 #include "game/runner/Norrik.h"
 #include "game/runner/Plane.h"
 #include "game/runner/Tank.h"
+#include "game/ui/UIManager.h"
 
 namespace app {
 
@@ -21,10 +23,10 @@ namespace {
 // How the bot sees: the runner's box and the ground height, as drawn on screen.
 constexpr float kGroundTop = 0.45f;
 constexpr float kHalfWidth = 0.32f;
-constexpr float kJumpableTop = kGroundTop + 0.85f;    // a jump clears what is lower than this
+constexpr float kJumpableTop = kGroundTop + 0.85f;      // a jump clears what is lower than this
 constexpr float kSlideableBottom = kGroundTop + 0.95f;  // a slide passes under what starts above this
-constexpr float kLookahead = 1.0f;   // seconds of track ahead that matter
-constexpr float kLaneCooldown = 0.1f;  // real seconds between lane commands
+constexpr float kLookahead = 1.0f;                      // seconds of track ahead that matter
+constexpr float kLaneCooldown = 0.1f;                   // real seconds between lane commands
 constexpr float kTapCooldown = 0.6f;
 
 std::string FormName(const game::Norrik& n) {
@@ -40,15 +42,25 @@ std::string FormName(const game::Norrik& n) {
 void Autoplay::Gather() {
   obstacles_.clear();
   ground_.clear();
-  for (eng::BoxCollider* c : engine_.world().FindObjectsOfType<eng::BoxCollider>()) {
-    if (!c->isActiveAndEnabled() || c->isTrigger) continue;
-    eng::GameObject* o = c->gameObject();
-    const bool ground = o->CompareTag("ground"), obstacle = o->CompareTag("obstacle");
-    if (!ground && !obstacle) continue;
-    Box b{{}, {}, o};
-    c->WorldBounds(b.min, b.max);
+  // The solid ground and obstacle colliders, in the world's object order, found again only when the physics
+  // world's set of colliders changed (a piece laid or recycled), not every frame.
+  const uint64_t version = engine_.physics().colliderSetVersion();
+  if (version != gatheredVersion_) {
+    gatheredVersion_ = version;
+    tracked_.clear();
+    engine_.world().FindObjectsOfType(colliders_);
+    for (eng::BoxCollider* c : colliders_) {
+      if (!c->isActiveAndEnabled() || c->isTrigger) continue;
+      const eng::GameObject* o = c->gameObject();
+      const bool ground = o->CompareTag("ground"), obstacle = o->CompareTag("obstacle");
+      if (ground || obstacle) tracked_.push_back({c, ground});
+    }
+  }
+  for (const Tracked& t : tracked_) {
+    Box b{{}, {}, t.collider->gameObject()};
+    t.collider->WorldBounds(b.min, b.max);
     if (b.max.z < -2.0f || b.min.z > 60.0f) continue;
-    (ground ? ground_ : obstacles_).push_back(b);
+    (t.ground ? ground_ : obstacles_).push_back(b);
   }
 }
 
@@ -119,8 +131,13 @@ bool Autoplay::TapButton(const std::string& objectName) {
 void Autoplay::HandleMenus() {
   if (menuCooldown_ > 0) return;
   eng::World& w = engine_.world();
-  const std::string panel = ActivePanel(w);
+  if (!ui_) {
+    eng::GameObject* o = w.Find("UI");
+    ui_ = o ? o->GetComponent<game::UIManager>() : nullptr;
+  }
+  const std::string_view panel = ActivePanel(w, ui_.get());
   if (panel == "menu") {
+    if (TapButton("AcceptTermsButton")) return;  // a first launch's terms popup covers the menu
     TapButton("PlayButton");
   } else if (panel == "pause") {
     TapButton("ResumeButton");
@@ -170,7 +187,7 @@ void Autoplay::Observe(game::Norrik& n) {
 void Autoplay::Drive(game::Norrik& n) {
   if (n.dead || !n.runStarted || engine_.world().time.timeScale < 0.1f) return;
   const std::string form = FormName(n);
-  if (form == "plane") return;  // flies over everything
+  if (form == "plane") return;                                      // flies over everything
   const float v = std::max(1.0f, game::GameManager::speed * 0.6f);  // track units per game second
   const float y = n.transform().localPosition.y;
   const bool onFoot = form == "body";
@@ -226,8 +243,12 @@ void Autoplay::BeforeFrame(float dt) {
   cooldown_ -= dt;
   menuCooldown_ -= dt;
   eng::World& w = engine_.world();
-  eng::GameObject* o = w.Find("Norrik");
-  game::Norrik* n = o ? o->GetComponent<game::Norrik>() : nullptr;
+  // Looked up again only once the scene is rebuilt (or the runner hidden).
+  if (!norrik_ || !norrik_->gameObject()->activeInHierarchy()) {
+    eng::GameObject* o = w.Find("Norrik");
+    norrik_ = o ? o->GetComponent<game::Norrik>() : nullptr;
+  }
+  game::Norrik* n = norrik_.get();
   if (!n) return;
   Observe(*n);
   HandleMenus();

@@ -4,9 +4,13 @@
 
 #include "engine/Engine.h"
 
+namespace eng {
+class BoxCollider;
+}
 namespace game {
 class Norrik;
-}
+class UIManager;
+}  // namespace game
 
 namespace app {
 
@@ -45,6 +49,15 @@ class Autoplay {
 
   eng::Engine& engine_;
   std::vector<Box> obstacles_, ground_;  // the track's colliders this frame
+  struct Tracked {
+    eng::BoxCollider* collider;
+    bool ground;  // else an obstacle
+  };
+  std::vector<eng::BoxCollider*> colliders_;  // reused by each search
+  std::vector<Tracked> tracked_;              // valid while the physics world's collider set is unchanged
+  uint64_t gatheredVersion_ = UINT64_MAX;
+  eng::Handle<game::Norrik> norrik_;  // kept across frames, found again after a scene load
+  eng::Handle<game::UIManager> ui_;
   long frames_ = 0;
   float cooldown_ = 0;      // real seconds before the next lane command
   float menuCooldown_ = 0;  // real seconds before the next button tap

@@ -75,13 +75,18 @@ GameSession::GameSession(const Config& config) {
   world().SetService<game::TimeServiceSettings>(&timeService_);
   game::RegisterScenes(world());
   game::GameManager::OnBeforeSceneLoadRuntimeMethod(*prefs_);
-  world().scenes.LoadScene("Game");
+  world().scenes.LoadScene("LoadingScene");  // which lets "Game" in once the first sign-in has answered
   engine_->Step(0.0f);  // the scene is built at the end of this first frame
 }
 
 void GameSession::StepFixed() {
   engine_->Step(kFixedFrame);
   ads_->WaitIdle();
+}
+
+bool GameSession::StepUntilScene(const std::string& name, float maxSeconds) {
+  for (long i = 0; i < long(maxSeconds / kFixedFrame) && world().scenes.activeSceneName() != name; ++i) StepFixed();
+  return world().scenes.activeSceneName() == name;
 }
 
 GameSession::~GameSession() {

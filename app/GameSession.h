@@ -15,7 +15,7 @@
 namespace app {
 
 // One launch of the game: the stored preferences, the engine and the scenes, started as on a phone:
-// "auto" = 0 stored once before the first scene loads, then the "Game" scene.
+// "auto" = 0 stored once before the first scene loads, then the "LoadingScene", which loads "Game".
 class GameSession {
  public:
   struct Config {
@@ -47,6 +47,8 @@ class GameSession {
   // One fixed headless frame; the ad network's events due by then are raised before it returns, so the
   // next frame hands them over whatever the threads' timing.
   void StepFixed();
+  // Fixed frames until the scene `name` is active, at most `maxSeconds` of them; whether it came.
+  bool StepUntilScene(const std::string& name, float maxSeconds);
 
   static constexpr float kFixedFrame = 1.0f / 60.0f;
 

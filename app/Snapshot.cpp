@@ -19,7 +19,10 @@ namespace app {
 
 std::string ActivePanel(eng::World& world) {
   eng::GameObject* uiObject = world.Find("UI");
-  game::UIManager* ui = uiObject ? uiObject->GetComponent<game::UIManager>() : nullptr;
+  return ActivePanel(world, uiObject ? uiObject->GetComponent<game::UIManager>() : nullptr);
+}
+
+const char* ActivePanel(eng::World& world, const game::UIManager* ui) {
   if (!ui) return "none";
   auto up = [](const eng::Handle<eng::GameObject>& p) { return p && p->activeInHierarchy(); };
   if (up(ui->deadPanel)) return "death";

@@ -1,131 +1,146 @@
-// One whole engine frame (the documented frame order, no renderer) as the world grows, and the cost the
-// pools' churn, routines and delayed calls add. Each object carries one trivial per-frame component.
+// The engine's own frame as the world grows: N active objects with one trivial per-frame component each,
+// the whole frame order (input, fixed steps, Start/Update, routines and delayed calls, LateUpdate, end of
+// frame, destroys), no rendering. Reports the median frame, its cost per object and the allocations per
+// frame once warm.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <deque>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "bench/AllocCounter.h"
 #include "engine/Engine.h"
-#include "engine/core/Routine.h"
 #include "engine/io/KeyValueStore.h"
 
 using namespace eng;
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
-
-// The least a per-frame component can do: touch its own state.
-class Ticker : public Component {
+// The least a per-frame component can do.
+class Tick : public Component {
  public:
   void Update() override { ++ticks; }
   long ticks = 0;
 };
 
-// Waits a long time, so a pending routine is looked at every frame but never finishes.
-class Waiter : public Component {
+// Keeps routines and delayed calls waiting far in the future, so every frame looks at them.
+class Waiting : public Component {
  public:
-  void Start() override {
-    StartRoutine(Wait());
-    Invoke([] {}, 1e6f);
+  Routine Wait() { co_await WaitSeconds{1e6}; }
+  void Never() {}
+};
+
+// Makes `perFrame` objects (one Tick each) every frame and destroys as many of the oldest: the pools' churn.
+class Churn : public Component {
+ public:
+  int perFrame = 1;
+  void Update() override {
+    World& w = world();
+    for (int i = 0; i < perFrame; ++i) {
+      GameObject* o = w.CreateObject("churn");
+      o->AddComponent<Tick>();
+      made_.push_back(o);
+    }
+    while (int(made_.size()) > perFrame * 2) {
+      w.Destroy(made_.front());
+      made_.pop_front();
+    }
   }
 
  private:
-  Routine Wait() { co_await WaitSeconds{1e6}; }
+  std::deque<GameObject*> made_;
 };
 
-struct EngineWorld {
-  std::unique_ptr<KeyValueStore> store = MakeMemoryStore();
-  Engine engine{1, store.get()};
-  std::vector<GameObject*> objects;
+enum class Variant { Plain, HalfInactive, Churn, Pending };
 
-  EngineWorld(int count, bool halfInactive) {
-    World& w = engine.world();
-    objects.reserve(size_t(count));
-    for (int i = 0; i < count; ++i) {
-      GameObject* o = w.CreateObject("Object");
-      o->AddComponent<Ticker>();
-      objects.push_back(o);
-    }
-    if (halfInactive)
-      for (int i = 0; i < count; i += 2) objects[size_t(i)]->SetActive(false);
-  }
-  void Warm() {
-    for (int i = 0; i < 120; ++i) engine.Step(kFrame);
-  }
+struct Stats {
+  double median = 0, mean = 0;
 };
 
-void Report(benchmark::State& state, int objects, long allocationsBefore) {
-  const double frames = double(state.iterations());
-  state.counters["objects"] = objects;
-  state.counters["ns_per_object"] =
-      benchmark::Counter(double(objects), benchmark::Counter::kIsIterationInvariantRate |
-                                                       benchmark::Counter::kInvert);
-  state.counters["allocs_per_frame"] = double(bench::Allocations() - allocationsBefore) / frames;
+Stats Summarise(std::vector<double> v) {
+  Stats s;
+  if (v.empty()) return s;
+  for (double x : v) s.mean += x;
+  s.mean /= double(v.size());
+  std::nth_element(v.begin(), v.begin() + long(v.size() / 2), v.end());
+  s.median = v[v.size() / 2];
+  return s;
 }
 
-// Arguments: object count, 1 when every other object is inactive.
-void BM_EngineFrame(benchmark::State& state) {
-  EngineWorld world(int(state.range(0)), state.range(1) != 0);
-  world.Warm();
-  const long before = bench::Allocations();
-  for (auto _ : state) world.engine.Step(kFrame);
-  Report(state, int(state.range(0)), before);
-}
-
-// 1 % of the objects destroyed and as many created every frame, as pools and pieces come and go.
-void BM_EngineFrameWithChurn(benchmark::State& state) {
-  const int count = int(state.range(0));
-  EngineWorld world(count, false);
-  world.Warm();
-  World& w = world.engine.world();
-  const int churn = std::max(1, count / 100);
-  size_t next = 0;
-  const long before = bench::Allocations();
+void RunEngineFrame(benchmark::State& state, Variant variant) {
+  const int objects = int(state.range(0));
   for (auto _ : state) {
-    for (int i = 0; i < churn; ++i) {
-      w.Destroy(world.objects[next]);
-      GameObject* o = w.CreateObject("Object");
-      o->AddComponent<Ticker>();
-      world.objects[next] = o;
-      next = (next + 1) % world.objects.size();
+    std::unique_ptr<KeyValueStore> store = MakeMemoryStore();
+    Engine engine(1, store.get());
+    World& w = engine.world();
+    for (int i = 0; i < objects; ++i) {
+      GameObject* o = w.CreateObject("o");
+      o->AddComponent<Tick>();
+      if (variant == Variant::HalfInactive && i % 2 == 1) o->SetActive(false);
     }
-    world.engine.Step(kFrame);
+    if (variant == Variant::Pending) {
+      GameObject* o = w.CreateObject("waiting");
+      for (int i = 0; i < 100; ++i) {
+        auto* c = o->AddComponent<Waiting>();
+        c->StartRoutine(c->Wait());
+        c->Invoke(&Waiting::Never, 1e6f);
+      }
+    }
+    if (variant == Variant::Churn)
+      w.CreateObject("spawner")->AddComponent<Churn>()->perFrame = std::max(1, objects / 100);
+
+    const float dt = 1.0f / 60.0f;
+    for (int i = 0; i < 30; ++i) {  // everything started, lists at their size
+      engine.Step(dt);
+    }
+    const int frames = std::clamp(2'000'000 / objects, 60, 3000);
+    std::vector<double> us;
+    us.reserve(size_t(frames));
+    long allocs = 0;
+    for (int i = 0; i < frames; ++i) {
+      const long a0 = bench::Allocations();
+      const auto t0 = std::chrono::steady_clock::now();
+      engine.Step(dt);
+      const auto t1 = std::chrono::steady_clock::now();
+      allocs += bench::Allocations() - a0;
+      us.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+    }
+    const Stats s = Summarise(us);
+    state.counters["median_frame_us"] = s.median;
+    state.counters["mean_frame_us"] = s.mean;
+    state.counters["ns_per_object"] = s.median * 1000.0 / double(objects);
+    state.counters["allocs_per_frame"] = double(allocs) / double(frames);
   }
-  Report(state, count, before);
 }
 
-// 100 routines and 100 delayed calls pending beside the objects.
-void BM_EngineFrameWithWaits(benchmark::State& state) {
-  const int count = int(state.range(0));
-  EngineWorld world(count, false);
-  for (int i = 0; i < 100; ++i) world.objects[size_t(i)]->AddComponent<Waiter>();
-  world.Warm();
-  const long before = bench::Allocations();
-  for (auto _ : state) world.engine.Step(kFrame);
-  Report(state, count, before);
+void BM_EngineFrame(benchmark::State& state) {
+  RunEngineFrame(state, Variant::Plain);
+}
+void BM_EngineFrameHalfInactive(benchmark::State& state) {
+  RunEngineFrame(state, Variant::HalfInactive);
+}
+void BM_EngineFrameChurn(benchmark::State& state) {
+  RunEngineFrame(state, Variant::Churn);
+}
+void BM_EngineFramePending(benchmark::State& state) {
+  RunEngineFrame(state, Variant::Pending);
 }
 
-BENCHMARK(BM_EngineFrame)
-    ->ArgsProduct({{1000, 10000, 100000}, {0, 1}})
-    ->ArgNames({"objects", "halfInactive"})
-    ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_EngineFrameWithChurn)
+BENCHMARK(BM_EngineFrame)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_EngineFrameHalfInactive)
     ->Arg(1000)
     ->Arg(10000)
     ->Arg(100000)
-    ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_EngineFrameWithWaits)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK(BM_EngineFrameChurn)
     ->Arg(1000)
     ->Arg(10000)
-    ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK(BM_EngineFramePending)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

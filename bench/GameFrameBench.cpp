@@ -25,6 +25,7 @@ void BM_AutoplayedGameFrame(benchmark::State& state) {
     c.seed = 11;
     c.echoLog = false;
     app::GameSession session(c);
+    session.StepUntilScene("Game", 11.0f);  // past the loading scene
     app::Autoplay bot(session.engine());
     for (int i = 0; i < 300; ++i) {  // into the run: menu, start, the first pieces
       bot.BeforeFrame();
@@ -48,7 +49,13 @@ void BM_AutoplayedGameFrame(benchmark::State& state) {
         plainAllocs += allocs;
       }
     }
+    std::vector<double> all = plain;
+    all.insert(all.end(), laying.begin(), laying.end());
+    double sum = 0;
+    for (double us : all) sum += us;
     state.counters["median_frame_us"] = Median(plain);
+    state.counters["median_all_frames_us"] = Median(all);
+    state.counters["mean_frame_us"] = all.empty() ? 0 : sum / double(all.size());
     state.counters["median_laying_frame_us"] = Median(laying);
     state.counters["allocs_per_plain_frame"] = plain.empty() ? 0 : double(plainAllocs) / double(plain.size());
     state.counters["laying_frames"] = double(laying.size());

@@ -41,6 +41,7 @@ void BM_AutoplayedRunRendered(benchmark::State& state) {
     c.seed = 11;
     c.echoLog = false;
     app::GameSession session(c);
+    session.StepUntilScene("Game", 11.0f);  // past the loading scene
     session.engine().SetScreenSize(size.x, size.y);
     app::Autoplay bot(session.engine());
     for (int i = 0; i < 240; ++i) {  // into the run before timing

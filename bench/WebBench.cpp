@@ -2,10 +2,19 @@
 // answer to the main thread.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <optional>
 #include <string>
+#include <thread>
+
+#ifdef NORRIK_BENCH_HTTPLIB
+#include <httplib.h>
+#endif
 
 #include "engine/core/MainThreadQueue.h"
+#include "engine/io/HttpClient.h"
 #include "game/items/TimeReply.h"
+#include "platform/CurlHttpClient.h"
 
 namespace {
 
@@ -34,5 +43,34 @@ void BM_DrainEmpty(benchmark::State& state) {
   for (auto _ : state) queue.Drain();
 }
 BENCHMARK(BM_DrainEmpty);
+
+#ifdef NORRIK_BENCH_HTTPLIB
+// A whole time request against a local server: sent by the game thread, run on the libcurl worker, the
+// answer handed back and read, as TimeManager sees it (a new connection each time).
+void BM_LocalTimeRequest(benchmark::State& state) {
+  httplib::Server server;
+  server.set_tcp_nodelay(true);
+  server.Get("/UnixTime/tounix", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content("\"1767052800\"", "application/json");
+  });
+  const int port = server.bind_to_any_port("127.0.0.1");
+  std::thread serving([&] { server.listen_after_bind(); });
+  while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  eng::MainThreadQueue queue;
+  {
+    plat::CurlHttpClient client(queue);
+    const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/UnixTime/tounix?date=now";
+    for (auto _ : state) {
+      std::optional<eng::HttpResponse> reply;
+      client.Get(url, [&](eng::HttpResponse r) { reply = std::move(r); });
+      while (!reply) queue.Drain();
+      benchmark::DoNotOptimize(game::ReadTimeReply(reply->body));
+    }
+  }
+  server.stop();
+  serving.join();
+}
+BENCHMARK(BM_LocalTimeRequest)->UseRealTime();
+#endif
 
 }  // namespace

@@ -180,6 +180,7 @@ void Engine::Gather(RenderFrame& frame) {
       cmd.text.align = txt->align;
       cmd.text.top = txt->alignTop;
       cmd.text.bold = txt->bold;
+      cmd.text.shrinkToFit = txt->shrinkToFit;
       cmd.text.clip = clip;
       frame.ui.push_back(std::move(cmd));
     }

@@ -11,7 +11,9 @@ namespace plat {
 namespace {
 std::once_flag curlInit;
 
-CURLM* Multi(void* m) { return static_cast<CURLM*>(m); }
+CURLM* Multi(void* m) {
+  return static_cast<CURLM*>(m);
+}
 }  // namespace
 
 struct CurlHttpClient::Transfer {
@@ -95,7 +97,8 @@ struct CurlHttpClient::Transfer {
       return eng::HttpResponse::NetworkError("reply larger than " + std::to_string(request.maxReplyBytes) +
                                              " bytes");
     if (code == CURLE_OPERATION_TIMEDOUT) return eng::HttpResponse::NetworkError("timed out");
-    return eng::HttpResponse::NetworkError(error[0] ? std::string(error) : std::string(curl_easy_strerror(code)));
+    return eng::HttpResponse::NetworkError(error[0] ? std::string(error)
+                                                    : std::string(curl_easy_strerror(code)));
   }
 };
 

@@ -114,6 +114,12 @@ bool WriteAtomically(const fs::path& path, const std::string& bytes, std::string
   return true;
 }
 
+// Main-thread reads stay on plain files: a pipe or device in the folder could block a frame.
+bool IsPlainFile(const fs::path& p) {
+  std::error_code ec;
+  return fs::is_regular_file(p, ec);
+}
+
 enum class ReadResult { Ok, Missing, Failed };
 
 ReadResult ReadFile(const fs::path& path, std::string& out, std::string& error, size_t cap = kMaxPayload) {
@@ -430,7 +436,8 @@ void LocalGameServices::CommitUpdate(const eng::SavedGameMetadata& game, const e
 std::optional<std::string> LocalGameServices::PeekSavedGame(const std::string& filename) const {
   if (!ValidName(filename) || config_.folder.empty()) return std::nullopt;
   std::string text, error;
-  if (ReadFile(SavedGamePath(filename), text, error) != ReadResult::Ok) return std::nullopt;
+  if (!IsPlainFile(SavedGamePath(filename)) || ReadFile(SavedGamePath(filename), text, error) != ReadResult::Ok)
+    return std::nullopt;
   return eng::ToValidUtf8(text);
 }
 
@@ -566,14 +573,15 @@ eng::GameServicesState LocalGameServices::State() const {
   s.overlayShown = overlay_->shown();
   if (config_.folder.empty()) return s;
   // Read straight from the folder (small files): the state is what is stored, not what was meant.
-  std::vector<std::string> ignored;
   std::string text, error;
-  if (ReadFile(fs::path(config_.folder) / kAchievementsFile, text, error) == ReadResult::Ok) {
+  const fs::path achievements = fs::path(config_.folder) / kAchievementsFile;
+  if (IsPlainFile(achievements) && ReadFile(achievements, text, error) == ReadResult::Ok) {
     const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
     if (!j.is_discarded() && j.is_object()) s.unlockedAchievements = UnlockedIds(j);
   }
   text.clear();
-  if (ReadFile(fs::path(config_.folder) / kLeaderboardFile, text, error) == ReadResult::Ok) {
+  const fs::path scores = fs::path(config_.folder) / kLeaderboardFile;
+  if (IsPlainFile(scores) && ReadFile(scores, text, error) == ReadResult::Ok) {
     const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
     if (!j.is_discarded() && j.is_object()) {
       // The newest report across boards is kept per board; the game posts to one board at a time.

@@ -181,6 +181,7 @@ int main(int argc, char** argv) {
   config.echoLog = false;
   app::GameSession session(config);
   session.engine().SetScreenSize(kRender, kRender);
+  session.StepUntilScene("Game", 11.0f);  // past the loading scene
   for (int i = 0; i < 3; ++i) session.StepFixed();
   eng::World& w = session.world();
   if (eng::GameObject* open = w.Find("LockerButton")) open->GetComponent<eng::Button>()->Click();

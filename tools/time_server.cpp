@@ -22,6 +22,7 @@ int main(int argc, char** argv) {
   CLI11_PARSE(cli, argc, argv);
 
   httplib::Server server;
+  server.set_tcp_nodelay(true);  // answers go out at once, not after the client's delayed acknowledgement
   server.Get("/UnixTime/tounix", [&](const httplib::Request& req, httplib::Response& res) {
     if (req.get_param_value("date") != "now") {
       res.status = 400;
@@ -29,7 +30,8 @@ int main(int argc, char** argv) {
       return;
     }
     const auto now = std::chrono::system_clock::now().time_since_epoch();
-    const long long seconds = std::chrono::duration_cast<std::chrono::seconds>(now).count() + offsetDays * 86400LL;
+    const long long seconds =
+        std::chrono::duration_cast<std::chrono::seconds>(now).count() + offsetDays * 86400LL;
     const std::string number = std::to_string(seconds);
     res.set_content(unquoted ? number : "\"" + number + "\"", "application/json");
   });

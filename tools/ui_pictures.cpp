@@ -81,7 +81,9 @@ Inside RoundRect(float x0, float y0, float x1, float y1, float r) {
 
 Inside Triangle(float ax, float ay, float bx, float by, float cx, float cy) {
   return [=](float x, float y) {
-    auto side = [&](float px, float py, float qx, float qy) { return (qx - px) * (y - py) - (qy - py) * (x - px); };
+    auto side = [&](float px, float py, float qx, float qy) {
+      return (qx - px) * (y - py) - (qy - py) * (x - px);
+    };
     const float d1 = side(ax, ay, bx, by), d2 = side(bx, by, cx, cy), d3 = side(cx, cy, ax, ay);
     return (d1 >= 0 && d2 >= 0 && d3 >= 0) || (d1 <= 0 && d2 <= 0 && d3 <= 0);
   };
@@ -95,13 +97,18 @@ Inside Union(Inside a, Inside b) {
   return [=](float x, float y) { return a(x, y) || b(x, y); };
 }
 
-// An arrow pointing left, towards the coin counter at the left of the screen: 128 x 64.
+// An arrow pointing up and to the right, where the shop's coin counter sits: 112 x 112. Drawn pointing
+// right about the centre, then turned 45 degrees.
 bool DrawArrow(const std::string& path) {
-  Picture p(128, 64);
+  Picture p(112, 112);
   const Rgba outline{0.13f, 0.14f, 0.22f, 1}, fill{1.0f, 0.82f, 0.24f, 1};
   auto arrow = [](float grow) {
-    return Union(Triangle(4 - grow, 32, 52 + grow, 4 - grow * 1.6f, 52 + grow, 60 + grow * 1.6f),
-                 RoundRect(44 - grow, 20 - grow, 124 + grow, 44 + grow, 6 + grow));
+    const Inside right = Union(Triangle(116 + grow, 56, 68 - grow, 28 - grow * 1.6f, 68 - grow, 84 + grow * 1.6f),
+                               RoundRect(0 - grow, 44 - grow, 76 + grow, 68 + grow, 6 + grow));
+    return Inside([right](float x, float y) {
+      const float c = 0.70710678f, dx = x - 56, dy = y - 56;  // y grows downwards: this turns towards the top
+      return right(56 + dx * c - dy * c, 56 + dx * c + dy * c);
+    });
   };
   p.Fill(arrow(3.5f), outline);
   p.Fill(arrow(0), fill);

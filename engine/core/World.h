@@ -61,9 +61,15 @@ class World {
   template <class T>
   std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
     std::vector<T*> out;
+    FindObjectsOfType(out, includeInactive);
+    return out;
+  }
+  // The same into `out` (emptied first), which keeps its capacity from call to call.
+  template <class T>
+  void FindObjectsOfType(std::vector<T*>& out, bool includeInactive = false) const {
+    out.clear();
     for (const auto& o : objects_)
       if (!o->destroyed_ && (includeInactive || o->activeInHierarchy_)) o->GetComponents(out);
-    return out;
   }
   std::vector<GameObject*> RootObjects() const;
   size_t objectCount() const { return objects_.size(); }

@@ -6,9 +6,9 @@ namespace eng {
 // A calendar date and time of day in the device's local time zone.
 struct LocalDateTime {
   int year = 1970;
-  int month = 1;      // 1 to 12
-  int day = 1;        // day of the month, 1 to 31
-  int hour = 0;       // 0 to 23
+  int month = 1;  // 1 to 12
+  int day = 1;    // day of the month, 1 to 31
+  int hour = 0;   // 0 to 23
   int minute = 0;
   int second = 0;
   int dayOfYear = 1;  // 1 to 366

@@ -15,7 +15,7 @@ struct HttpRequest {
   std::string url;
   std::vector<std::pair<std::string, std::string>> headers;
   std::string body;
-  double timeoutSeconds = 10.0;         // whole transfer, connect included
+  double timeoutSeconds = 10.0;        // whole transfer, connect included
   size_t maxReplyBytes = 1024 * 1024;  // a longer reply ends the request as a network error
 };
 

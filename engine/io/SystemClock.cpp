@@ -12,7 +12,8 @@ double SystemClock::UnixNow() const {
 }
 
 std::optional<LocalDateTime> SystemClock::ToLocal(double unixSeconds) const {
-  if (!std::isfinite(unixSeconds) || unixSeconds < kMinSeconds || unixSeconds > kMaxSeconds) return std::nullopt;
+  if (!std::isfinite(unixSeconds) || unixSeconds < kMinSeconds || unixSeconds > kMaxSeconds)
+    return std::nullopt;
   tzset();  // follow a changed TZ, as the device's zone setting would be followed
   const auto whole = time_t(std::floor(unixSeconds));
   std::tm tm{};

@@ -80,11 +80,13 @@ void PhysicsWorld::Add(BoxCollider* c) {
   c->serial_ = ++nextSerial_;
   if (c->serial_ == 0) c->serial_ = ++nextSerial_;  // 0 means "not taking part"
   colliders_.push_back(Entry{c, glm::vec3(0.0f), false});
+  ++colliderSetVersion_;
 }
 
 void PhysicsWorld::Remove(BoxCollider* c) {
   if (!c || c->serial_ == 0) return;
   c->serial_ = 0;
+  ++colliderSetVersion_;
   colliders_.erase(
       std::remove_if(colliders_.begin(), colliders_.end(), [c](const Entry& e) { return e.collider == c; }),
       colliders_.end());

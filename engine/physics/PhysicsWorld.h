@@ -44,6 +44,8 @@ class PhysicsWorld {
   void Remove(Rigidbody* b);
 
   size_t colliderCount() const { return colliders_.size(); }
+  // Changes whenever a collider joins or leaves, so a caller may keep what it found among them until then.
+  uint64_t colliderSetVersion() const { return colliderSetVersion_; }
   size_t bodyCount() const { return bodies_.size(); }
   size_t contactCount() const { return pairs_.size(); }  // touching collider pairs after the last step
 
@@ -98,6 +100,7 @@ class PhysicsWorld {
   std::vector<Pair> pairs_;
   std::vector<Event> events_;
   uint32_t nextSerial_ = 0;
+  uint64_t colliderSetVersion_ = 0;
   uint64_t stamp_ = 0;
   bool stepping_ = false;
 };

@@ -68,6 +68,7 @@ struct UiText {
   TextAlign align = TextAlign::Center;
   bool bold = false;
   bool top = false;  // lines start at the top of the rectangle instead of being centred
+  bool shrinkToFit = false;  // one line, the size lowered until it fits the rect
   UiClip clip;
 };
 

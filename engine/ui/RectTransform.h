@@ -8,7 +8,8 @@ namespace eng {
 // A rectangle in canvas units (reference canvas 1080 x 1920), y up, origin bottom-left of the canvas.
 struct Rect {
   float x = 0, y = 0, w = 0, h = 0;
-  bool Contains(glm::vec2 p) const { return p.x >= x && p.x <= x + w && p.y >= y && p.y <= y + h; }
+  // An empty rectangle (an element scaled to nothing) contains no point.
+  bool Contains(glm::vec2 p) const { return w > 0 && h > 0 && p.x >= x && p.x <= x + w && p.y >= y && p.y <= y + h; }
   glm::vec2 center() const { return {x + w * 0.5f, y + h * 0.5f}; }
 };
 

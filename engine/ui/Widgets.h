@@ -38,6 +38,7 @@ class Text : public Component {
   bool bold = false;
   bool alignTop = false;  // long texts (information pages) start at the top of their rectangle
   bool raycastTarget = false;
+  bool shrinkToFit = false;  // drawn on one line, smaller than fontSize when it would not fit its box
 };
 
 // Clicked by the event system when pressed and released over it while interactable.

@@ -10,6 +10,8 @@ void CurvedWorld::OnEnable() {
     s->curve.enabled = true;
     s->curve.bendY = bendY;
     s->curve.bendX = bendX;
+    s->light.fogStart = hazeStart;
+    s->light.fogEnd = hazeEnd;
   }
 }
 

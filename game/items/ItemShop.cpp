@@ -10,9 +10,9 @@
 #include "game/items/DealGenerator.h"
 #include "game/items/Locker.h"
 #include "game/items/MyListBank.h"
-#include "game/items/PurchaseTracker.h"
 #include "game/items/ShopMaterials.h"
 #include "game/items/TimeManager.h"
+#include "game/services/MixpanelManager.h"
 #include "game/ui/PopupManager.h"
 #include "game/ui/ShopButton.h"
 #include "game/ui/UIManager.h"
@@ -41,11 +41,17 @@ eng::LocalDateTime ItemShop::LocalNow() const {
   return (c ? c->LocalNow() : std::nullopt).value_or(eng::LocalDateTime{});
 }
 
-bool ItemShop::IsOwned(const TextAsset& file) const { return Item::IsOwned(world().prefs(), file.name); }
+bool ItemShop::IsOwned(const TextAsset& file) const {
+  return Item::IsOwned(world().prefs(), file.name);
+}
 
-eng::GameObject* ItemShop::CarRoot() const { return cars.empty() ? nullptr : Parent(Parent(cars[0].get())); }
+eng::GameObject* ItemShop::CarRoot() const {
+  return cars.empty() ? nullptr : Parent(Parent(cars[0].get()));
+}
 
-eng::GameObject* ItemShop::TankRoot() const { return tanks.empty() ? nullptr : Parent(tanks[0].get()); }
+eng::GameObject* ItemShop::TankRoot() const {
+  return tanks.empty() ? nullptr : Parent(tanks[0].get());
+}
 
 std::string ItemShop::ThumbnailPicture(const std::string& thumbnail) {
   return thumbnail.empty() ? "" : ExistingPicture("Shop/Thumbnails/" + thumbnail);
@@ -117,7 +123,8 @@ void ItemShop::PopulateButtons() {
   std::vector<Item> records;
   if (Locker* l = locker.get())
     for (const TextAssetPtr& file : l->CatalogueInOrder())
-      if (std::optional<Item> item = file ? Item::Parse(file->text) : std::nullopt; item && item->importance != 0) {
+      if (std::optional<Item> item = file ? Item::Parse(file->text) : std::nullopt;
+          item && item->importance != 0) {
         candidates.push_back(file);
         records.push_back(std::move(*item));
       }
@@ -156,7 +163,8 @@ void ItemShop::PopulateButtons() {
     }
     if (eng::Transform* tag = b->transform.GetChild(2))
       if (eng::Transform* label = tag->GetChild(0))
-        if (auto* text = label->gameObject()->GetComponent<eng::Text>()) text->text = std::to_string(item.price);
+        if (auto* text = label->gameObject()->GetComponent<eng::Text>())
+          text->text = std::to_string(item.price);
     if (auto* img = b->GetComponent<eng::Image>()) img->picture = Background(item.importance);
     if (auto* rt = grid->GetComponent<eng::RectTransform>()) rt->size = {kForSaleWidth, ForSaleHeight(n)};
     if (IsOwned(*deal))
@@ -189,7 +197,8 @@ void ItemShop::PreviewItem(const TextAssetPtr& file) {
   if (!file || (currentPreviewItem && currentPreviewItem->name == file->name)) return;
   eng::World& w = world();
   // Undo earlier previews on the runner: back to the stored outfit.
-  if (std::optional<LockerConfiguration> config = LockerConfiguration::Parse(w.prefs().GetString(Locker::kConfigurationKey))) {
+  if (std::optional<LockerConfiguration> config =
+          LockerConfiguration::Parse(w.prefs().GetString(Locker::kConfigurationKey))) {
     for (size_t k = 0; k < config->bodyMaterials.size(); ++k)
       for (const auto& body : bodies)
         if (eng::GameObject* b = body.get())
@@ -239,6 +248,7 @@ void ItemShop::PreviewItem(const TextAssetPtr& file) {
   currentPreviewItem = file;
   if (eng::Image* p = preview.get()) {
     p->picture = ThumbnailPicture(item->thumbnail.value_or(""));
+    p->color.w = p->picture.empty() ? 0.0f : 1.0f;
     if (eng::GameObject* frame = Parent(p->gameObject()))
       if (auto* bg = frame->GetComponent<eng::Image>()) bg->picture = Background(item->importance);
   }
@@ -251,6 +261,11 @@ void ItemShop::AttemptBuy() {
   eng::KeyValueStore& prefs = w.prefs();
   const std::optional<Item> item = Item::Parse(currentPreviewItem->text);
   if (!item) return;
+  // Once every deal is owned the preview stays on the last one bought: it is never sold twice.
+  if (IsOwned(*currentPreviewItem)) {
+    w.log.Info("shop: " + currentPreviewItem->name + " is owned already");
+    return;
+  }
   const int coins = prefs.GetInt("coin", 0);
   if (coins < item->price) {
     if (eng::AudioSource* s = attmeptBuyAudioSource.get()) s->Play();
@@ -266,7 +281,7 @@ void ItemShop::AttemptBuy() {
     ui->UpdateCoins(std::to_string(left));
     ui->UpdateFollowers(std::to_string(prefs.GetInt("gem", 0)));
   }
-  if (PurchaseTracker* tracker = w.GetService<PurchaseTracker>()) tracker->TrackItem(name);
+  MixpanelManager::TrackItem(name);
 }
 
 void ItemShop::ShowShortOfCoins() {
@@ -292,7 +307,10 @@ void ItemShop::SaveItemsToCloud() {
 }
 
 void ItemShop::GoBackToShopV2() {
-  world().prefs().SetInt(kReturnFlagKey, 1);
+  eng::KeyValueStore& prefs = world().prefs();
+  prefs.SetInt(kReturnFlagKey, 1);
+  // The reloaded scene opens the shop again (the shop trigger reads this flag).
+  prefs.SetInt("OpenShop", 1);
   StartRoutine(LoadGame());
 }
 

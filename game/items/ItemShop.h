@@ -31,8 +31,8 @@ class ItemShop : public eng::Component {
   std::vector<eng::Handle<eng::GameObject>> cars;    // car shells; children 0 and 1 are the doors
   std::vector<eng::Handle<eng::GameObject>> planes;  // planes[0] is shown and hidden itself
   std::vector<eng::Handle<eng::GameObject>> tanks;   // the parent of tanks[0] is the tank root
-  TextAssetPtr currentPreviewItem;  // none until the first preview
-  TextAssetPtr enteredPreivewItem;  // the deal pressed last
+  TextAssetPtr currentPreviewItem;                   // none until the first preview
+  TextAssetPtr enteredPreivewItem;                   // the deal pressed last
   eng::Handle<Locker> locker;
   eng::Handle<eng::Image> preview;  // its parent's image shows the rarity background
   eng::PrefabPtr buttonTemplate;
@@ -61,6 +61,7 @@ class ItemShop : public eng::Component {
   void AttemptBuy();
   void Buy();
   void SaveItemsToCloud();
+  // Stores the return flag, asks for the shop to open after the load, and reloads "Game".
   void GoBackToShopV2();
   void ApplyMaterial(eng::MeshRenderer* renderer, const std::string& materialName);
   void UpdateLockerPart(eng::GameObject* target);

@@ -11,7 +11,9 @@ std::string MyListBank::GetListContent(int i) {
   return std::to_string(contents[size_t(i)]);
 }
 
-int MyListBank::GetIndex(int i) { return i < 0 || i >= int(contents.size()) ? -1 : contents[size_t(i)]; }
+int MyListBank::GetIndex(int i) {
+  return i < 0 || i >= int(contents.size()) ? -1 : contents[size_t(i)];
+}
 
 void MyListBank::GetSelectedContentID(int id) {
   world().log.Info("Selected content ID: " + std::to_string(id) + ", Content: " + GetListContent(id));

@@ -15,7 +15,9 @@ void SetText(const eng::Handle<eng::Text>& t, const std::string& text) {
 }
 }  // namespace
 
-Shop::Shop() { skinNames = {"Blue", "Red", "Green"}; }
+Shop::Shop() {
+  skinNames = {"Blue", "Red", "Green"};
+}
 
 void Shop::Start() {
   Buy("Blue");  // the blue skin is always owned

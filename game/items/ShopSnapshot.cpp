@@ -31,7 +31,8 @@ nlohmann::ordered_json ShopSnapshot(eng::World& world) {
     }
   }
   j["dealContainer"] = size;
-  j["previewItem"] = shop->currentPreviewItem ? nlohmann::ordered_json(shop->currentPreviewItem->name) : nullptr;
+  j["previewItem"] =
+      shop->currentPreviewItem ? nlohmann::ordered_json(shop->currentPreviewItem->name) : nullptr;
   j["price"] = shop->price ? shop->price->text : "";
   j["countdown"] = shop->flagText ? shop->flagText->text : "";
   j["owned"] = owned;

@@ -6,7 +6,7 @@
 #include "engine/io/SystemClock.h"
 #include "game/items/TimeReply.h"
 #include "game/items/TimeServiceSettings.h"
-#include "game/services/AnalyticsEvents.h"
+#include "game/services/MixpanelManager.h"
 
 namespace game {
 
@@ -47,13 +47,17 @@ const eng::Clock& TimeManager::clock() const {
   return c ? *c : deviceClock;
 }
 
-std::string TimeManager::AttemptPrefix() const { return "SHOP: ATTEMPT " + std::to_string(currenAttempNumber); }
-
-void TimeManager::Track(const std::string& eventName) {
-  if (auto* analytics = world().GetService<AnalyticsEvents>()) analytics->TrackItem(eventName);
+std::string TimeManager::AttemptPrefix() const {
+  return "SHOP: ATTEMPT " + std::to_string(currenAttempNumber);
 }
 
-void TimeManager::UpdateDay() { StartRoutine(Fetch()); }
+void TimeManager::Track(const std::string& eventName) {
+  MixpanelManager::TrackItem(eventName);
+}
+
+void TimeManager::UpdateDay() {
+  StartRoutine(Fetch());
+}
 
 void TimeManager::UpdateDay(float delay) {
   Invoke([this] { UpdateDay(); }, delay);
@@ -66,7 +70,8 @@ void TimeManager::GiveDefaultShop() {
   world().prefs().DeleteKey("day");
 }
 
-std::optional<eng::LocalDateTime> TimeManager::UnixTimeStampToDateTime(double seconds, const eng::Clock& clock,
+std::optional<eng::LocalDateTime> TimeManager::UnixTimeStampToDateTime(double seconds,
+                                                                       const eng::Clock& clock,
                                                                        eng::Log* log) {
   auto local = clock.ToLocal(seconds);
   if (local && log) log->Info(std::to_string(local->hour) + " " + std::to_string(local->minute));

@@ -22,12 +22,13 @@ class TimeManager : public eng::Component {
   // Process-wide (ResetProcessState puts them back as at application start).
   static int32_t day;                 // day of the year 1 to 366 of the service's time; -1: no valid day
   static int32_t currenAttempNumber;  // fetch attempts, counted by the shop; for the log only
-  static int32_t lastDayUpdate;       // day of the month (local clock) of the last good fetch; -1 after a failure
+  static int32_t lastDayUpdate;  // day of the month (local clock) of the last good fetch; -1 after a failure
   static void ResetProcessState();
 
   static constexpr const char* kPath = "/UnixTime/tounix?date=now";
 
-  eng::Handle<eng::GameObject> loadingTimer;  // the shop panel's waiting indicator (the shop shows and hides it)
+  eng::Handle<eng::GameObject>
+      loadingTimer;  // the shop panel's waiting indicator (the shop shows and hides it)
   // The item shop's side, set where the shop is wired: its UpdateButtons, and how many deal buttons its
   // deal container holds now.
   std::function<void()> updateButtons;
@@ -37,9 +38,9 @@ class TimeManager : public eng::Component {
 
   void Awake() override;
   void OnDisable() override { fetching_ = false; }  // a disabled object's routines stop
-  void UpdateDay();             // starts a fetch
-  void UpdateDay(float delay);  // starts a fetch after `delay` seconds of scaled time
-  void GiveDefaultShop();       // the default selection: no day number, none stored
+  void UpdateDay();                                 // starts a fetch
+  void UpdateDay(float delay);                      // starts a fetch after `delay` seconds of scaled time
+  void GiveDefaultShop();                           // the default selection: no day number, none stored
   bool fetching() const { return fetching_; }
 
   // Seconds since 1970-01-01 UTC (fractions allowed) as a local date and time; writes "hour minute" to

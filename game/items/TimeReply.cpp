@@ -29,7 +29,8 @@ double ReadTimeReply(std::string_view body) {
     const size_t e = s.find_first_of("eE");
     const bool tiny = e != std::string_view::npos && e + 1 < s.size() && s[e + 1] == '-';
     if (tiny) return 0.0;
-    return s.front() == '-' ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+    return s.front() == '-' ? -std::numeric_limits<double>::infinity()
+                            : std::numeric_limits<double>::infinity();
   }
   if (ec != std::errc()) return 0.0;
   return value;

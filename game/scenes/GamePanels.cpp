@@ -108,6 +108,7 @@ eng::Text* Label(eng::GameObject* o, const std::string& text, float fontSize, gl
   t->color = color;
   t->bold = bold;
   t->align = align;
+  t->shrinkToFit = true;  // counters grow to seven digits and more: they shrink inside their pills
   return t;
 }
 

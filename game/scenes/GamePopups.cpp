@@ -65,8 +65,10 @@ eng::GameObject* BuildPopup(eng::World& w, eng::Transform* parent) {
     if (eng::GameObject* p = self.get()) p->SetActive(false);  // closing: the popup removes itself
   });
 
-  widgets::Label(Node(w, "Title", root, {0.0f, kTitleY}, {kCardSize.x - 80.0f, 160.0f}), "", kTitleFont, kWhite);  // 2
-  widgets::Label(Node(w, "Message", root, {0.0f, kMessageY}, kMessageSize), "", kMessageFont, kWhite, false);  // 3
+  widgets::Label(Node(w, "Title", root, {0.0f, kTitleY}, {kCardSize.x - 80.0f, 160.0f}), "", kTitleFont,
+                 kWhite);  // 2
+  widgets::Label(Node(w, "Message", root, {0.0f, kMessageY}, kMessageSize), "", kMessageFont, kWhite,
+                 false);  // 3
 
   eng::GameObject* picture = Node(w, "Picture", root, {0.0f, kPictureY}, {64.0f, 64.0f});  // last
   picture->AddComponent<eng::Image>()->raycastTarget = false;

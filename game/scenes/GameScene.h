@@ -3,6 +3,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
+#include "engine/core/Prefab.h"
 #include "engine/ui/Widgets.h"
 
 namespace eng {
@@ -91,6 +92,9 @@ struct GameSceneRefs {
   // Popups (GamePopups.cpp).
   PopupManager* popupManager = nullptr;  // "PopupManager"
 };
+
+// The gem template, shared by the track and the loading scene that makes the kept gems.
+eng::PrefabPtr GemPrefab();
 
 // The "Game" scene: menu, track, runner and every panel.
 void BuildGameScene(eng::World& world);

@@ -63,6 +63,8 @@ constexpr float kListSpacing = 290.0f;
 constexpr float kBoxSize = 240.0f;
 constexpr float kPreviewGrowSpeed = 4.0f;  // the preview view grows in over a quarter of a second
 constexpr float kDeniedVolume = 0.8f;
+constexpr float kResultsShopY = 120.0f;  // under the results' menu button
+constexpr glm::vec2 kResultsShopSize{360.0f, 130.0f};
 const char* const kArrowPicture = "UI/Arrow";  // points the player at the coins
 
 // The shop's stage: far below the track, seen by its own camera while the shop is open.
@@ -77,8 +79,9 @@ constexpr glm::vec3 kModelLift{0.0f, 0.15f, 0.0f};
 
 // A counter chip with a coin, for the shop's header; returns the chip, its value text through `value`.
 eng::GameObject* CoinChip(eng::World& w, eng::GameObject* parent, eng::Text** value) {
-  eng::GameObject* chip = Node(w, "ShopCoins", parent, {1.0f, 1.0f}, {-kMargin - kChipWidth * 0.5f, -kMargin - 25.0f - kChipHeight * 0.5f},
-                               {kChipWidth, kChipHeight});
+  eng::GameObject* chip =
+      Node(w, "ShopCoins", parent, {1.0f, 1.0f},
+           {-kMargin - kChipWidth * 0.5f, -kMargin - 25.0f - kChipHeight * 0.5f}, {kChipWidth, kChipHeight});
   Paint(chip, kChip, kChipHeight * 0.5f);
   CoinIcon(w, chip, {-kChipWidth * 0.5f + kChipHeight * 0.5f, 0.0f}, kChipHeight * 0.78f);
   eng::GameObject* v = Node(w, "Value", chip, {0.0f, 0.5f}, {kChipHeight + 4.0f, 0.0f},
@@ -118,11 +121,12 @@ eng::PrefabPtr DealTemplate(const std::shared_ptr<ShopLinks>& links) {
     // The name keeps clear of the sticker in the top-right corner.
     eng::GameObject* name = Node(w, "Name", card, {0.5f, 1.0f}, {-45.0f, -40.0f}, {270.0f, 52.0f});
     Label(name, "", 32.0f, kInk);
-    Paint(Node(w, "Picture", card, {0.5f, 0.5f}, {0.0f, 6.0f}, {360.0f, 360.0f}), kWhite);
+    // Shown at three quarters (240): between the name and the price tag.
+    Paint(Node(w, "Picture", card, {0.5f, 0.5f}, {0.0f, 6.0f}, {320.0f, 320.0f}), kWhite);
     eng::GameObject* tag = Node(w, "PriceTag", card, {0.5f, 0.0f}, {0.0f, 46.0f}, {240.0f, 68.0f});
     Paint(tag, kChip, 34.0f);
-    Label(Node(w, "Price", tag, {0.0f, 0.5f}, {72.0f, 0.0f}, {150.0f, 68.0f}, {0.0f, 0.5f}), "0", 44.0f, kWhite,
-          true, eng::TextAlign::Left);
+    Label(Node(w, "Price", tag, {0.0f, 0.5f}, {72.0f, 0.0f}, {150.0f, 68.0f}, {0.0f, 0.5f}), "0", 44.0f,
+          kWhite, true, eng::TextAlign::Left);
     CoinIcon(w, tag, {-84.0f, 0.0f}, 52.0f);
     eng::GameObject* sticker = Node(w, "ForSale", card, {1.0f, 1.0f}, {-46.0f, -46.0f}, {84.0f, 84.0f});
     Paint(sticker, kCoral, 42.0f);
@@ -137,10 +141,13 @@ DealBox* MakeDealBox(eng::World& w, eng::GameObject* list, int index, ItemShop* 
   eng::GameObject* box = Node(w, "DealBox" + std::to_string(index), list, {0.5f, 0.5f}, {0.0f, 0.0f},
                               {kBoxSize, kBoxSize + 60.0f});
   auto* db = box->AddComponent<DealBox>();
-  eng::GameObject* frame = Node(w, "Frame", box, {0.5f, 1.0f}, {0.0f, -kBoxSize * 0.5f}, {kBoxSize, kBoxSize});
+  eng::GameObject* frame =
+      Node(w, "Frame", box, {0.5f, 1.0f}, {0.0f, -kBoxSize * 0.5f}, {kBoxSize, kBoxSize});
   Paint(frame, kCardTint, 30.0f);
-  db->image = Paint(Node(w, "Picture", frame, {0.5f, 0.5f}, {0.0f, 0.0f}, {kBoxSize - 30.0f, kBoxSize - 30.0f}), kWhite);
-  db->name = Label(Node(w, "Name", box, {0.5f, 0.0f}, {0.0f, 26.0f}, {kBoxSize + 40.0f, 46.0f}), "", 30.0f, kWhite);
+  db->image = Paint(
+      Node(w, "Picture", frame, {0.5f, 0.5f}, {0.0f, 0.0f}, {kBoxSize - 30.0f, kBoxSize - 30.0f}), kWhite);
+  db->name =
+      Label(Node(w, "Name", box, {0.5f, 0.0f}, {0.0f, 26.0f}, {kBoxSize + 40.0f, 46.0f}), "", 30.0f, kWhite);
   db->shop = shop;
   return db;
 }
@@ -188,6 +195,8 @@ void BuildShop(eng::World& world, GameSceneRefs& refs) {
   eng::World& w = world;
   if (!refs.ui || !refs.ui->itemShopPanel) return;
   eng::GameObject* panel = refs.ui->itemShopPanel.get();
+  // The shop's popups go on the panel itself, so the coin counter can be brought in front of them.
+  if (!panel->GetComponent<eng::Canvas>()) panel->AddComponent<eng::Canvas>();
 
   eng::GameObject* shopObject = w.CreateObject("ItemShop");
   auto* shop = shopObject->AddComponent<ItemShop>();
@@ -201,17 +210,19 @@ void BuildShop(eng::World& world, GameSceneRefs& refs) {
   eng::GameObject* deals = Stretched(w, "DealsView", panel);
   Paint(deals, kShopBackground, 0.0f, true);
   eng::Button* back = MakeButton(w, "ShopBackButton", deals, {0.0f, 1.0f},
-                                 {kMargin + kBackSize * 0.5f, -kMargin - kBackSize * 0.5f}, {kBackSize, kBackSize}, kCoral,
-                                 "<", 88.0f, kWhite);
+                                 {kMargin + kBackSize * 0.5f, -kMargin - kBackSize * 0.5f},
+                                 {kBackSize, kBackSize}, kCoral, "<", 88.0f, kWhite);
   shop->todayDealsInfoText = TextAt(w, "DealsTitle", deals, {0.5f, 1.0f}, {0.0f, -150.0f}, {420.0f, 210.0f},
                                     "TODAY'S\n DEALS", kTitleFont, kSunny);
   TextAt(w, "CountdownCaption", deals, {0.5f, 1.0f}, {0.0f, -300.0f}, {600.0f, 50.0f}, "NEW DEALS IN", 36.0f,
          kWhite, false);
-  shop->flagText = TextAt(w, "Countdown", deals, {0.5f, 1.0f}, {0.0f, -360.0f}, {600.0f, 72.0f}, "00:00:00", 60.0f,
-                          kWhite);
-  eng::GameObject* scroll = Node(w, "DealsScroll", deals, {0.5f, 0.0f}, {0.0f, kScrollBottom}, kScrollSize, {0.5f, 0.0f});
+  shop->flagText = TextAt(w, "Countdown", deals, {0.5f, 1.0f}, {0.0f, -360.0f}, {600.0f, 72.0f}, "00:00:00",
+                          60.0f, kWhite);
+  eng::GameObject* scroll =
+      Node(w, "DealsScroll", deals, {0.5f, 0.0f}, {0.0f, kScrollBottom}, kScrollSize, {0.5f, 0.0f});
   Paint(scroll, {0.0f, 0.0f, 0.0f, 0.0f}, 0.0f, true);
   auto* scrollRect = scroll->AddComponent<eng::ScrollRect>();
+  scrollRect->clampContent = true;
   eng::GameObject* grid = Node(w, "ForSaleButtons", scroll, {0.5f, 1.0f}, {0.0f, 0.0f},
                                {ItemShop::kForSaleWidth, ItemShop::ForSaleHeight(0)}, {0.5f, 1.0f});
   auto* layout = grid->AddComponent<eng::GridLayoutGroup>();
@@ -232,22 +243,25 @@ void BuildShop(eng::World& world, GameSceneRefs& refs) {
   eng::Button* closePreview = MakeButton(w, "PreviewCloseButton", previewView, {0.0f, 1.0f},
                                          {kMargin + kBackSize * 0.5f, -kMargin - kBackSize * 0.5f},
                                          {kBackSize, kBackSize}, kCoral, "<", 88.0f, kWhite);
-  eng::GameObject* frame = Node(w, "PreviewFrame", previewView, {0.5f, 1.0f}, {0.0f, -kMargin - kPreviewFrame * 0.5f},
-                                {kPreviewFrame, kPreviewFrame});
+  eng::GameObject* frame = Node(w, "PreviewFrame", previewView, {0.5f, 1.0f},
+                                {0.0f, -kMargin - kPreviewFrame * 0.5f}, {kPreviewFrame, kPreviewFrame});
   Paint(frame, kCardTint, 40.0f);
   shop->preview = Paint(Node(w, "PreviewPicture", frame, {0.5f, 0.5f}, {0.0f, 0.0f},
-                             {kPreviewFrame - 30.0f, kPreviewFrame - 30.0f}), kWhite);
+                             {kPreviewFrame - 30.0f, kPreviewFrame - 30.0f}),
+                        kWhite);
   eng::Text* priceText = nullptr;
-  eng::Button* buy = MakeButton(w, "BuyButton", previewView, {0.5f, 0.0f}, {0.0f, kBuyY}, kBuySize, kSunny, "",
-                                58.0f, kInk, &priceText);
+  eng::Button* buy = MakeButton(w, "BuyButton", previewView, {0.5f, 0.0f}, {0.0f, kBuyY}, kBuySize, kSunny,
+                                "", 58.0f, kInk, &priceText);
   shop->price = priceText;
   eng::GameObject* grant = w.CreateObject("BuyGrant", &buy->gameObject()->transform);
   shop->animatedBuyButton = grant->AddComponent<eng::Button>();
   shop->attmeptBuyAudioSource = AddSound(buy->gameObject(), "denied.wav", false, kDeniedVolume);
 
   Paint(Node(w, "ListSelection", previewView, {0.5f, 0.0f}, {0.0f, kListY + 30.0f},
-             {kBoxSize + 24.0f, kBoxSize + 24.0f}), kGlow, 38.0f);
-  eng::GameObject* listObject = Node(w, "DealList", previewView, {0.5f, 0.0f}, {0.0f, kListY}, {1080.0f, kBoxSize + 60.0f});
+             {kBoxSize + 24.0f, kBoxSize + 24.0f}),
+        kGlow, 38.0f);
+  eng::GameObject* listObject =
+      Node(w, "DealList", previewView, {0.5f, 0.0f}, {0.0f, kListY}, {1080.0f, kBoxSize + 60.0f});
   auto* list = listObject->AddComponent<CircularList>();
   list->boxSpacing = kListSpacing;
   auto* bank = listObject->AddComponent<MyListBank>();
@@ -304,20 +318,31 @@ void BuildShop(eng::World& world, GameSceneRefs& refs) {
     if (CircularList* l = listHandle.get()) l->Step(1);
   });
   if (refs.shopButton) {
-    refs.shopButton->AddListener([&w, ui, panelHandle, dealsHandle, previewHandle, stageHandle, shopHandle, coinsHandle] {
-      // The menu goes (the shop panel is not one of the switched panels); the rig stays on for the stage.
-      if (UIManager* u = ui.get()) {
-        u->SetPanel(nullptr);
-        if (eng::GameObject* rig = u->generalCameraAndLight.get()) rig->SetActive(true);
-      }
-      if (eng::GameObject* s = stageHandle.get()) s->SetActive(true);
-      if (eng::GameObject* d = dealsHandle.get()) d->SetActive(true);
-      if (eng::GameObject* p = previewHandle.get()) p->SetActive(false);
-      if (eng::GameObject* p = panelHandle.get()) p->SetActive(true);
-      if (eng::Text* c = coinsHandle.get()) c->text = std::to_string(w.prefs().GetInt("coin", 0));
-      if (ItemShop* s = shopHandle.get()) s->Press();
-    });
+    refs.shopButton->AddListener(
+        [&w, ui, panelHandle, dealsHandle, previewHandle, stageHandle, shopHandle, coinsHandle] {
+          // The menu goes (the shop panel is not one of the switched panels); the rig stays on for the stage.
+          if (UIManager* u = ui.get()) {
+            u->SetPanel(nullptr);
+            if (eng::GameObject* rig = u->generalCameraAndLight.get()) rig->SetActive(true);
+          }
+          if (eng::GameObject* s = stageHandle.get()) s->SetActive(true);
+          if (eng::GameObject* d = dealsHandle.get()) d->SetActive(true);
+          if (eng::GameObject* p = previewHandle.get()) p->SetActive(false);
+          if (eng::GameObject* p = panelHandle.get()) p->SetActive(true);
+          if (eng::Text* c = coinsHandle.get()) c->text = std::to_string(w.prefs().GetInt("coin", 0));
+          if (ItemShop* s = shopHandle.get()) s->Press();
+        });
     shopObject->AddComponent<ShopTriggerListener>()->button = refs.shopButton;
+  }
+
+  // The results of a run lead back to the shop: the scene reloads on the menu with the shop open.
+  if (refs.ui->layers.size() >= 2 && refs.ui->layers[1]) {
+    eng::Button* again = MakeButton(w, "ResultsShopButton", refs.ui->layers[1].get(), {0.5f, 0.0f},
+                                    {0.0f, kResultsShopY}, kResultsShopSize, kSunny, "SHOP", 64.0f, kInk);
+    again->AddListener([&w, shopHandle] {
+      w.prefs().SetInt("auto", 0);  // a reload for the shop, not for a new run
+      if (ItemShop* s = shopHandle.get()) s->GoBackToShopV2();
+    });
   }
 
   // ---- What the shop works with: the time service and the locker ----
@@ -348,7 +373,8 @@ void BuildShop(eng::World& world, GameSceneRefs& refs) {
     };
     if (eng::ScrollRect* row = l->submenu.get()) links->row = row->content;
     if (refs.lockerPanel)
-      if (eng::Transform* tabs = refs.lockerPanel->transform.Find("LockerTabs")) links->tabs = tabs->gameObject();
+      if (eng::Transform* tabs = refs.lockerPanel->transform.Find("LockerTabs"))
+        links->tabs = tabs->gameObject();
   }
   shop->buttonTemplate = DealTemplate(links);
 }

@@ -30,7 +30,8 @@ constexpr glm::vec2 kCardSize{900.0f, 1340.0f};
 constexpr float kCardCorner = 70.0f;
 constexpr float kPictureSize = 520.0f;
 constexpr float kArrowSize = 150.0f;
-constexpr float kStoreGrowth = 1.0f;  // the panel's full scale; OpenStore grows it there, CloseStore shrinks it
+constexpr float kStoreGrowth =
+    1.0f;  // the panel's full scale; OpenStore grows it there, CloseStore shrinks it
 
 // The three skins: picture, and the materials of the two slots (the hair, the t-shirt).
 struct SkinLook {
@@ -91,10 +92,11 @@ void BuildStore(eng::World& world, GameSceneRefs& refs) {
   eng::GameObject* pic = Node(w, "ShirtPicture", page, {0.0f, 170.0f}, glm::vec2(kPictureSize));
   shop->shirtPic = Paint(pic, kWhite, 0.0f, false);
   shop->itemLabel = Label(Node(w, "SkinName", page, {0.0f, -200.0f}, {600.0f, 120.0f}), "", 96.0f, kWhite);
-  shop->tprice = Label(Node(w, "SkinState", page, {0.0f, -300.0f}, {600.0f, 70.0f}), "", 56.0f, kSunny, false);
+  shop->tprice =
+      Label(Node(w, "SkinState", page, {0.0f, -300.0f}, {600.0f, 70.0f}), "", 56.0f, kSunny, false);
 
-  eng::Button* left = PillButton(w, "SkinLeftButton", page, {-360.0f, 170.0f}, glm::vec2(kArrowSize), kTurquoise,
-                                 "<", 96.0f, kWhite);
+  eng::Button* left = PillButton(w, "SkinLeftButton", page, {-360.0f, 170.0f}, glm::vec2(kArrowSize),
+                                 kTurquoise, "<", 96.0f, kWhite);
   eng::Button* right = PillButton(w, "SkinRightButton", page, {360.0f, 170.0f}, glm::vec2(kArrowSize),
                                   kTurquoise, ">", 96.0f, kWhite);
   eng::Text* selectCaption = nullptr;
@@ -118,8 +120,8 @@ void BuildStore(eng::World& world, GameSceneRefs& refs) {
 
   // The menu's way in: a pill on the left, beside the runner.
   eng::GameObject* menu = refs.ui ? refs.ui->menuPanel.get() : nullptr;
-  eng::Button* open = menu ? PillButton(w, "StoreButton", menu, {140.0f, 330.0f}, {230.0f, 110.0f}, kTurquoise,
-                                        "SKINS", 52.0f, kWhite)
+  eng::Button* open = menu ? PillButton(w, "StoreButton", menu, {140.0f, 330.0f}, {230.0f, 110.0f},
+                                        kTurquoise, "SKINS", 52.0f, kWhite)
                            : nullptr;
   if (open) open->gameObject()->GetComponent<eng::RectTransform>()->anchor = {0.0f, 0.5f};
   const eng::Handle<GameManager> gm(refs.gameManager);

@@ -24,7 +24,6 @@
 #include "game/effects/Spin.h"
 #include "game/effects/Transparency.h"
 #include "game/run/Coin.h"
-#include "game/run/CoinReferences.h"
 #include "game/run/GameManager.h"
 #include "game/run/Land.h"
 #include "game/run/Obstacle.h"
@@ -341,9 +340,11 @@ eng::PrefabPtr Prefab(const std::string& name, F build) {
 
 }  // namespace
 
+eng::PrefabPtr GemPrefab() { return Prefab("Diamond", BuildGem); }
+
 void BuildTrack(eng::World& world, GameSceneRefs& refs) {
   // ---- Templates ----
-  const eng::PrefabPtr gem = Prefab("Diamond", BuildGem);
+  const eng::PrefabPtr gem = GemPrefab();
   const eng::PrefabPtr coin = Prefab("Coin", [](eng::World& w, eng::Transform* p) {
     return BuildCollectible(w, p, art::CollectibleArt::Coin());
   });
@@ -375,14 +376,7 @@ void BuildTrack(eng::World& world, GameSceneRefs& refs) {
     return BuildBridgeSpan(w, p, "Bridge Line no head");
   });
 
-  // ---- The gems' keeper, made once per launch and found again after every reload ----
-  if (!world.FindWithTag("coinReferences")) {
-    eng::GameObject* keeperObject = world.CreateObject("CoinReferences");
-    keeperObject->tag = "coinReferences";
-    auto* keeper = keeperObject->AddComponent<CoinReferences>();
-    world.DontDestroyOnLoad(keeperObject);
-    PoolingManager::CreateKeptGems(world, gem, *keeper);
-  }
+  // The gems' keeper comes from the loading scene, which makes the launch's gems once.
 
   // ---- Controllers ----
   eng::Transform* worldRoot = refs.worldRoot ? &refs.worldRoot->transform : nullptr;

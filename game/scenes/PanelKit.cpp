@@ -48,8 +48,9 @@ eng::Text* Label(eng::GameObject* o, const std::string& text, float fontSize, gl
   return t;
 }
 
-eng::Text* TextAt(eng::World& w, const std::string& name, eng::GameObject* parent, glm::vec2 anchor, glm::vec2 pos,
-                  glm::vec2 size, const std::string& text, float fontSize, glm::vec4 color, bool bold) {
+eng::Text* TextAt(eng::World& w, const std::string& name, eng::GameObject* parent, glm::vec2 anchor,
+                  glm::vec2 pos, glm::vec2 size, const std::string& text, float fontSize, glm::vec4 color,
+                  bool bold) {
   return Label(Node(w, name, parent, anchor, pos, size), text, fontSize, color, bold);
 }
 

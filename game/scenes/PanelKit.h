@@ -19,10 +19,11 @@ eng::GameObject* Node(eng::World& w, const std::string& name, eng::GameObject* p
 eng::GameObject* Stretched(eng::World& w, const std::string& name, eng::GameObject* parent);
 // A coloured (rounded) rectangle; decoration lets pointers through unless `raycast`.
 eng::Image* Paint(eng::GameObject* o, glm::vec4 color, float cornerRadius = 0.0f, bool raycast = false);
-eng::Text* Label(eng::GameObject* o, const std::string& text, float fontSize, glm::vec4 color, bool bold = true,
-                 eng::TextAlign align = eng::TextAlign::Center);
-eng::Text* TextAt(eng::World& w, const std::string& name, eng::GameObject* parent, glm::vec2 anchor, glm::vec2 pos,
-                  glm::vec2 size, const std::string& text, float fontSize, glm::vec4 color, bool bold = true);
+eng::Text* Label(eng::GameObject* o, const std::string& text, float fontSize, glm::vec4 color,
+                 bool bold = true, eng::TextAlign align = eng::TextAlign::Center);
+eng::Text* TextAt(eng::World& w, const std::string& name, eng::GameObject* parent, glm::vec2 anchor,
+                  glm::vec2 pos, glm::vec2 size, const std::string& text, float fontSize, glm::vec4 color,
+                  bool bold = true);
 // A rounded button with its caption as child 0.
 eng::Button* MakeButton(eng::World& w, const std::string& name, eng::GameObject* parent, glm::vec2 anchor,
                         glm::vec2 pos, glm::vec2 size, glm::vec4 color, const std::string& caption,

@@ -28,7 +28,8 @@ inline eng::GameObject* Stretched(eng::World& w, const std::string& name, eng::G
   return o;
 }
 
-inline eng::Image* Paint(eng::GameObject* o, glm::vec4 color, float cornerRadius = 0.0f, bool raycast = true) {
+inline eng::Image* Paint(eng::GameObject* o, glm::vec4 color, float cornerRadius = 0.0f,
+                         bool raycast = true) {
   auto* img = o->AddComponent<eng::Image>();
   img->color = color;
   img->cornerRadius = cornerRadius;

@@ -1,6 +1,7 @@
 #include "game/scenes/ServicesScene.h"
 
 #include "engine/core/World.h"
+#include "engine/io/GameServices.h"
 #include "game/items/Locker.h"
 #include "game/scenes/GameScene.h"
 #include "game/services/ACVManager.h"
@@ -9,7 +10,9 @@
 namespace game {
 
 void BuildKeptServices(eng::World& world) {
-  if (!world.FindObjectOfType<ACVManager>(true)) {
+  // The achievements object stands for the platform's achievements: a device without game services
+  // has none, and nothing is reported or marked there.
+  if (world.GetService<eng::GameServices>() && !world.FindObjectOfType<ACVManager>(true)) {
     eng::GameObject* acv = world.CreateObject("ACVManager");
     acv->AddComponent<ACVManager>();
     world.DontDestroyOnLoad(acv);

@@ -8,6 +8,7 @@ namespace game {
 
 // The kept service objects: "ACVManager" (achievements and the leaderboard) and "PlayGameCloudData"
 // (the cloud save). Made once per launch, by whichever scene comes first; they survive scene loads.
+// Without game services there is no "ACVManager".
 void BuildKeptServices(eng::World& world);
 
 struct GameSceneRefs;

@@ -16,6 +16,7 @@ class MixpanelManager : public eng::Component {
   void OnDestroy() override;
 
  private:
+  void Send(const std::string& eventName);
   static MixpanelManager* current_;
 };
 

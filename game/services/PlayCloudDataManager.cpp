@@ -1,9 +1,12 @@
 #include "game/services/PlayCloudDataManager.h"
 
+#include "game/services/MixpanelManager.h"
+
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/io/Utf8.h"
 #include "game/services/ACVManager.h"
+#include "game/services/MixpanelManager.h"
 
 namespace game {
 
@@ -105,9 +108,7 @@ eng::Routine PlayCloudDataManager::LoadRoutine(std::function<void(const std::opt
   Services()->OpenWithAutomaticConflictResolution(SavedGameName, kSource, kStrategy,
                                                   Guarded(&PlayCloudDataManager::OnLoadOpened));
   while (isProcessing_) co_await eng::NextFrame{};
-  if (!loadedData_) {
-    world().log.Info("Analytics event: Fail Restore Android");
-  }
+  if (!loadedData_) MixpanelManager::TrackItem("Fail Restore Android");
   if (loadAction) loadAction(loadedData_);
 }
 

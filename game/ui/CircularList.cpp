@@ -35,7 +35,9 @@ void CircularList::OnEnable() {
   Layout();
 }
 
-void CircularList::OnBeginDrag(const eng::PointerEventData&) { dragging_ = true; }
+void CircularList::OnBeginDrag(const eng::PointerEventData&) {
+  dragging_ = true;
+}
 
 void CircularList::OnDrag(const eng::PointerEventData& e) {
   if (boxSpacing <= 0.0f) return;

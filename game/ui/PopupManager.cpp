@@ -14,8 +14,12 @@ namespace {
 constexpr int kTitleChild = 2;
 constexpr int kMessageChild = 3;
 
-eng::Text* TextOf(eng::Transform* t) { return t ? t->gameObject()->GetComponent<eng::Text>() : nullptr; }
-eng::Transform* LastChild(eng::GameObject* o) { return o->transform.GetChild(o->transform.childCount() - 1); }
+eng::Text* TextOf(eng::Transform* t) {
+  return t ? t->gameObject()->GetComponent<eng::Text>() : nullptr;
+}
+eng::Transform* LastChild(eng::GameObject* o) {
+  return o->transform.GetChild(o->transform.childCount() - 1);
+}
 }  // namespace
 
 void PopupManager::CreatePopup(const std::string& title, const std::string& message, eng::GameObject* canvas,

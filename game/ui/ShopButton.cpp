@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <vector>
 
 #include "engine/core/World.h"
 #include "engine/io/KeyValueStore.h"
@@ -73,11 +74,14 @@ void ShopButton::UpdatePosition() {
   const std::string pictureName =
       thumbnail.substr(slash + 1, end == std::string::npos ? std::string::npos : end - slash - 1);
   eng::World& w = world();
-  w.log.Info(std::to_string(row->transform.childCount()));
   int found = -1;
-  for (int i = 0; i < row->transform.childCount(); ++i) {
-    eng::Transform* button = row->transform.GetChild(i);
-    eng::Transform* face = button ? button->GetChild(0) : nullptr;
+  // Buttons of the category shown before are still there until the frame ends: they take no place.
+  std::vector<eng::Transform*> buttons;
+  for (eng::Transform* child : row->transform.children())
+    if (!child->gameObject()->destroyed()) buttons.push_back(child);
+  w.log.Info(std::to_string(buttons.size()));
+  for (int i = 0; i < int(buttons.size()); ++i) {
+    eng::Transform* face = buttons[size_t(i)]->GetChild(0);
     const auto* image = face ? face->gameObject()->GetComponent<eng::Image>() : nullptr;
     const std::string fileName = image ? PictureFileName(image->picture) : "";
     w.log.Info(std::to_string(found) + " " + pictureName + " " + fileName);
@@ -87,7 +91,8 @@ void ShopButton::UpdatePosition() {
     }
   }
   if (found < 0) return;
-  const float y = categoryButtonsPanel ? categoryButtonsPanel->transform.localPosition.y : row->transform.localPosition.y;
+  const float y =
+      categoryButtonsPanel ? categoryButtonsPanel->transform.localPosition.y : row->transform.localPosition.y;
   row->transform.localPosition = {float(kRowStart - kRowStep * found), y, 0.0f};
 }
 

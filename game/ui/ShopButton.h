@@ -18,12 +18,13 @@ class ShopButton : public eng::Component {
  public:
   TextAssetPtr textAsset;  // set by the shop when it makes the button
   eng::Handle<ItemShop> itemShop;
-  eng::Handle<eng::Button> BACK;                  // leaves the shop panel
+  eng::Handle<eng::Button> BACK;  // leaves the shop panel
   eng::Handle<Locker> locker;
-  eng::Handle<eng::Button> lockerEnableFromMenu;  // opens the locker panel
-  eng::Handle<eng::Button> button2;               // opens the shop's preview view
-  eng::Handle<eng::GameObject> categoryButtonsPanel;     // child i: the tab of category i
-  eng::Handle<eng::GameObject> subcategoryButtonsPanel;  // the locker's item buttons; child 0 shows the picture
+  eng::Handle<eng::Button> lockerEnableFromMenu;      // opens the locker panel
+  eng::Handle<eng::Button> button2;                   // opens the shop's preview view
+  eng::Handle<eng::GameObject> categoryButtonsPanel;  // child i: the tab of category i
+  eng::Handle<eng::GameObject>
+      subcategoryButtonsPanel;  // the locker's item buttons; child 0 shows the picture
 
   static constexpr int kRowStart = 190;  // local x of the locker's row with its first button in place
   static constexpr int kRowStep = 280;   // width of one locker item button

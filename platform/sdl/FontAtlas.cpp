@@ -295,6 +295,14 @@ glm::vec2 FontAtlas::Measure(std::string_view text, float size, bool bold, float
   return {widest, lineHeight + advance * float(lines.size() - 1)};
 }
 
+float FontAtlas::FitSize(std::string_view text, float size, bool bold, float width) const {
+  const glm::vec2 natural = Measure(text, size, bold);
+  float fit = size;
+  if (natural.x > width && natural.x > 0.0f) fit = size * width / natural.x;
+  // A hair smaller, so rounding in the layout never breaks the line.
+  return fit < size ? fit * 0.98f : size;
+}
+
 void FontAtlas::Layout(std::string_view text, float size, bool bold, const glm::vec4& rect,
                        eng::TextAlign align, const glm::vec4& visible, std::vector<Line>& lines,
                        std::vector<GlyphQuad>& out, bool alignTop) const {

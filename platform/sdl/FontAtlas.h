@@ -55,6 +55,9 @@ class FontAtlas {
               const glm::vec4& visible, std::vector<Line>& lineScratch, std::vector<GlyphQuad>& out,
               bool alignTop = false) const;
 
+  // The size at which text fits `width` on one line: `size`, or smaller when it would not.
+  float FitSize(std::string_view text, float size, bool bold, float width) const;
+
   // Next codepoint from UTF-8 at `pos` (advanced); malformed bytes read as U+FFFD.
   static uint32_t DecodeUtf8(std::string_view text, size_t& pos);
 

@@ -73,6 +73,10 @@ void SdlWindow::Swap() {
   SDL_GL_SwapWindow(window_);
 }
 
+void SdlWindow::Finish() {
+  glFinish();
+}
+
 int SdlWindow::RefreshRate() const {
   SDL_DisplayMode mode;
   if (SDL_GetWindowDisplayMode(window_, &mode) != 0) return 0;

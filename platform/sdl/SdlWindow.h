@@ -33,6 +33,9 @@ class SdlWindow {
   // Appends the translated pending events. Pointer positions are in drawable pixels, origin top-left.
   void PollEvents(std::vector<eng::InputEvent>& out);
   void Swap();
+  // Waits until the GL has drawn everything submitted. With no display to wait for, a software GL
+  // otherwise queues frame after frame (hundreds of megabytes under the offscreen driver).
+  void Finish();
   glm::ivec2 DrawableSize() const;
   // The refresh rate of the window's display in Hz; 0 when the display does not say.
   int RefreshRate() const;

@@ -26,6 +26,7 @@ TEST(AutoplayTest, PlaysContinuesAndPlaysAgain) {
   c.seed = 2;
   c.echoLog = false;
   app::GameSession session(c);
+  ASSERT_TRUE(session.StepUntilScene("Game", 11.0f));
   app::Autoplay bot(session.engine());
   Play(session, bot, 20);
   game::Norrik* n = Runner(session);

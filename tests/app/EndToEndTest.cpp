@@ -17,6 +17,7 @@ class EndToEndTest : public ::testing::Test {
     c.seed = 4;
     c.echoLog = false;
     session = std::make_unique<app::GameSession>(c);
+    ASSERT_TRUE(session->StepUntilScene("Game", 11.0f));
     driver = std::make_unique<app::ScriptDriver>(*session, out, err);
   }
   void Run(const std::string& line) {

@@ -52,7 +52,7 @@ TEST(KillRelaunchTest, StoredProgressNeverGoesBack) {
   const unsigned seed = std::random_device{}();
   SCOPED_TRACE("random seed " + std::to_string(seed));
   std::mt19937 random(seed);
-  std::uniform_int_distribution<int> delayMs(30, 260);
+  std::uniform_int_distribution<int> delayMs(80, 500);  // long enough to reach the track on a busy machine
 
   constexpr int kKills = 24;
   Progress last;

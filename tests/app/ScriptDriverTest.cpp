@@ -20,6 +20,7 @@ Ran RunScript(const std::string& script) {
   app::GameSession::Config c;
   c.echoLog = false;
   app::GameSession session(c);
+  session.StepUntilScene("Game", 11.0f);  // no game services here: the loading scene waits out its patience
   std::ostringstream out, err;
   app::ScriptDriver driver(session, out, err);
   std::istringstream in(script);
@@ -86,7 +87,7 @@ TEST(ScriptDriverTest, PrefsCommandsAndSnapshot) {
   for (const char* key : {"frame", "time", "unscaledTime", "timeScale", "scene", "panel", "speed", "lastSpeed", "prefs", "log"})
     EXPECT_TRUE(snap.contains(key)) << key;
   EXPECT_EQ(snap["scene"], "Game");
-  EXPECT_EQ(snap["frame"], 61);  // the loading frame, then 60 frames of 1/60 s
+  EXPECT_EQ(snap["frame"], 661);  // the first frame, 10 s of loading scene (no game services here), 60 frames
   EXPECT_EQ(snap["prefs"]["auto"], 0);
   EXPECT_EQ(snap["prefs"]["metric"], 120.5);
   EXPECT_EQ(snap["prefs"]["configuration"], "{\"a\": 1}");

@@ -37,6 +37,7 @@ class ShopRunTest : public ::testing::Test {
     c.echoLog = false;
     c.dataDir = dir.string();
     session = std::make_unique<app::GameSession>(c);
+    session->StepUntilScene("Game", 11.0f);  // past the loading scene
     driver = std::make_unique<app::ScriptDriver>(*session, out, err);
   }
   void Run(const std::string& line) {

@@ -30,6 +30,7 @@ TEST(StoreScript, WearASkinFromTheMenuAndFindItWornAfterARelaunch) {
   c.dataDir = dir;
   {
     app::GameSession session(c);
+    session.StepUntilScene("Game", 11.0f);  // past the loading scene
     const auto snaps = RunScript(session,
                            "tap StoreButton\nwait 0.5\ndump\n"
                            "tap SkinRightButton\ntap SkinSelectButton\ntap StoreCloseButton\nwait 0.2\ndump\n");
@@ -41,6 +42,7 @@ TEST(StoreScript, WearASkinFromTheMenuAndFindItWornAfterARelaunch) {
     EXPECT_EQ(snaps[1]["prefs"]["Blue"], 1);
   }
   app::GameSession again(c);
+  again.StepUntilScene("Game", 11.0f);
   RunScript(again, "frames 1\n");
   eng::Transform* shirt = again.world().Find("Norrik")->transform.Find("t-shirt");
   ASSERT_NE(shirt, nullptr);

@@ -357,3 +357,74 @@ TEST(RandomTest, RangesAndDeterminism) {
 }
 
 }  // namespace
+
+namespace {
+
+// A small class family for type lookups and per-frame hooks.
+class Shape : public Component {
+ public:
+  void Update() override { Trace(name() + ".Shape.Update"); }
+};
+class Round : public Shape {};  // inherits its Update from Shape
+class Square : public Shape {
+ public:
+  void LateUpdate() override { Trace(name() + ".Square.LateUpdate"); }
+};
+class Still : public Component {
+ public:
+  void Start() override { Trace(name() + ".Still.Start"); }
+};
+class Ticker : public Component {
+ public:
+  void FixedUpdate() override { Trace(name() + ".Ticker.FixedUpdate"); }
+};
+
+TEST_F(CoreTest, TypeLookupsFindBasesAndNeverSiblings) {
+  World& w = engine.world();
+  GameObject* o = w.CreateObject("o");
+  o->AddComponent<Still>();
+  Round* round = o->AddComponent<Round>();
+  Square* square = o->AddComponent<Square>();
+  // Asked twice: the second answer comes from what the first worked out.
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(o->GetComponent<Shape>(), round);
+    EXPECT_EQ(o->GetComponent<Round>(), round);
+    EXPECT_EQ(o->GetComponent<Square>(), square);
+    EXPECT_EQ(o->GetComponent<Ticker>(), nullptr);
+    EXPECT_EQ(o->GetComponent<Component>(), o->components().front().get());
+    std::vector<Shape*> shapes;
+    o->GetComponents(shapes);
+    EXPECT_EQ(shapes, (std::vector<Shape*>{round, square}));
+  }
+  w.Destroy(round);
+  Frame();
+  EXPECT_EQ(o->GetComponent<Shape>(), square);
+}
+
+TEST_F(CoreTest, EachHookRunsForExactlyTheClassesThatHaveItInCreationOrder) {
+  World& w = engine.world();
+  for (const char* name : {"a", "b", "c", "d"}) {
+    GameObject* o = w.CreateObject(name);
+    if (*name == 'a') o->AddComponent<Square>();
+    if (*name == 'b') o->AddComponent<Still>();
+    if (*name == 'c') o->AddComponent<Round>();
+    if (*name == 'd') o->AddComponent<Ticker>();
+  }
+  Frame();  // starts
+  trace.clear();
+  engine.Step(0.02f);  // one fixed step
+  EXPECT_EQ(trace, (std::vector<std::string>{"d.Ticker.FixedUpdate", "a.Shape.Update", "c.Shape.Update",
+                                             "a.Square.LateUpdate"}));
+  // A component disabled and enabled again keeps its place in the order.
+  w.Find("a")->GetComponent<Square>()->SetEnabled(false);
+  trace.clear();
+  engine.Step(0.02f);
+  EXPECT_EQ(trace, (std::vector<std::string>{"d.Ticker.FixedUpdate", "c.Shape.Update"}));
+  w.Find("a")->GetComponent<Square>()->SetEnabled(true);
+  trace.clear();
+  engine.Step(0.02f);
+  EXPECT_EQ(trace, (std::vector<std::string>{"d.Ticker.FixedUpdate", "a.Shape.Update", "c.Shape.Update",
+                                             "a.Square.LateUpdate"}));
+}
+
+}  // namespace

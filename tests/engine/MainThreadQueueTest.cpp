@@ -1,11 +1,10 @@
-#include "engine/core/MainThreadQueue.h"
-
 #include <gtest/gtest.h>
 
 #include <thread>
 #include <vector>
 
 #include "engine/Engine.h"
+#include "engine/core/MainThreadQueue.h"
 #include "engine/io/KeyValueStore.h"
 
 TEST(MainThreadQueue, PostedWorkRunsOnlyWhenDrainedInPostOrderPerThread) {
@@ -43,7 +42,9 @@ TEST(MainThreadQueue, TheEngineDrainsItOncePerFrame) {
   auto store = eng::MakeMemoryStore();
   eng::Engine engine(1, store.get());
   long ranInFrame = -1;
-  std::thread([&] { engine.world().mainThread.Post([&] { ranInFrame = engine.world().time.frameCount; }); }).join();
+  std::thread([&] {
+    engine.world().mainThread.Post([&] { ranInFrame = engine.world().time.frameCount; });
+  }).join();
   engine.Step(1.0f / 60);
   EXPECT_EQ(ranInFrame, engine.world().time.frameCount);
   EXPECT_EQ(engine.world().mainThread.pending(), 0u);

@@ -1,9 +1,9 @@
-#include "game/items/DealGenerator.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <set>
+
+#include "game/items/DealGenerator.h"
 
 namespace {
 

@@ -3,11 +3,13 @@
 #include <ctime>
 #include <set>
 
+#include "engine/io/Analytics.h"
 #include "engine/io/Clock.h"
 #include "game/items/DealGenerator.h"
 #include "game/items/Item.h"
 #include "game/items/ItemShop.h"
 #include "game/items/Locker.h"
+#include "game/items/LockerButton.h"
 #include "game/items/LockerConfiguration.h"
 #include "game/items/MyListBank.h"
 #include "game/items/TimeManager.h"
@@ -38,13 +40,25 @@ class FixedClock : public eng::Clock {
   }
 };
 
+// Keeps the names of the analytics events sent.
+class RecordingAnalytics : public eng::Analytics {
+ public:
+  std::vector<std::string> events;
+  void Track(const std::string& event, const nlohmann::ordered_json&) override { events.push_back(event); }
+  size_t sentCount() const override { return events.size(); }
+  size_t queuedCount() const override { return 0; }
+};
+
 class ItemShopTest : public GameFixture {
  protected:
   void SetUp() override {
     GameFixture::SetUp();
     UseClock();
   }
-  void UseClock() { world().SetService<eng::Clock>(&clock); }
+  void UseClock() {
+    world().SetService<eng::Clock>(&clock);
+    world().SetService<eng::Analytics>(&analytics);
+  }
   // A relaunch: process state back as at application start, the scene built afresh, the store kept.
   void Relaunch() {
     Boot(1);
@@ -66,7 +80,8 @@ class ItemShopTest : public GameFixture {
   std::vector<std::string> ExpectedDeals(int day) {
     const auto candidates = Candidates();
     std::vector<std::string> names;
-    for (int i : game::DealGenerator::Draw(int(candidates.size()), day)) names.push_back(candidates[size_t(i)]->name);
+    for (int i : game::DealGenerator::Draw(int(candidates.size()), day))
+      names.push_back(candidates[size_t(i)]->name);
     return names;
   }
   game::Item ItemOf(const game::TextAssetPtr& f) { return *game::Item::Parse(f->text); }
@@ -79,6 +94,7 @@ class ItemShopTest : public GameFixture {
   void OpenShop() {
     Tap("ShopButton");
     Frames(20);
+    analytics.events.clear();  // the failed fetch's own event
   }
   game::TextAssetPtr FirstDealOf(int category) {
     for (const auto& d : shop()->textAsset)
@@ -87,6 +103,7 @@ class ItemShopTest : public GameFixture {
   }
 
   FixedClock clock;
+  RecordingAnalytics analytics;
 };
 
 TEST_F(ItemShopTest, WithoutADayTheDefaultShopShowsTwentyDealsOfSeedTen) {
@@ -129,7 +146,8 @@ TEST_F(ItemShopTest, ADayFetchedEarlierTodayIsReusedUntilTheNextLaunch) {
 
 TEST_F(ItemShopTest, TheOpenShopFlagReopensTheShopOnTheStoredDayWithoutAFetch) {
   // The achievements service clears the flag once per launch, so it only counts when set during one:
-  // set it, then reload the game scene as the shop's own return does.
+  // set it, then reload the game scene as the shop's own return does. The booted scene starts first, or
+  // its own trigger would take the flag before the reload.
   Frames(1);
   prefs->SetInt("day", 200);
   prefs->SetInt("OpenShop", 1);
@@ -149,11 +167,17 @@ TEST_F(ItemShopTest, TheOpenShopFlagReopensTheShopOnTheStoredDayWithoutAFetch) {
   EXPECT_EQ(world().Find("ItemShopPanel"), nullptr);
 }
 
-TEST_F(ItemShopTest, GoingBackToTheShopStoresItsFlagAndReloadsTheGame) {
-  shop()->GoBackToShopV2();
+TEST_F(ItemShopTest, GoingBackToTheShopStoresItsFlagAndReloadsIntoTheShop) {
   Frames(2);
+  world().log.Drain();
+  shop()->GoBackToShopV2();
+  Frames(3);
+  UseClock();
+  EXPECT_TRUE(world().log.Contains("open shop:")) << "the reloaded scene opens the shop";
   EXPECT_EQ(prefs->GetInt(game::ItemShop::kReturnFlagKey, 0), 1);
   EXPECT_EQ(world().scenes.activeSceneName(), "Game");
+  EXPECT_NE(world().Find("ItemShopPanel"), nullptr);
+  EXPECT_EQ(prefs->GetInt("OpenShop", -1), 0);
 }
 
 TEST_F(ItemShopTest, BuyingWithExactlyThePriceLeavesNoCoinsAndGrantsTheItem) {
@@ -165,10 +189,12 @@ TEST_F(ItemShopTest, BuyingWithExactlyThePriceLeavesNoCoinsAndGrantsTheItem) {
   EXPECT_EQ(shop()->price->text, "BUY FOR\n" + std::to_string(item.price));
   prefs->SetInt("coin", item.price);
   world().log.Drain();
+  analytics.events.clear();  // only what the purchase sends
   Tap("BuyButton");
   EXPECT_EQ(prefs->GetInt("coin", -1), 0);
   EXPECT_TRUE(game::Item::IsOwned(*prefs, deal->name));
   EXPECT_EQ(CountLog("shop: buy"), 1);
+  EXPECT_EQ(analytics.events, std::vector<std::string>{deal->name}) << "one event, named after the item";
   // Worn from now on: the stored outfit has the item's material.
   const auto config = game::LockerConfiguration::Parse(prefs->GetString("configuration"));
   ASSERT_TRUE(config);
@@ -184,7 +210,15 @@ TEST_F(ItemShopTest, BuyingWithExactlyThePriceLeavesNoCoinsAndGrantsTheItem) {
   eng::GameObject* button = found->gameObject();
   EXPECT_TRUE(button->transform.GetChild(3) != nullptr);
   EXPECT_FALSE(button->transform.GetChild(3)->gameObject()->activeSelf());
-  EXPECT_EQ(world().Find("ShopCoins")->transform.GetChild(3)->gameObject()->GetComponent<eng::Text>()->text, "0");
+  EXPECT_EQ(world().Find("ShopCoins")->transform.GetChild(3)->gameObject()->GetComponent<eng::Text>()->text,
+            "0");
+
+  // An item is never sold twice, even while the preview still shows it.
+  prefs->SetInt("coin", item.price);
+  shop()->currentPreviewItem = deal;
+  shop()->AttemptBuy();
+  EXPECT_EQ(prefs->GetInt("coin", -1), item.price);
+  EXPECT_EQ(analytics.events.size(), 1u);
 }
 
 TEST_F(ItemShopTest, ShortOfCoinsTheShopSaysSoAndNothingElseChanges) {
@@ -194,6 +228,7 @@ TEST_F(ItemShopTest, ShortOfCoinsTheShopSaysSoAndNothingElseChanges) {
   prefs->SetInt("coin", ItemOf(deal).price - 1);
   const std::string outfit = prefs->GetString("configuration");
   const auto before = prefs->Entries();
+  analytics.events.clear();
   Tap("BuyButton");
   Frames(1);
   EXPECT_EQ(prefs->GetInt("coin"), ItemOf(deal).price - 1);
@@ -201,6 +236,7 @@ TEST_F(ItemShopTest, ShortOfCoinsTheShopSaysSoAndNothingElseChanges) {
   EXPECT_EQ(prefs->GetString("configuration"), outfit);
   EXPECT_EQ(prefs->Entries().size(), before.size());
   EXPECT_FALSE(world().log.Contains("shop: buy"));
+  EXPECT_TRUE(analytics.events.empty());
   const auto popups = game::PopupManager::OpenPopups(world());
   ASSERT_EQ(popups.size(), 1u);
   EXPECT_EQ(popups[0].title, "Oops..");
@@ -220,6 +256,16 @@ TEST_F(ItemShopTest, OwnedDealsOpenTheLockerInsteadOfThePreview) {
   EXPECT_EQ(world().Find("ItemShopPanel"), nullptr);
   EXPECT_EQ(shop()->locker->selectedCategory, ItemOf(deal).Category());
   EXPECT_TRUE(world().log.Contains("CLICKEDDeal2"));
+  // Once the locker's row has settled, it moves so the item's button comes into place.
+  Frames(2);
+  eng::GameObject* row = shop()->locker->submenu->content.get();
+  int index = -1;
+  for (int i = 0; i < row->transform.childCount(); ++i) {
+    auto* b = row->transform.GetChild(i)->gameObject()->GetComponent<game::LockerButton>();
+    if (b && b->textAsset && b->textAsset->name == deal->name) index = i;
+  }
+  ASSERT_GE(index, 0) << "the owned item has a locker button";
+  EXPECT_EQ(row->transform.localPosition.x, float(190 - 280 * index));
 }
 
 TEST_F(ItemShopTest, ThePreviewShowsTheModelOfTheItemsKind) {

@@ -13,6 +13,7 @@ TEST(LockerDriver, TabsItemsAndTheStoredOutfitInTheSnapshot) {
   app::GameSession::Config c;
   c.echoLog = false;
   app::GameSession session(c);
+  session.StepUntilScene("Game", 11.0f);  // past the loading scene
   std::ostringstream out, err;
   app::ScriptDriver driver(session, out, err);
   std::istringstream script(

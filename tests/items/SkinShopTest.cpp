@@ -1,9 +1,8 @@
-#include "game/items/Shop.h"
-
 #include <gtest/gtest.h>
 
 #include "app/Snapshot.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/items/Shop.h"
 #include "game/runner/Norrik.h"
 #include "tests/support/GameFixture.h"
 
@@ -11,11 +10,7 @@ namespace {
 
 class SkinShopTest : public GameFixture {
  protected:
-  void SetUp() override {
-    prefs = eng::MakeMemoryStore();
-    prefs->SetInt("acceptTerms", 1);  // the terms popup would cover the menu these tests press on
-    Relaunch();
-  }
+  void SetUp() override { Relaunch(); }
   // A launch with the current store, one frame on so every component has started.
   void Relaunch() {
     Boot(1);
@@ -39,8 +34,9 @@ TEST_F(SkinShopTest, ArrowsBrowseTheThreeSkinsRound) {
     const char* label;
     const char* picture;
   } steps[] = {
-      {true, "Red", "UI/SkinRed.png"}, {true, "Green", "UI/SkinGreen.png"}, {true, "Blue", "UI/SkinBlue.png"},
-      {false, "Green", "UI/SkinGreen.png"}, {false, "Red", "UI/SkinRed.png"},
+      {true, "Red", "UI/SkinRed.png"},   {true, "Green", "UI/SkinGreen.png"},
+      {true, "Blue", "UI/SkinBlue.png"}, {false, "Green", "UI/SkinGreen.png"},
+      {false, "Red", "UI/SkinRed.png"},
   };
   EXPECT_EQ(Label(), "Blue");
   for (const Step& s : steps) {
@@ -96,6 +92,7 @@ TEST_F(SkinShopTest, AStoredSkinThatIsNoSkinIsIgnored) {
 
 TEST_F(SkinShopTest, TheMenuOpensTheStoreAndClosingReturnsToTheShirtPage) {
   EXPECT_EQ(Panel(), "menu");
+  Tap("AcceptTermsButton");  // the first launch's terms popup covers the menu until accepted
   Tap("StoreButton");
   Seconds(0.5f);
   EXPECT_EQ(Panel(), "store");

@@ -1,20 +1,19 @@
-#include "game/items/TimeManager.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 #include <mutex>
-#include <thread>
-
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <thread>
 
 #include "app/GameSession.h"
 #include "app/ScriptDriver.h"
 #include "engine/io/SystemClock.h"
+#include "game/items/TimeManager.h"
 #include "game/items/TimeReply.h"
-#include "game/services/AnalyticsEvents.h"
+#include "engine/io/Analytics.h"
+#include "game/services/MixpanelManager.h"
 #include "platform/CurlHttpClient.h"
 #include "tests/support/GameFixture.h"
 #include "tests/support/LocalHttpServer.h"
@@ -22,9 +21,9 @@
 
 namespace {
 
-constexpr double k2024Jan1 = 1704067200;      // 2024-01-01 00:00:00 UTC
+constexpr double k2024Jan1 = 1704067200;       // 2024-01-01 00:00:00 UTC
 constexpr double k2024Dec31Noon = 1735646400;  // 2024-12-31 12:00:00 UTC (a leap year's last day)
-constexpr double k2025Jan1 = 1735689600;      // 2025-01-01 00:00:00 UTC
+constexpr double k2025Jan1 = 1735689600;       // 2025-01-01 00:00:00 UTC
 
 TEST(TimeReply, ReadsQuotedUnquotedAndMalformedBodies) {
   const double inf = std::numeric_limits<double>::infinity();
@@ -32,12 +31,24 @@ TEST(TimeReply, ReadsQuotedUnquotedAndMalformedBodies) {
     const char* body;
     double seconds;
   } cases[] = {
-      {"1704067200", 1704067200},   {"\"1704067200\"", 1704067200}, {"17040\"672\"00", 1704067200},
-      {" \"1704067200\"\n", 1704067200}, {"1704067200.75", 1704067200.75}, {"+12", 12},
-      {"-86400", -86400},           {"1.7e9", 1.7e9},               {"", 0},
-      {"\"\"", 0},                  {"abc", 0},                      {"12abc", 0},
-      {"0x10", 0},                  {"1 2", 0},                      {"{\"t\":1}", 0},
-      {"1e400", inf},               {"-1e400", -inf},                {"1e-400", 0},
+      {"1704067200", 1704067200},
+      {"\"1704067200\"", 1704067200},
+      {"17040\"672\"00", 1704067200},
+      {" \"1704067200\"\n", 1704067200},
+      {"1704067200.75", 1704067200.75},
+      {"+12", 12},
+      {"-86400", -86400},
+      {"1.7e9", 1.7e9},
+      {"", 0},
+      {"\"\"", 0},
+      {"abc", 0},
+      {"12abc", 0},
+      {"0x10", 0},
+      {"1 2", 0},
+      {"{\"t\":1}", 0},
+      {"1e400", inf},
+      {"-1e400", -inf},
+      {"1e-400", 0},
   };
   for (const Case& c : cases) EXPECT_EQ(game::ReadTimeReply(c.body), c.seconds) << "body: " << c.body;
   EXPECT_TRUE(std::isnan(game::ReadTimeReply("nan")));
@@ -51,12 +62,16 @@ TEST(TimeManagerDate, DayOfTheYearFollowsTheDeviceZoneAndLeapYears) {
     double seconds;
     int year, dayOfYear, dayOfMonth;
   } cases[] = {
-      {"UTC0", k2024Jan1, 2024, 1, 1},        {"JST-9", k2024Jan1, 2024, 1, 1},
-      {"EST5", k2024Jan1, 2023, 365, 31},     {"EST5", k2025Jan1, 2024, 366, 31},
-      {"JST-9", k2024Dec31Noon, 2024, 366, 31}, {"EST5", k2024Dec31Noon, 2024, 366, 31},
-      {"JST-9", 0, 1970, 1, 1},               {"EST5", 0, 1969, 365, 31},
-      {"UTC0", 951782400, 2000, 60, 29},      // 2000-02-29, a leap century
-      {"UTC0", 4107542400, 2100, 60, 1},      // 2100-03-01: 2100 is not a leap year
+      {"UTC0", k2024Jan1, 2024, 1, 1},
+      {"JST-9", k2024Jan1, 2024, 1, 1},
+      {"EST5", k2024Jan1, 2023, 365, 31},
+      {"EST5", k2025Jan1, 2024, 366, 31},
+      {"JST-9", k2024Dec31Noon, 2024, 366, 31},
+      {"EST5", k2024Dec31Noon, 2024, 366, 31},
+      {"JST-9", 0, 1970, 1, 1},
+      {"EST5", 0, 1969, 365, 31},
+      {"UTC0", 951782400, 2000, 60, 29},  // 2000-02-29, a leap century
+      {"UTC0", 4107542400, 2100, 60, 1},  // 2100-03-01: 2100 is not a leap year
   };
   eng::SystemClock clock;
   for (const Case& c : cases) {
@@ -74,14 +89,16 @@ TEST(TimeManagerDate, DayOfTheYearFollowsTheDeviceZoneAndLeapYears) {
   eng::Log log;
   EXPECT_EQ(game::TimeManager::UnixTimeStampToDateTime(k2024Jan1 + 3600 * 13 + 60 * 7, clock, &log)->hour, 8);
   EXPECT_EQ(log.Pending().back(), "8 7");
-  for (double bad : {eng::SystemClock::kMaxSeconds + 86400 * 2, eng::SystemClock::kMinSeconds - 86400 * 2, 1e20,
-                     std::nan(""), std::numeric_limits<double>::infinity()})
+  for (double bad : {eng::SystemClock::kMaxSeconds + 86400 * 2, eng::SystemClock::kMinSeconds - 86400 * 2,
+                     1e20, std::nan(""), std::numeric_limits<double>::infinity()})
     EXPECT_FALSE(game::TimeManager::UnixTimeStampToDateTime(bad, clock, nullptr)) << bad;
 }
 
-struct RecordedEvents : game::AnalyticsEvents {
+struct RecordedEvents : eng::Analytics {
   std::vector<std::string> events;
-  void TrackItem(const std::string& name) override { events.push_back(name); }
+  void Track(const std::string& name, const nlohmann::ordered_json&) override { events.push_back(name); }
+  size_t sentCount() const override { return events.size(); }
+  size_t queuedCount() const override { return 0; }
 };
 
 // The game scene with a real web client and a real local time service whose answer each case sets.
@@ -99,7 +116,9 @@ class TimeFetchTest : public GameFixture {
     server.Start();
     http = std::make_unique<plat::CurlHttpClient>(world().mainThread);
     world().SetService<eng::HttpClient>(http.get());
-    world().SetService<game::AnalyticsEvents>(&analytics);
+    world().SetService<eng::Analytics>(&analytics);
+    if (!world().FindObjectOfType<game::MixpanelManager>(true))
+      world().CreateObject("MixpanelManager")->AddComponent<game::MixpanelManager>();
     tm = Find<game::TimeManager>("TimeManager");
     ASSERT_NE(tm, nullptr);
     tm->serviceUrl = server.url("/");
@@ -272,6 +291,7 @@ TEST(TimeServiceSession, TheConfiguredServiceAnswersThroughTheSessionAndTheDrive
   c.echoLog = false;
   c.timeServiceUrl = server.url("");
   app::GameSession session(c);
+  session.StepUntilScene("Game", 11.0f);  // past the loading scene
   session.StepFixed();
   auto* tm = session.world().Find("TimeManager")->GetComponent<game::TimeManager>();
   ASSERT_EQ(tm->serviceUrl, server.url(""));

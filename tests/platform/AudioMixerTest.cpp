@@ -105,16 +105,41 @@ TEST_F(AudioMixerTest, AbsentVoicesStop) {
   EXPECT_FLOAT_EQ(Mix(1)[0], 0.0f);
 }
 
-TEST_F(AudioMixerTest, VolumeScalesAndTheSumIsClamped) {
+TEST_F(AudioMixerTest, VolumeScalesAndALoudSumIsLimitedBelowFullScaleThenRecovers) {
   auto a = Voice(1, Constant(0.8f));
   a.volume = 0.5f;
   mixer_.Submit({a});
-  EXPECT_FLOAT_EQ(Mix(1)[0], 0.4f);
+  EXPECT_FLOAT_EQ(Mix(1)[0], 0.4f) << "below the limit the mix is untouched";
   a.volume = 1.0f;
-  mixer_.Submit({a, Voice(2, Constant(0.8f))});
-  EXPECT_FLOAT_EQ(Mix(1)[0], 1.0f);
-  mixer_.Submit({Voice(3, Constant(-0.8f)), Voice(4, Constant(-0.8f))});
-  EXPECT_FLOAT_EQ(Mix(1)[0], -1.0f);
+  for (float sign : {1.0f, -1.0f}) {
+    SCOPED_TRACE(sign);
+    mixer_.Submit({Voice(2, Constant(0.8f * sign)), Voice(3, Constant(0.8f * sign))});
+    for (float s : Mix(200)) EXPECT_NEAR(s, plat::AudioMixer::kLimit * sign, 1e-5f);
+  }
+  // Once the burst is over the gain comes back within a few release times.
+  mixer_.Submit({Voice(4, Constant(0.5f, 2000))});
+  const auto after = Mix(1000);
+  EXPECT_LT(after[0], 0.5f);
+  EXPECT_FLOAT_EQ(after[999], 0.5f);
+}
+
+TEST_F(AudioMixerTest, AThirdVoiceOfOneClipFadesTheOldestOut) {
+  const auto clip = Constant(0.1f, 5000);
+  mixer_.Submit({Voice(1, clip)});
+  Mix(100);
+  mixer_.Submit({Voice(1, clip), Voice(2, clip)});
+  Mix(100);
+  EXPECT_FLOAT_EQ(Mix(1)[0], 0.2f);
+  mixer_.Submit({Voice(1, clip), Voice(2, clip), Voice(3, clip)});
+  const auto out = Mix(100);
+  EXPECT_GT(out[0], 0.2f) << "the oldest fades rather than cuts";
+  EXPECT_FLOAT_EQ(out[99], 0.2f);
+  EXPECT_FLOAT_EQ(mixer_.PlaybackPosition(1), -1.0f);
+  EXPECT_GT(mixer_.PlaybackPosition(2), 0.0f);
+  EXPECT_GT(mixer_.PlaybackPosition(3), 0.0f);
+  // Other clips do not count against it.
+  mixer_.Submit({Voice(2, clip), Voice(3, clip), Voice(4, Constant(0.1f))});
+  EXPECT_FLOAT_EQ(Mix(1)[0], 0.3f);
 }
 
 TEST(AudioMixerFormatTest, StereoOutputAndClipRateDifferentFromOutput) {

@@ -1,5 +1,3 @@
-#include "platform/CurlHttpClient.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,6 +8,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/io/KeyValueStore.h"
+#include "platform/CurlHttpClient.h"
 #include "tests/support/LocalHttpServer.h"
 
 namespace {
@@ -181,12 +180,13 @@ namespace {
 TEST(CurlHttpsTest, ASelfSignedCertificateIsRefused) {
   const std::string dir = ::testing::TempDir();
   const std::string cert = dir + "norrik_selfsigned.pem", key = dir + "norrik_selfsigned.key";
-  const std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 -keyout " + key +
-                           " -out " + cert + " >/dev/null 2>&1";
+  const std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 -keyout " +
+                           key + " -out " + cert + " >/dev/null 2>&1";
   if (std::system(make.c_str()) != 0) GTEST_SKIP() << "no openssl to make a certificate";
   httplib::SSLServer server(cert.c_str(), key.c_str());
   ASSERT_TRUE(server.is_valid());
-  server.Get("/hello", [](const httplib::Request&, httplib::Response& res) { res.set_content("1", "text/plain"); });
+  server.Get("/hello",
+             [](const httplib::Request&, httplib::Response& res) { res.set_content("1", "text/plain"); });
   const int port = server.bind_to_any_port("127.0.0.1");
   std::thread serving([&] { server.listen_after_bind(); });
   while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));

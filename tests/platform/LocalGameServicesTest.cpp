@@ -1,6 +1,9 @@
 #include "platform/LocalGameServices.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -198,6 +201,27 @@ TEST_F(LocalServicesTest, AFailedCommitIsReportedAndKeepsTheOldSave) {
   Seconds(0.5f);
   EXPECT_TRUE(log().Contains("Error Saving InternalError"));
   EXPECT_FALSE(cloud->isProcessing());
+}
+
+TEST_F(LocalServicesTest, AReadThatHangsAnswersTimeoutErrorAndTheGameGoesOn) {
+  Start();
+  SignIn();
+  auto [status, game] = Open();
+  ASSERT_EQ(status, Status::Success);
+  // A saved game that never gives its bytes, as a stalled network folder does: a pipe with no writer.
+  ASSERT_EQ(mkfifo((folder / "items2.sav").c_str(), 0644), 0);
+  std::optional<Status> got;
+  services->ReadBinaryData(game, [&](Status s, const std::optional<std::vector<uint8_t>>&) { got = s; });
+  Seconds(9.5f);
+  EXPECT_FALSE(got);
+  EXPECT_FALSE(services->PeekSavedGame("items2"));  // the snapshot's look does not block either
+  Seconds(1.0f);
+  EXPECT_EQ(got, Status::TimeoutError);
+  EXPECT_TRUE(log().Contains("no answer within 10 s"));
+  // The stalled read ends once the pipe gets a writer, so the worker can stop.
+  const int fd = ::open((folder / "items2.sav").c_str(), O_WRONLY | O_NONBLOCK);
+  if (fd >= 0) ::close(fd);
+  services->WaitIdle();
 }
 
 TEST_F(LocalServicesTest, OpenKeepsTheMostRecentVersionASyncedFolderLeft) {

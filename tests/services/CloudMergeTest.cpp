@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/io/KeyValueStore.h"
+#include "game/items/ItemShop.h"
 #include "game/items/Locker.h"
 #include "game/items/Sync.h"
 #include "game/runner/Norrik.h"
@@ -136,6 +137,28 @@ TEST_F(CloudMergeTest, DeathMergesThenReportsTheRoundedBestAndTheFollowers) {
     EXPECT_EQ(services->progressReports.size(), 2u);  // 250 followers: milestones 0 and 1
     EXPECT_TRUE(world().log.Contains("Reporting the subscribers"));
   }
+}
+
+TEST_F(CloudMergeTest, APurchaseMergesHalfASecondLaterWithTheItemOwned) {
+  services->signedIn = true;
+  prefs->SetInt("acceptTerms", 1);
+  Boot();
+  Seconds(6.0f);  // the start's merge is done
+  const int loads = Loads();
+  auto* shop = world().FindObjectOfType<game::ItemShop>(true);
+  ASSERT_NE(shop, nullptr);
+  const std::vector<game::TextAssetPtr> catalogue = TheLocker()->CatalogueInOrder();
+  shop->currentPreviewItem = catalogue.back();  // what the buy button buys
+  shop->Buy();
+  Seconds(0.4f);
+  EXPECT_EQ(Loads(), loads);
+  Seconds(0.3f);
+  EXPECT_EQ(Loads(), loads + 1);
+  Frames(6);
+  ASSERT_TRUE(services->payload);
+  const auto record = game::Sync::Parse(*services->payload);
+  ASSERT_TRUE(record);
+  EXPECT_EQ(record->items.back(), '1');
 }
 
 TEST_F(CloudMergeTest, BestDistanceFromTheLeaderboardOnlyGrows) {

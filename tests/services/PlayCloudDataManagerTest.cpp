@@ -1,15 +1,27 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "engine/Engine.h"
 #include "engine/io/KeyValueStore.h"
 #include "game/run/GameManager.h"
+#include "engine/io/Analytics.h"
 #include "game/services/ACVManager.h"
+#include "game/services/MixpanelManager.h"
 #include "game/services/PlayCloudDataManager.h"
 #include "tests/support/FakeGameServices.h"
 
 namespace {
+
+// The analytics events sent, by name.
+struct RecordedAnalytics : eng::Analytics {
+  std::vector<std::string> events;
+  void Track(const std::string& e, const nlohmann::ordered_json&) override { events.push_back(e); }
+  size_t sentCount() const override { return events.size(); }
+  size_t queuedCount() const override { return 0; }
+  bool Sent(const std::string& e) const { return std::count(events.begin(), events.end(), e) > 0; }
+};
 
 using Status = eng::SavedGameRequestStatus;
 using game::PlayCloudDataManager;
@@ -24,7 +36,10 @@ class CloudSaveTest : public ::testing::Test {
     services = std::make_unique<FakeGameServices>(engine->world());
     services->signedIn = true;
     engine->world().SetService<eng::GameServices>(services.get());
+    engine->world().SetService<eng::Analytics>(&analytics);
+    engine->world().CreateObject("MixpanelManager")->AddComponent<game::MixpanelManager>();
     cloud = engine->world().CreateObject("PlayGameCloudData")->AddComponent<PlayCloudDataManager>();
+    engine->world().CreateObject("MixpanelManager")->AddComponent<game::MixpanelManager>();  // failed restores
     Frames(1);
   }
   void TearDown() override { engine->world().Clear(); }
@@ -43,6 +58,7 @@ class CloudSaveTest : public ::testing::Test {
   std::unique_ptr<eng::KeyValueStore> prefs;
   std::unique_ptr<eng::Engine> engine;
   std::unique_ptr<FakeGameServices> services;
+  RecordedAnalytics analytics;
   PlayCloudDataManager* cloud = nullptr;
   int calls = 0;
   std::optional<std::string> handed;
@@ -73,7 +89,7 @@ TEST_F(CloudSaveTest, LoadHandsTheStoredTextOnceAndAnEmptySavedGameAsEmptyText) 
   Frames(4);
   EXPECT_EQ(calls, 2);
   EXPECT_EQ(handed, "");
-  EXPECT_FALSE(log().Contains("Fail Restore Android"));
+  EXPECT_FALSE(analytics.Sent("Fail Restore Android"));
 }
 
 // Every failure status of open, read and commit: logged with its name, the busy flag cleared.
@@ -104,8 +120,9 @@ TEST_P(CloudFailureTest, FailedLoadHandsTheLastKnownTextOrNoneAndReportsAFailedR
   EXPECT_EQ(calls, 1);
   EXPECT_FALSE(handed);
   EXPECT_TRUE(log().Contains(std::string("Error opening Saved Game ") + eng::ToString(GetParam())));
-  EXPECT_TRUE(log().Contains("Fail Restore Android"));
+  EXPECT_TRUE(analytics.Sent("Fail Restore Android"));
   log().Drain();
+  analytics.events.clear();
 
   // A read failure after an earlier save of this run hands that save's text.
   services->openStatus = Status::Success;
@@ -117,7 +134,7 @@ TEST_P(CloudFailureTest, FailedLoadHandsTheLastKnownTextOrNoneAndReportsAFailedR
   EXPECT_EQ(calls, 2);
   EXPECT_EQ(handed, "earlier");
   EXPECT_TRUE(log().Contains(eng::ToString(GetParam())));
-  EXPECT_FALSE(log().Contains("Fail Restore Android"));
+  EXPECT_FALSE(analytics.Sent("Fail Restore Android"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Statuses, CloudFailureTest,
@@ -130,7 +147,7 @@ TEST_F(CloudSaveTest, ReadWithNoBytesAtAllIsLoggedAndHandsNothing) {
   Load();
   Frames(4);
   EXPECT_TRUE(log().Contains("No Data saved to the cloud"));
-  EXPECT_TRUE(log().Contains("Fail Restore Android"));
+  EXPECT_TRUE(analytics.Sent("Fail Restore Android"));
   EXPECT_EQ(calls, 1);
   EXPECT_FALSE(handed);
 }

@@ -20,6 +20,12 @@ class GameFixture : public ::testing::Test {
     engine = std::make_unique<eng::Engine>(seed, prefs.get());
     game::RegisterScenes(engine->world());
     game::GameManager::OnBeforeSceneLoadRuntimeMethod(*prefs);
+    if (scene == "Game") {
+      // As at a launch: the loading scene makes the kept objects (music, services, the gems), then the
+      // game scene comes in at once.
+      engine->world().scenes.LoadScene("LoadingScene");
+      engine->Step(0.0f);
+    }
     engine->world().scenes.LoadScene(scene);
     engine->Step(0.0f);  // the load happens at the end of this frame
   }

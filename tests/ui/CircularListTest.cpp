@@ -57,7 +57,9 @@ class CircularListTest : public ::testing::Test {
   void Frames(int n) {
     for (int i = 0; i < n; ++i) engine->Step(1.0f / 60.0f);
   }
-  int Shown(int box) const { return boxes[size_t(box)]->shown.empty() ? -1 : boxes[size_t(box)]->shown.back(); }
+  int Shown(int box) const {
+    return boxes[size_t(box)]->shown.empty() ? -1 : boxes[size_t(box)]->shown.back();
+  }
   bool Visible(int box) const { return boxes[size_t(box)]->gameObject()->activeSelf(); }
 
   std::unique_ptr<eng::KeyValueStore> prefs;

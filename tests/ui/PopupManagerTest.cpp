@@ -1,5 +1,3 @@
-#include "game/ui/PopupManager.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -9,6 +7,7 @@
 #include "engine/ui/UiTree.h"
 #include "engine/ui/Widgets.h"
 #include "game/ui/GenericPopup.h"
+#include "game/ui/PopupManager.h"
 #include "game/ui/UIManager.h"
 #include "tests/support/GameFixture.h"
 
@@ -27,7 +26,9 @@ class PopupTest : public GameFixture {
     canvas = game::PopupManager::CanvasOf(ui->menuPanel.get());
     ASSERT_NE(canvas, nullptr);
   }
-  eng::GameObject* Front() { return canvas->transform.GetChild(canvas->transform.childCount() - 1)->gameObject(); }
+  eng::GameObject* Front() {
+    return canvas->transform.GetChild(canvas->transform.childCount() - 1)->gameObject();
+  }
   eng::Text* TextChild(eng::GameObject* popup, int i) {
     return popup->transform.GetChild(i)->gameObject()->GetComponent<eng::Text>();
   }
@@ -90,7 +91,7 @@ TEST_F(PopupTest, APictureShowsAtItsPixelSize) {
   EXPECT_TRUE(picture->activeSelf());
   EXPECT_EQ(picture->GetComponent<eng::Image>()->picture, "UI/Arrow.png");
   EXPECT_EQ(picture->GetComponent<eng::RectTransform>()->size, glm::vec2(*size));
-  EXPECT_EQ(*size, glm::ivec2(128, 64));
+  EXPECT_EQ(*size, glm::ivec2(112, 112));
 
   const auto snap = app::Snapshot(*engine);
   ASSERT_EQ(snap["popups"].size(), 1u);

@@ -26,6 +26,7 @@ TEST(SaveNoticeTest, MenuShowsItWhileProgressCannotBeWrittenAndHidesItOnceSaved)
   c.echoLog = false;
   c.dataDir = blocker + "/norrik";
   app::GameSession session(c);
+  session.StepUntilScene("Game", 11.0f);  // past the loading scene
   std::ostringstream out, err;
   app::ScriptDriver driver(session, out, err);
   auto dump = [&] {

@@ -35,7 +35,7 @@ TEST(UiScale, LocalScaleShrinksTheElementAndItsChildrenAboutThePivot) {
   EXPECT_FLOAT_EQ(p.x, 440.0f);
   EXPECT_FLOAT_EQ(p.w, 200.0f);
   EXPECT_FLOAT_EQ(p.y, 910.0f);
-  EXPECT_FLOAT_EQ(c.x, 450.0f);        // 10 in from the panel's left edge
+  EXPECT_FLOAT_EQ(c.x, 450.0f);         // 10 in from the panel's left edge
   EXPECT_FLOAT_EQ(c.y + c.h, 1000.0f);  // 10 down from its top
   EXPECT_FLOAT_EQ(c.w, 50.0f);
 

@@ -1,0 +1,15 @@
+// The time service's reply body: any bytes read as a number, and quotes around the body change nothing.
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "game/items/TimeReply.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string_view body(reinterpret_cast<const char*>(data), size);
+  const double plain = game::ReadTimeReply(body);
+  const double quoted = game::ReadTimeReply("\"" + std::string(body) + "\"");
+  if (!(plain == quoted || (std::isnan(plain) && std::isnan(quoted)))) __builtin_trap();
+  return 0;
+}

@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include "engine/Engine.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/io/KeyValueStore.h"
+#include "game/run/CoinReferences.h"
+#include "game/run/GameManager.h"
+#include "game/run/PoolingManager.h"
+#include "game/scenes/Scenes.h"
+#include "game/services/MixpanelManager.h"
+#include "game/ui/AudioManager.h"
+#include "game/ui/LoadingManager.h"
+#include "tests/support/FakeGameServices.h"
+
+namespace {
+
+using game::LoadingManager;
+
+// Services whose sign-in answers when the test says so.
+struct HeldSignIn : FakeGameServices {
+  using FakeGameServices::FakeGameServices;
+  std::function<void(bool)> held;
+  void Authenticate(std::function<void(bool)> answer) override {
+    ++signIns;
+    held = std::move(answer);
+  }
+};
+
+// A launch: the loading scene first, as the application starts.
+class LoadingSceneTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    game::GameManager::ResetProcessState();
+    prefs = eng::MakeMemoryStore();
+    engine = std::make_unique<eng::Engine>(1, prefs.get());
+    services = std::make_unique<HeldSignIn>(engine->world());
+    engine->world().SetService<eng::GameServices>(services.get());
+    game::RegisterScenes(engine->world());
+    game::GameManager::OnBeforeSceneLoadRuntimeMethod(*prefs);
+  }
+  void TearDown() override { engine->world().Clear(); }
+  void Launch() {
+    world().scenes.LoadScene("LoadingScene");
+    engine->Step(0.0f);
+  }
+  eng::World& world() { return engine->world(); }
+  LoadingManager* Loading() {
+    eng::GameObject* o = world().Find("LoadingManager");
+    return o ? o->GetComponent<LoadingManager>() : nullptr;
+  }
+  // Game seconds until "Game" is active, the sign-in answered at `answerAt` (negative: never); -1 past 15 s.
+  float SecondsUntilGame(float answerAt, bool success) {
+    for (int i = 1; i <= 15 * 60; ++i) {
+      engine->Step(1.0f / 60.0f);
+      if (world().scenes.activeSceneName() == "Game") return float(i) / 60.0f;
+      if (answerAt >= 0.0f && float(i) / 60.0f >= answerAt && services->held) std::exchange(services->held, {})(success);
+    }
+    return -1.0f;
+  }
+
+  std::unique_ptr<eng::KeyValueStore> prefs;
+  std::unique_ptr<eng::Engine> engine;
+  std::unique_ptr<HeldSignIn> services;
+};
+
+TEST_F(LoadingSceneTest, GameComesInOnceTheFirstSignInAnswersOrAfterTenSeconds) {
+  struct Case {
+    const char* name;
+    bool alreadySignedIn;
+    float answerAt;  // negative: never
+    bool success;
+    float earliest, latest;  // seconds of game time
+    int signIns;
+  } cases[] = {
+      {"answers after 2 s", false, 2.0f, true, 2.0f, 2.1f, 1},
+      {"fails after 2 s", false, 2.0f, false, 2.0f, 2.1f, 1},
+      {"answers after 0.2 s, before the load starts", false, 0.2f, true, 0.5f, 0.6f, 1},
+      {"never answers", false, -1.0f, true, 10.0f, 10.1f, 1},
+      {"already signed in: no request", true, -1.0f, true, 10.0f, 10.1f, 0},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    services->signedIn = c.alreadySignedIn;
+    Launch();
+    EXPECT_EQ(world().scenes.activeSceneName(), "LoadingScene") << c.name;
+    const float t = SecondsUntilGame(c.answerAt, c.success);
+    EXPECT_GE(t, c.earliest) << c.name;
+    EXPECT_LE(t, c.latest) << c.name;
+    EXPECT_EQ(services->signIns, c.signIns) << c.name;
+    TearDown();
+  }
+}
+
+TEST_F(LoadingSceneTest, BarTravelsFrom523To2100InTheApproximateLoadTime) {
+  Launch();
+  LoadingManager* m = Loading();
+  ASSERT_NE(m, nullptr);
+  ASSERT_FLOAT_EQ(m->aproximateLoadTime, 4.0f);
+  eng::GameObject* bar = m->bar.get();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_FLOAT_EQ(bar->transform.localPosition.x, 523.0f);
+  for (int i = 0; i < 120; ++i) engine->Step(1.0f / 60.0f);
+  EXPECT_NEAR(bar->transform.localPosition.x, (523.0f + 2100.0f) * 0.5f, 2.0f);
+  for (int i = 0; i < 120; ++i) engine->Step(1.0f / 60.0f);
+  EXPECT_NEAR(bar->transform.localPosition.x, 2100.0f, 0.5f);
+  for (int i = 0; i < 120; ++i) engine->Step(1.0f / 60.0f);
+  EXPECT_FLOAT_EQ(bar->transform.localPosition.x, 2100.0f);
+}
+
+TEST_F(LoadingSceneTest, KeptObjectsAndTheLaunchsGemsGoOnIntoTheGame) {
+  Launch();
+  eng::GameObject* music = world().Find(game::kBackgroundMusic);
+  ASSERT_NE(music, nullptr);
+  auto* mixpanel = world().FindObjectOfType<game::MixpanelManager>();
+  ASSERT_NE(mixpanel, nullptr);
+  eng::GameObject* keeperObject = world().FindWithTag("coinReferences");
+  ASSERT_NE(keeperObject, nullptr);
+  auto* keeper = keeperObject->GetComponent<game::CoinReferences>();
+  ASSERT_EQ(keeper->pooledCoins.size(), 30u);
+  const eng::Handle<eng::GameObject> musicHandle(music), keeperHandle(keeperObject);
+  const eng::Handle<game::MixpanelManager> mixpanelHandle(mixpanel);
+  const eng::Handle<game::Coin> firstGem = keeper->pooledCoins[0];
+
+  ASSERT_GT(SecondsUntilGame(1.0f, true), 0.0f);
+  EXPECT_EQ(world().Find(game::kBackgroundMusic), musicHandle.get());
+  EXPECT_TRUE(music->GetComponent<eng::AudioSource>()->isPlaying());
+  EXPECT_EQ(world().FindObjectOfType<game::MixpanelManager>(), mixpanelHandle.get());
+  EXPECT_EQ(world().FindWithTag("coinReferences"), keeperHandle.get());
+  EXPECT_TRUE(firstGem) << "the gems made in the loading scene live on";
+  EXPECT_EQ(world().Find("LoadingManager"), nullptr);
+  auto* pool = world().Find("PoolingManager")->GetComponent<game::PoolingManager>();
+  EXPECT_EQ(pool->gemStack.size(), 30u);
+  EXPECT_EQ(world().FindObjectsOfType<game::CoinReferences>(true).size(), 1u) << "the game scene makes no keeper";
+}
+
+}  // namespace
