@@ -26,6 +26,7 @@
 #include "game/ui/CircularTimer.h"
 #include "game/ui/CounterText.h"
 #include "game/ui/UIManager.h"
+#include "game/run/NameHas.h"
 
 namespace game {
 
@@ -45,9 +46,6 @@ constexpr float kRestoreDelay = 5.0f;  // seconds of game time from the runner's
 constexpr float kSpotLightDelay = 0.3f;
 constexpr float kNearClip = 7.0f, kFarClip = 200.0f, kClipOpenRate = 0.9f;
 
-bool Contains(const std::string& s, const char* part) {
-  return s.find(part) != std::string::npos;
-}
 
 // The best distance as a leaderboard score: whole, halves to even, held within 32 bits.
 int WholeScore(float metric) {
@@ -416,7 +414,7 @@ void Norrik::OnCollisionEnter(const eng::Collision& c) {
     eng::Transform* parent = other->transform.parent();
     eng::Transform* grand = parent ? parent->parent() : nullptr;
     // Off the edge of a narrow piece.
-    if (grand && Contains(grand->gameObject()->name, "Slim") && transform().localPosition.y < 0.3f) {
+    if (grand && NameHas(grand->gameObject()->name, "Slim") && transform().localPosition.y < 0.3f) {
       if (!OnFoot())
         Jump(true);
       else if (jumpWatch.stopped)
@@ -447,17 +445,17 @@ void Norrik::HandleCollisionWith(eng::GameObject* other) {
     for (eng::BoxCollider* box : boxes) box->SetEnabled(false);
 
     if (InPlane()) return;
-    if (InForm(tank.get()) && !Contains(name, "Water")) {
+    if (InForm(tank.get()) && !NameHas(name, "Water")) {
       contactFrames = 5;
-      if (Contains(name, "Bridgehead") || Contains(name, "fence")) Jump(true);
+      if (NameHas(name, "Bridgehead") || NameHas(name, "fence")) Jump(true);
       return;
     }
-    if (InForm(car.get()) && !Contains(name, "RockWall") && !Contains(name, "Water")) {
+    if (InForm(car.get()) && !NameHas(name, "RockWall") && !NameHas(name, "Water")) {
       contactFrames = 0;
       Jump(true);  // the car is spent; the runner jumps out
       return;
     }
-    if (OnFoot() && Contains(name, "Water"))
+    if (OnFoot() && NameHas(name, "Water"))
       if (eng::BoxCollider* box = RunnerCollider()) box->SetEnabled(false);  // sinks
     Die();
     return;
@@ -467,7 +465,7 @@ void Norrik::HandleCollisionWith(eng::GameObject* other) {
     if (auto* box = other->GetComponent<eng::BoxCollider>()) box->SetEnabled(false);
     Coin* coin = other->GetComponent<Coin>();
     if (coin && !coin->destroyed) {
-      const char* key = Contains(name, "Dia") ? "gem" : Contains(name, "Heart") ? "heart" : "coin";
+      const char* key = NameHas(name, "Dia") ? "gem" : NameHas(name, "Heart") ? "heart" : "coin";
       AddValueToInventory(key, 1);
       coin->Collect();
     }
@@ -503,7 +501,7 @@ void Norrik::SetHighCoinsVisibility(bool visible) {
 }
 
 void Norrik::RemoveObstacles(eng::GameObject* piece) {
-  if (!piece || Contains(piece->name, "Slim")) return;
+  if (!piece || NameHas(piece->name, "Slim")) return;
   obstaclesToRemove_.clear();
   ParseTransform(&piece->transform, 1);
   while (!obstaclesToRemove_.empty()) {
@@ -519,7 +517,7 @@ void Norrik::ParseTransform(eng::Transform* node, int depth) {
     eng::GameObject* o = child->gameObject();
     if (o->CompareTag("obstacle")) {
       // Bridge heads and deep water are part of the track, not obstacles to clear.
-      if (Contains(o->name, "Bridgehead") || Contains(o->name, "Deep water")) continue;
+      if (NameHas(o->name, "Bridgehead") || NameHas(o->name, "Deep water")) continue;
       obstaclesToRemove_.push_back(o);
     }
     ParseTransform(child, depth + 1);
@@ -531,7 +529,7 @@ void Norrik::SetAllBridgeCollider(bool enabled) {
   eng::GameObject* container = gm ? gm->landContainer.get() : nullptr;
   if (!container) return;
   for (eng::Transform* piece : container->transform.children()) {
-    if (!Contains(piece->gameObject()->name, "Line")) continue;
+    if (!NameHas(piece->gameObject()->name, "Line")) continue;
     for (int i = 2; i < piece->childCount(); ++i)
       for (eng::Transform* part : piece->GetChild(i)->children()) {
         std::vector<eng::BoxCollider*> boxes;

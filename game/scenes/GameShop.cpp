@@ -9,6 +9,7 @@
 #include "engine/ui/Widgets.h"
 #include "game/art/ModelSpawner.h"
 #include "game/art/RunnerArt.h"
+#include "game/runner/Norrik.h"
 #include "game/art/VehicleArt.h"
 #include "game/effects/GrowShrink.h"
 #include "game/effects/Spin.h"
@@ -340,7 +341,7 @@ void BuildShop(eng::World& world, GameSceneRefs& refs) {
     eng::Button* again = MakeButton(w, "ResultsShopButton", refs.ui->layers[1].get(), {0.5f, 0.0f},
                                     {0.0f, kResultsShopY}, kResultsShopSize, kSunny, "SHOP", 64.0f, kInk);
     again->AddListener([&w, shopHandle] {
-      w.prefs().SetInt("auto", 0);  // a reload for the shop, not for a new run
+      w.prefs().SetInt(RunnerConstants::AutoKey, 0);  // a reload for the shop, not for a new run
       if (ItemShop* s = shopHandle.get()) s->GoBackToShopV2();
     });
   }
