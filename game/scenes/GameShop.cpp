@@ -21,7 +21,7 @@
 #include "game/items/ShopTriggerListener.h"
 #include "game/items/TimeManager.h"
 #include "game/scenes/GameScene.h"
-#include "game/scenes/PanelKit.h"
+#include "game/scenes/SceneUi.h"
 #include "game/scenes/SceneSound.h"
 #include "game/ui/CircularList.h"
 #include "game/ui/PopupManager.h"
@@ -32,7 +32,7 @@ namespace game {
 
 namespace {
 
-using namespace kit;
+using namespace sceneui;
 
 // ---- Scene values of the item shop ----
 
