@@ -35,6 +35,7 @@ void BM_AutoplayedRunRendered(benchmark::State& state) {
     return;
   }
   renderer->SetBackfaceCulling(true);  // as the game draws
+  renderer->SetRenderScale(float(state.range(2)) / 100.0f);
   const glm::ivec2 size = window->DrawableSize();
   for (auto _ : state) {
     app::GameSession::Config c;
@@ -51,6 +52,8 @@ void BM_AutoplayedRunRendered(benchmark::State& state) {
     eng::RenderFrame frame;
     std::vector<double> ms;
     int maxDraws = 0;
+    plat::GlRenderer::Overdraw overdraw;
+    int overdrawSamples = 0;
     for (int i = 0; i < 360; ++i) {
       bot.BeforeFrame();
       session.StepFixed();
@@ -62,12 +65,29 @@ void BM_AutoplayedRunRendered(benchmark::State& state) {
       window->Swap();
       if (i >= 30) ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
       maxDraws = std::max(maxDraws, renderer->DrawCallsLastFrame());
+      if (i % 30 == 29) {  // untimed: fragments per pixel of the 3D pass at full size
+        const plat::GlRenderer::Overdraw o = renderer->MeasureOverdraw(frame, size.x, size.y);
+        overdraw.shaded += o.shaded;
+        overdraw.rasterized += o.rasterized;
+        ++overdrawSamples;
+      }
     }
     state.counters["median_ms"] = Percentile(ms, 0.5);
     state.counters["p95_ms"] = Percentile(ms, 0.95);
+    state.counters["p99_ms"] = Percentile(ms, 0.99);
+    const double samples = std::max(overdrawSamples, 1);
+    state.counters["shaded_per_px"] = overdraw.shaded / samples;
+    state.counters["rasterized_per_px"] = overdraw.rasterized / samples;
     state.counters["max_draw_calls"] = maxDraws;
   }
 }
-BENCHMARK(BM_AutoplayedRunRendered)->Args({540, 960})->Args({1080, 1920})->Iterations(1)->Unit(benchmark::kSecond);
+// Arguments: width, height and the render scale of the 3D pass in percent.
+BENCHMARK(BM_AutoplayedRunRendered)
+    ->Args({540, 960, 100})
+    ->Args({1080, 1920, 100})
+    ->Args({1080, 1920, 75})
+    ->Args({1080, 1920, 50})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 }  // namespace

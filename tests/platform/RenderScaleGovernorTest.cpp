@@ -13,14 +13,19 @@ float Feed(RenderScaleGovernor& g, float ms, int windows) {
   for (int i = 0; i < windows * RenderScaleGovernor::kWindow; ++i) g.Update(ms);
   return g.Scale();
 }
+// The same with a frame whose cost follows the pixels drawn: `fullMs` at scale 1.
+float FeedScaling(RenderScaleGovernor& g, float fullMs, int windows) {
+  for (int i = 0; i < windows * RenderScaleGovernor::kWindow; ++i) g.Update(fullMs * g.Scale() * g.Scale());
+  return g.Scale();
+}
 
 TEST(RenderScaleGovernorTest, SlowFramesLowerTheScaleStepByStepDownToTheFloor) {
   RenderScaleGovernor g(14.0f, 0.5f);
-  for (int i = 0; i < RenderScaleGovernor::kWindow - 1; ++i) g.Update(30.0f);
+  for (int i = 0; i < RenderScaleGovernor::kWindow - 1; ++i) g.Update(60.0f);
   EXPECT_FLOAT_EQ(g.Scale(), 1.0f) << "judged only once a window is full";
-  EXPECT_NEAR(g.Update(30.0f), 0.9f, 1e-5f);
-  EXPECT_NEAR(Feed(g, 30.0f, 1), 0.8f, 1e-5f);
-  EXPECT_NEAR(Feed(g, 30.0f, 20), 0.5f, 1e-5f);
+  EXPECT_NEAR(g.Update(60.0f), 0.9f, 1e-5f);
+  EXPECT_NEAR(FeedScaling(g, 60.0f, 1), 0.8f, 1e-5f);
+  EXPECT_NEAR(FeedScaling(g, 60.0f, 20), 0.5f, 1e-5f);
 }
 
 TEST(RenderScaleGovernorTest, ClimbsBackOnlyWithPlentyToSpareAndNeverPastOne) {
@@ -33,10 +38,17 @@ TEST(RenderScaleGovernorTest, ClimbsBackOnlyWithPlentyToSpareAndNeverPastOne) {
   };
   for (const Case& c : cases) {
     RenderScaleGovernor g(14.0f, 0.5f);
-    Feed(g, 30.0f, 2);
+    FeedScaling(g, 30.0f, 2);
     ASSERT_NEAR(g.Scale(), 0.8f, 1e-5f);
     EXPECT_NEAR(Feed(g, c.ms, 10), c.expected, 1e-5f) << c.ms << " ms";
   }
+}
+
+TEST(RenderScaleGovernorTest, AStepDownThatSavesNothingIsTakenBackForGood) {
+  RenderScaleGovernor g(14.0f, 0.5f);
+  EXPECT_NEAR(Feed(g, 30.0f, 1), 0.9f, 1e-5f);
+  EXPECT_NEAR(Feed(g, 30.0f, 1), 1.0f, 1e-5f) << "no cheaper at 0.9: back to full size";
+  EXPECT_NEAR(Feed(g, 30.0f, 10), 1.0f, 1e-5f) << "and never lowered again";
 }
 
 TEST(RenderScaleGovernorTest, AFewSlowFramesInAWindowDoNotCountButATenthDoes) {
