@@ -137,6 +137,7 @@ void Autoplay::HandleMenus() {
   }
   const std::string_view panel = ActivePanel(w, ui_.get());
   if (panel == "menu") {
+    if (TapButton("AcceptTermsButton")) return;  // a first launch's terms popup covers the menu
     TapButton("PlayButton");
   } else if (panel == "pause") {
     TapButton("ResumeButton");

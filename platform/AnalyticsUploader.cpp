@@ -63,6 +63,13 @@ AnalyticsUploader::~AnalyticsUploader() {
   }
   wake_.notify_all();
   worker_.join();
+  // With no collector the local file is the delivery: what is left goes there now; else it waits for the next
+  // launch in the queue file.
+  if (config_.endpoint.empty() && !config_.dataDir.empty()) {
+    AppendLocal(queue_);
+    sent_ += queue_.size();
+    queue_.clear();
+  }
   SaveQueueFile();
 }
 

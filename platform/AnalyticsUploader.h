@@ -35,7 +35,8 @@ class AnalyticsUploader final : public eng::Analytics {
   // Without an http client (or with an endpoint that is not an acceptable URL) events go to the local file;
   // the reason is logged once.
   AnalyticsUploader(Config config, eng::HttpClient* http, LogFn log);
-  ~AnalyticsUploader() override;  // stops the worker and keeps what is left in the queue file
+  // Stops the worker; what is left goes to the local file (no endpoint) or is kept in the queue file.
+  ~AnalyticsUploader() override;
   AnalyticsUploader(const AnalyticsUploader&) = delete;
   AnalyticsUploader& operator=(const AnalyticsUploader&) = delete;
 

@@ -6,7 +6,7 @@ namespace plat {
 
 namespace {
 constexpr double kUnsyncedFactor = 1.15;  // a loop this much faster than the rate is not synced
-constexpr auto kWatchWindow = std::chrono::seconds(1);
+constexpr auto kWatchWindow = std::chrono::milliseconds(250);
 }  // namespace
 
 FramePacer::FramePacer(int hz)

@@ -31,7 +31,7 @@ class LocalGameServices : public eng::GameServices {
   struct Config {
     std::string folder;           // the cloud folder; created on first use
     SignIn signIn = SignIn::Succeed;
-    double signInDelay = 1.0;     // seconds before a sign-in answers
+    double signInDelay = 0.5;     // seconds before a sign-in answers
     double answerDelay = 0.05;    // seconds before any other answer
     std::string leaderboardTitle = "Leaderboard";
     std::map<std::string, std::string> titles;  // achievement id -> the title its screen shows

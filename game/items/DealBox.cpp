@@ -16,6 +16,7 @@ void DealBox::UpdateDisplayContent(ListBank& bank, int p) {
   const std::optional<Item> item = Item::Parse(deal->text);
   if (eng::Image* img = image.get()) {
     img->picture = item ? ItemShop::ThumbnailPicture(item->thumbnail.value_or("")) : "";
+    img->color.w = img->picture.empty() ? 0.0f : 1.0f;
     if (eng::Transform* parent = img->transform().parent())
       if (auto* bg = parent->gameObject()->GetComponent<eng::Image>())
         bg->picture = item ? s->Background(item->importance) : "";

@@ -248,6 +248,7 @@ void ItemShop::PreviewItem(const TextAssetPtr& file) {
   currentPreviewItem = file;
   if (eng::Image* p = preview.get()) {
     p->picture = ThumbnailPicture(item->thumbnail.value_or(""));
+    p->color.w = p->picture.empty() ? 0.0f : 1.0f;
     if (eng::GameObject* frame = Parent(p->gameObject()))
       if (auto* bg = frame->GetComponent<eng::Image>()) bg->picture = Background(item->importance);
   }

@@ -1,4 +1,6 @@
 #include "game/run/GameManager.h"
+
+#include "game/runner/Norrik.h"
 #include "game/services/ACVManager.h"
 #include "game/services/PlayCloudDataManager.h"
 
@@ -28,7 +30,7 @@ void GameManager::ResetProcessState() {
   TimeManager::ResetProcessState();
 }
 
-void GameManager::OnBeforeSceneLoadRuntimeMethod(eng::KeyValueStore& prefs) { prefs.SetInt("auto", 0); }
+void GameManager::OnBeforeSceneLoadRuntimeMethod(eng::KeyValueStore& prefs) { prefs.SetInt(RunnerConstants::AutoKey, 0); }
 
 void GameManager::Update() {
   if (speed > kLastSpeedThreshold) lastSpeed = speed;
@@ -69,7 +71,7 @@ void GameManager::Restart() {
   KeepGemsAcrossReload();
   world().time.timeScale = 1.0f;
   CancelInvoke();
-  world().prefs().SetInt("auto", 0);
+  world().prefs().SetInt(RunnerConstants::AutoKey, 0);
   world().scenes.LoadScene(world().scenes.activeSceneName());
 }
 
@@ -80,7 +82,7 @@ eng::Routine GameManager::RestartAndRunRoutine() {
   co_await eng::WaitSeconds{kRestartDelay};
   world().time.timeScale = 1.0f;
   CancelInvoke();
-  world().prefs().SetInt("auto", 1);
+  world().prefs().SetInt(RunnerConstants::AutoKey, 1);
   world().scenes.LoadScene(world().scenes.activeSceneName());
 }
 

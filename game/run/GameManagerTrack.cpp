@@ -11,6 +11,7 @@
 #include "game/run/Obstacle.h"
 #include "game/run/PoolingManager.h"
 #include "game/run/RunnerForm.h"
+#include "game/run/NameHas.h"
 
 namespace game {
 
@@ -70,9 +71,6 @@ constexpr RowPattern kPatterns[9] = {
 constexpr int kStraightRow[kRowLength] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 constexpr int kZigzagRow[kRowLength] = {-1, 0, 1, 0, -1, 0, 1, 0, -1, 0};
 
-bool Has(const std::string& s, const char* part) {
-  return s.find(part) != std::string::npos;
-}
 
 }  // namespace
 
@@ -154,7 +152,7 @@ void GameManager::SpawnTerrain(glm::vec3 position, int type) {
     return;
   }
   lastPieceWasPlain = true;
-  const bool palmShore = Has(piece->name, "Land_Type_1");
+  const bool palmShore = NameHas(piece->name, "Land_Type_1");
   if (terrainsSpawnedNumber > kFirstPiecesWithout && terrainsSpawnedNumber % kTokenInterval == 0) {
     const int kind = w.random.Range(1, 4);
     const float column = float(w.random.Range(0, 3) - 1);
@@ -247,7 +245,7 @@ void GameManager::SpawnArcade(eng::GameObject* piece, eng::GameObject* obstacle)
     o->SetActive(true);
     o->transform.SetParent(&piece->transform);
     o->transform.localPosition = base + glm::vec3(0.0f, kArcHeights[k], kArcForward[k]);
-    if (Has(o->name, "Diamond")) {
+    if (NameHas(o->name, "Diamond")) {
       // The crystal reads better solid when it hangs over an obstacle.
       int seen = 0;
       for (eng::Transform* child : o->transform.children())
@@ -291,7 +289,7 @@ void GameManager::SpawnCoinsMethodThree(eng::GameObject* piece, float height) {
 
 void GameManager::LayRow(eng::GameObject* piece, float h, const int* codes, int count) {
   if (!piece) return;
-  const bool head = Has(piece->name, "Slim");
+  const bool head = NameHas(piece->name, "Slim");
   const eng::Transform* bridge = piece->transform.GetChild(2);
   const bool plane = RunnerIsPlane(norrik.get());
   for (int i = 0; i < count; ++i) {

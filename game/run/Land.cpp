@@ -6,6 +6,7 @@
 #include "game/run/GameManager.h"
 #include "game/run/PoolingManager.h"
 #include "game/run/RunnerForm.h"
+#include "game/run/NameHas.h"
 
 namespace game {
 
@@ -19,9 +20,6 @@ constexpr float kFootRowHeight = 1.2f;  // the runner on foot
 constexpr float kHighRowHeight = 4.5f;  // vehicle forms
 constexpr size_t kScratch = 64;
 
-bool Has(const std::string& s, const char* part) {
-  return s.find(part) != std::string::npos;
-}
 }  // namespace
 
 void Land::Awake() {
@@ -36,7 +34,7 @@ void Land::Awake() {
 
 void Land::Start() {
   GameManager* gm = gameManager.get();
-  if (!gm || gm->boats.empty() || !Has(name(), "Slim")) return;
+  if (!gm || gm->boats.empty() || !NameHas(name(), "Slim")) return;
   eng::Random& r = world().random;
   if (r.Range(0, 100) >= kBoatChance) return;
   const eng::PrefabPtr& boat = gm->boats[size_t(r.Range(0, int(gm->boats.size())))];
@@ -76,7 +74,7 @@ void Land::Update() {
   GameManager* gm = gameManager.get();
   if (!gm) return;
   float h = kHighRowHeight;
-  if (Has(name(), "slim"))
+  if (NameHas(name(), "slim"))
     h = kHeadRowHeight;
   else if (RunnerOnFoot(gm->norrik.get()))
     h = kFootRowHeight;
@@ -84,13 +82,13 @@ void Land::Update() {
 }
 
 void Land::Gather(eng::Transform& node) {
-  const bool head = Has(name(), "Slim");
+  const bool head = NameHas(name(), "Slim");
   for (eng::Transform* child : node.children()) {
     eng::GameObject* o = child->gameObject();
     const std::string& n = o->name;
-    if (Has(n, "Diamond") || Has(n, "Coin") || Has(n, "Heart")) {
+    if (NameHas(n, "Diamond") || NameHas(n, "Coin") || NameHas(n, "Heart")) {
       if (Coin* c = o->GetComponent<Coin>()) {
-        (Has(n, "Diamond") ? gems_ : Has(n, "Coin") ? coins_ : hearts_).push_back(c);
+        (NameHas(n, "Diamond") ? gems_ : NameHas(n, "Coin") ? coins_ : hearts_).push_back(c);
         continue;
       }
     }
@@ -130,9 +128,9 @@ void Land::Recycle() {
   transform().SetParent(nullptr);
   gameObject()->SetActive(false);
   if (!pool) return;
-  if (Has(name(), "no head"))
+  if (NameHas(name(), "no head"))
     pool->AddLand(gameObject(), pool->bridgeComponentList);
-  else if (Has(name(), "Slim"))
+  else if (NameHas(name(), "Slim"))
     pool->AddLand(gameObject(), pool->bridgeHeadList);
   else
     pool->AddLand(gameObject(), pool->landList);

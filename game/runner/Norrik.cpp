@@ -26,6 +26,7 @@
 #include "game/ui/CircularTimer.h"
 #include "game/ui/CounterText.h"
 #include "game/ui/UIManager.h"
+#include "game/run/NameHas.h"
 
 namespace game {
 
@@ -45,9 +46,6 @@ constexpr float kRestoreDelay = 5.0f;  // seconds of game time from the runner's
 constexpr float kSpotLightDelay = 0.3f;
 constexpr float kNearClip = 7.0f, kFarClip = 200.0f, kClipOpenRate = 0.9f;
 
-bool Contains(const std::string& s, const char* part) {
-  return s.find(part) != std::string::npos;
-}
 
 // The best distance as a leaderboard score: whole, halves to even, held within 32 bits.
 int WholeScore(float metric) {
@@ -283,75 +281,61 @@ void Norrik::UnPauseSources() {
 
 // ---- per frame ----
 
-void Norrik::Update() {
-  eng::World& w = world();
-  eng::Time& time = w.time;
+// Steps 1-2: a runner on foot below the track dies; a vehicle never sinks below its floor.
+void Norrik::CatchFalls() {
   eng::Transform& t = transform();
-  const float dt = time.deltaTime;
-
-  // 1-2. Falls.
   if (t.localPosition.y < kLowestY) t.localPosition = {t.localPosition.x, kLowestY, t.position().z};
-  if (t.localPosition.y < kVehicleFloor && !dead) {
-    if (OnFoot()) {
-      if (t.localPosition.y < 0.0f) {
-        if (eng::BoxCollider* box = RunnerCollider()) box->SetEnabled(false);
-        Die();
-      }
-    } else {
-      t.localPosition.y = kVehicleFloor;
-    }
+  if (t.localPosition.y >= kVehicleFloor || dead) return;
+  if (!OnFoot()) {
+    t.localPosition.y = kVehicleFloor;
+  } else if (t.localPosition.y < 0.0f) {
+    if (eng::BoxCollider* box = RunnerCollider()) box->SetEnabled(false);
+    Die();
   }
+}
 
-  // 3. Distance display: the best, or this run's once it has begun.
-  bestMetric = w.prefs().GetFloat("metric", 0.0f);
-  UIManager* ui = uiManager.get();
-  if (ui) {
+// Step 3: the best distance, or this run's once it has begun.
+void Norrik::ShowDistance() {
+  bestMetric = world().prefs().GetFloat("metric", 0.0f);
+  if (UIManager* ui = uiManager.get()) {
     ui->UpdateMetrics(WholeNumberText(bestMetric));
     if (runStarted) ui->UpdateMetrics(WholeNumberText(runMetric));
   }
+}
 
-  // 4.
-  ++contactFrames;
+// Step 6: distance, acceleration and world speed while the world moves.
+void Norrik::AdvanceRun(float dt) {
+  if (GameManager::speed <= 0.1f) return;
+  eng::Time& time = world().time;
+  runMetric += dt * kMetricPerSecond;
+  if (runMetric > bestMetric) world().prefs().SetFloat("metric", runMetric);
+  if (time.timeScale < C::MaxTimeScale) time.timeScale += time.unscaledDeltaTime * C::TimeScaleGrowth;
+  time.timeScale = std::min(time.timeScale, C::MaxTimeScale);
+  GameManager::speed = currentSpeedIncrease + C::BaseSpeed + float(currentShape ? currentShape->extraSpeed() : 0);
+}
 
-  // 5. Nothing runs unless the heads-up panel is up (menu, pause, death).
-  if (!ui || !ui->runningPanel || !ui->runningPanel->activeInHierarchy()) return;
-
-  // 6. Distance, acceleration and world speed.
-  if (GameManager::speed > 0.1f) {
-    runMetric += dt * kMetricPerSecond;
-    if (runMetric > bestMetric) w.prefs().SetFloat("metric", runMetric);
-    if (time.timeScale < C::MaxTimeScale) time.timeScale += time.unscaledDeltaTime * C::TimeScaleGrowth;
-    time.timeScale = std::min(time.timeScale, C::MaxTimeScale);
-    GameManager::speed =
-        currentSpeedIncrease + C::BaseSpeed + float(currentShape ? currentShape->extraSpeed() : 0);
-  }
-
-  // 7.
+// Steps 7-10: the watches run; a long enough jump ends near the ground, a slide after its time.
+void Norrik::AdvanceWatches(float dt) {
   powerWatch.Advance(dt);
   runStartWatch.Advance(dt);
   jumpWatch.Advance(dt);
   slideWatch.Advance(dt);
-
-  const bool isPlane = InPlane();
-  // 8-9.
-  if (jumpWatch.elapsed > C::JumpMinTime && (t.localPosition.y < kJumpEndHeight || isPlane)) {
+  const float y = transform().localPosition.y;
+  if (jumpWatch.elapsed > C::JumpMinTime && (y < kJumpEndHeight || InPlane())) {
     jumpWatch.Stop();
     backFlip = false;
   }
-  eng::Animator* bodyAnim = BodyAnimator();
-  if (t.localPosition.y < kFallEndHeight && bodyAnim) bodyAnim->SetBool("fall", false);
-
-  // 10. The slide ends; the camera comes back up unless another view took over.
+  if (eng::Animator* bodyAnim = BodyAnimator(); bodyAnim && y < kFallEndHeight) bodyAnim->SetBool("fall", false);
+  // The camera comes back up unless another view took over.
   if (slideWatch.elapsed > C::SlideTime) {
     if (FollowCamera* cam = followCamera.get(); cam && cam->offset.y < 4.0f)
       cam->ChangeToBodyPlayView(5.0f, currentLine);
     slideWatch.Stop();
   }
+}
 
-  // 11.
-  UpdatePowerUpProgress();
-
-  // 12-13. Animator parameters.
+// Steps 12-13: the forms' animators follow the watches.
+void Norrik::UpdateAnimators() {
   for (const auto& s : shapes) {
     Shape* shape = s.get();
     if (!shape || !shape->gameObject()->activeSelf()) continue;
@@ -360,13 +344,26 @@ void Norrik::Update() {
       a->SetBool("right", rightWatch.running());
     }
   }
-  if (bodyAnim) {
+  if (eng::Animator* bodyAnim = BodyAnimator()) {
     bodyAnim->SetBool("jump", jumpWatch.running());
     bodyAnim->SetBool("slide", slideWatch.running());
     bodyAnim->SetBool("backFlip", backFlip);
   }
+}
 
-  // 14. The view opens over about a second after the run begins.
+void Norrik::Update() {
+  const float dt = world().time.deltaTime;
+  CatchFalls();
+  ShowDistance();
+  ++contactFrames;
+  // Nothing more runs unless the heads-up panel is up (not at the menu, paused or dead).
+  UIManager* ui = uiManager.get();
+  if (!ui || !ui->runningPanel || !ui->runningPanel->activeInHierarchy()) return;
+  AdvanceRun(dt);
+  AdvanceWatches(dt);
+  UpdatePowerUpProgress();
+  UpdateAnimators();
+  // Step 14: the view opens over about a second after the run begins.
   if (eng::Camera* cam = viewCamera.get())
     cam->farClipPlane =
         kNearClip + (kFarClip - kNearClip) * std::clamp(runStartWatch.elapsed * kClipOpenRate, 0.0f, 1.0f);
@@ -416,7 +413,7 @@ void Norrik::OnCollisionEnter(const eng::Collision& c) {
     eng::Transform* parent = other->transform.parent();
     eng::Transform* grand = parent ? parent->parent() : nullptr;
     // Off the edge of a narrow piece.
-    if (grand && Contains(grand->gameObject()->name, "Slim") && transform().localPosition.y < 0.3f) {
+    if (grand && NameHas(grand->gameObject()->name, "Slim") && transform().localPosition.y < 0.3f) {
       if (!OnFoot())
         Jump(true);
       else if (jumpWatch.stopped)
@@ -447,17 +444,17 @@ void Norrik::HandleCollisionWith(eng::GameObject* other) {
     for (eng::BoxCollider* box : boxes) box->SetEnabled(false);
 
     if (InPlane()) return;
-    if (InForm(tank.get()) && !Contains(name, "Water")) {
+    if (InForm(tank.get()) && !NameHas(name, "Water")) {
       contactFrames = 5;
-      if (Contains(name, "Bridgehead") || Contains(name, "fence")) Jump(true);
+      if (NameHas(name, "Bridgehead") || NameHas(name, "fence")) Jump(true);
       return;
     }
-    if (InForm(car.get()) && !Contains(name, "RockWall") && !Contains(name, "Water")) {
+    if (InForm(car.get()) && !NameHas(name, "RockWall") && !NameHas(name, "Water")) {
       contactFrames = 0;
       Jump(true);  // the car is spent; the runner jumps out
       return;
     }
-    if (OnFoot() && Contains(name, "Water"))
+    if (OnFoot() && NameHas(name, "Water"))
       if (eng::BoxCollider* box = RunnerCollider()) box->SetEnabled(false);  // sinks
     Die();
     return;
@@ -467,7 +464,7 @@ void Norrik::HandleCollisionWith(eng::GameObject* other) {
     if (auto* box = other->GetComponent<eng::BoxCollider>()) box->SetEnabled(false);
     Coin* coin = other->GetComponent<Coin>();
     if (coin && !coin->destroyed) {
-      const char* key = Contains(name, "Dia") ? "gem" : Contains(name, "Heart") ? "heart" : "coin";
+      const char* key = NameHas(name, "Dia") ? "gem" : NameHas(name, "Heart") ? "heart" : "coin";
       AddValueToInventory(key, 1);
       coin->Collect();
     }
@@ -503,7 +500,7 @@ void Norrik::SetHighCoinsVisibility(bool visible) {
 }
 
 void Norrik::RemoveObstacles(eng::GameObject* piece) {
-  if (!piece || Contains(piece->name, "Slim")) return;
+  if (!piece || NameHas(piece->name, "Slim")) return;
   obstaclesToRemove_.clear();
   ParseTransform(&piece->transform, 1);
   while (!obstaclesToRemove_.empty()) {
@@ -519,7 +516,7 @@ void Norrik::ParseTransform(eng::Transform* node, int depth) {
     eng::GameObject* o = child->gameObject();
     if (o->CompareTag("obstacle")) {
       // Bridge heads and deep water are part of the track, not obstacles to clear.
-      if (Contains(o->name, "Bridgehead") || Contains(o->name, "Deep water")) continue;
+      if (NameHas(o->name, "Bridgehead") || NameHas(o->name, "Deep water")) continue;
       obstaclesToRemove_.push_back(o);
     }
     ParseTransform(child, depth + 1);
@@ -531,7 +528,7 @@ void Norrik::SetAllBridgeCollider(bool enabled) {
   eng::GameObject* container = gm ? gm->landContainer.get() : nullptr;
   if (!container) return;
   for (eng::Transform* piece : container->transform.children()) {
-    if (!Contains(piece->gameObject()->name, "Line")) continue;
+    if (!NameHas(piece->gameObject()->name, "Line")) continue;
     for (int i = 2; i < piece->childCount(); ++i)
       for (eng::Transform* part : piece->GetChild(i)->children()) {
         std::vector<eng::BoxCollider*> boxes;

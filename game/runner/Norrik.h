@@ -136,6 +136,12 @@ class Norrik : public eng::Component {
   eng::BoxCollider* RunnerCollider() const;
   void ShowStoredHearts();
   void LetFall();
+  // The per-frame update, in its order.
+  void CatchFalls();
+  void ShowDistance();
+  void AdvanceRun(float dt);
+  void AdvanceWatches(float dt);
+  void UpdateAnimators();
   void JumpOnFoot();
   eng::Routine DeathPanelRoutine();
   eng::Routine ReportProgress();  // 3.5 s after a death: merge, then the score and follower reports

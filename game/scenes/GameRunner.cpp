@@ -148,11 +148,8 @@ T* MakeVehicle(eng::World& w, const std::string& name, eng::Transform* parent, f
   return shape;
 }
 
-}  // namespace
-
-void BuildRunner(eng::World& world, GameSceneRefs& refs) {
-  eng::World& w = world;
-  eng::Transform* root = refs.worldRoot ? &refs.worldRoot->transform : nullptr;
+// The runner object, its four forms, the menu spotlight and the power ring, in the child order the rules read.
+Norrik* BuildRunnerAndForms(eng::World& w, eng::Transform* root) {
 
   // ---- The runner ----
   eng::GameObject* runner = w.CreateObject("Norrik", root);
@@ -216,8 +213,15 @@ void BuildRunner(eng::World& world, GameSceneRefs& refs) {
   norrik->superPowerIndicator = ring;
   norrik->audioSources = {car->GetComponent<eng::AudioSource>(),
                           plane->GetComponent<eng::AudioSource>(), tank->GetComponent<eng::AudioSource>()};
+  // Hidden until the run needs them.
+  for (Shape* v : {static_cast<Shape*>(car), static_cast<Shape*>(plane), static_cast<Shape*>(tank)})
+    v->gameObject()->SetActive(false);
+  ring->SetActive(false);
+  return norrik;
+}
 
-  // ---- The menu globe under the runner ----
+// The menu globe the runner stands on.
+void BuildMenuGlobe(eng::World& w, eng::Transform* root, Norrik* norrik, GameSceneRefs& refs) {
   eng::GameObject* globe = MeshObject(w, "MenuGlobe", root, GlobeMesh(), "Painted");
   globe->transform.localPosition = kRunnerStart - glm::vec3(0.0f, kGlobeRadius, 0.0f);
   globe->transform.localScale = glm::vec3(kGlobeRadius);
@@ -229,8 +233,10 @@ void BuildRunner(eng::World& world, GameSceneRefs& refs) {
   globeBox->size = glm::vec3(1.6f);  // in the unit sphere's space
   norrik->globe = globe;
   refs.globe = globe;
+}
 
-  // ---- Cameras ----
+// The follow camera with its lens, and the side camera the switcher (key C) turns to.
+void BuildCameras(eng::World& w, Norrik* norrik, GameSceneRefs& refs) {
   // The follow camera moves "Main Camera"; the lens is its child "Main View", so the switcher can turn
   // the view off without stopping the follower.
   eng::GameObject* camObject = w.CreateObject("Main Camera");
@@ -254,8 +260,10 @@ void BuildRunner(eng::World& world, GameSceneRefs& refs) {
   sideObject->SetActive(false);
   auto* switcher = w.CreateObject("CameraManager")->AddComponent<CameraManager>();
   switcher->cameras = {cam, sideCam};
+}
 
-  // ---- Links to the rest of the scene ----
+// The runner's links to the rest of the scene and the buttons that drive it.
+void ConnectRunner(GameSceneRefs& refs, Norrik* norrik) {
   norrik->uiManager = refs.ui;
   norrik->gameManager = refs.gameManager;
   norrik->circularTimer = refs.deathDial;
@@ -290,12 +298,16 @@ void BuildRunner(eng::World& world, GameSceneRefs& refs) {
       if (HeartManager* h = heartHandle.get()) h->AttemptRespawn();
     });
   }
+}
 
-  // Hidden until the run needs them.
-  for (Shape* v : {static_cast<Shape*>(car), static_cast<Shape*>(plane), static_cast<Shape*>(tank)})
-    v->gameObject()->SetActive(false);
-  ring->SetActive(false);
+}  // namespace
 
+void BuildRunner(eng::World& world, GameSceneRefs& refs) {
+  eng::Transform* root = refs.worldRoot ? &refs.worldRoot->transform : nullptr;
+  Norrik* norrik = BuildRunnerAndForms(world, root);
+  BuildMenuGlobe(world, root, norrik, refs);
+  BuildCameras(world, norrik, refs);
+  ConnectRunner(refs, norrik);
   refs.norrik = norrik;
 }
 

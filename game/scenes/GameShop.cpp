@@ -9,6 +9,7 @@
 #include "engine/ui/Widgets.h"
 #include "game/art/ModelSpawner.h"
 #include "game/art/RunnerArt.h"
+#include "game/runner/Norrik.h"
 #include "game/art/VehicleArt.h"
 #include "game/effects/GrowShrink.h"
 #include "game/effects/Spin.h"
@@ -20,7 +21,7 @@
 #include "game/items/ShopTriggerListener.h"
 #include "game/items/TimeManager.h"
 #include "game/scenes/GameScene.h"
-#include "game/scenes/PanelKit.h"
+#include "game/scenes/SceneUi.h"
 #include "game/scenes/SceneSound.h"
 #include "game/ui/CircularList.h"
 #include "game/ui/PopupManager.h"
@@ -31,7 +32,7 @@ namespace game {
 
 namespace {
 
-using namespace kit;
+using namespace sceneui;
 
 // ---- Scene values of the item shop ----
 
@@ -121,7 +122,8 @@ eng::PrefabPtr DealTemplate(const std::shared_ptr<ShopLinks>& links) {
     // The name keeps clear of the sticker in the top-right corner.
     eng::GameObject* name = Node(w, "Name", card, {0.5f, 1.0f}, {-45.0f, -40.0f}, {270.0f, 52.0f});
     Label(name, "", 32.0f, kInk);
-    Paint(Node(w, "Picture", card, {0.5f, 0.5f}, {0.0f, 6.0f}, {360.0f, 360.0f}), kWhite);
+    // Shown at three quarters (240): between the name and the price tag.
+    Paint(Node(w, "Picture", card, {0.5f, 0.5f}, {0.0f, 6.0f}, {320.0f, 320.0f}), kWhite);
     eng::GameObject* tag = Node(w, "PriceTag", card, {0.5f, 0.0f}, {0.0f, 46.0f}, {240.0f, 68.0f});
     Paint(tag, kChip, 34.0f);
     Label(Node(w, "Price", tag, {0.0f, 0.5f}, {72.0f, 0.0f}, {150.0f, 68.0f}, {0.0f, 0.5f}), "0", 44.0f,
@@ -339,7 +341,7 @@ void BuildShop(eng::World& world, GameSceneRefs& refs) {
     eng::Button* again = MakeButton(w, "ResultsShopButton", refs.ui->layers[1].get(), {0.5f, 0.0f},
                                     {0.0f, kResultsShopY}, kResultsShopSize, kSunny, "SHOP", 64.0f, kInk);
     again->AddListener([&w, shopHandle] {
-      w.prefs().SetInt("auto", 0);  // a reload for the shop, not for a new run
+      w.prefs().SetInt(RunnerConstants::AutoKey, 0);  // a reload for the shop, not for a new run
       if (ItemShop* s = shopHandle.get()) s->GoBackToShopV2();
     });
   }

@@ -301,7 +301,7 @@ eng::GameObject* BuildFallingPalm(eng::World& w, eng::Transform* parent) {
 }
 
 // Pickup sounds: every "coin*.wav" of the audio assets, by name. Without any, a few silent sources
-// keep the rotation going (and the game says so once).
+// keep the rotation going (and the scene says so once).
 void AddPickupSounds(eng::World& w, eng::GameObject* owner, PoolingManager& pool) {
   std::vector<std::string> files;
   std::error_code ec;
@@ -311,7 +311,7 @@ void AddPickupSounds(eng::World& w, eng::GameObject* owner, PoolingManager& pool
     if (file.rfind("coin", 0) == 0 && it->path().extension() == ".wav") files.push_back(file);
   }
   std::sort(files.begin(), files.end());
-  static bool reported = false;
+  bool reported = false;  // one line per scene build, whatever the world
   auto report = [&](const std::string& line) {
     if (reported) return;
     reported = true;

@@ -10,6 +10,11 @@
 
 namespace game::sceneui {
 
+namespace {
+const glm::vec4 kCoinGold{0.93f, 0.64f, 0.10f, 1.0f};
+const glm::vec4 kCoinFace{1.00f, 0.82f, 0.24f, 1.0f};
+}  // namespace
+
 eng::GameObject* Node(eng::World& w, const std::string& name, eng::GameObject* parent, glm::vec2 anchor,
                       glm::vec2 pos, glm::vec2 size, glm::vec2 pivot) {
   eng::GameObject* o = w.CreateObject(name, parent ? &parent->transform : nullptr);
@@ -61,6 +66,12 @@ eng::Button* MakeButton(eng::World& w, const std::string& name, eng::GameObject*
   eng::Text* t = Label(Stretched(w, "Caption", o), caption, fontSize, textColor);
   if (captionOut) *captionOut = t;
   return b;
+}
+
+void CoinIcon(eng::World& w, eng::GameObject* parent, glm::vec2 pos, float d) {
+  Paint(Node(w, "CoinRim", parent, {0.5f, 0.5f}, pos, {d, d}), kCoinGold, d * 0.5f);
+  Paint(Node(w, "CoinFace", parent, {0.5f, 0.5f}, pos, {d * 0.78f, d * 0.78f}), kCoinFace, d * 0.39f);
+  TextAt(w, "CoinMark", parent, {0.5f, 0.5f}, pos, {d, d}, "D", d * 0.56f, kCoinGold);
 }
 
 std::string LoadTextAsset(eng::World& w, const std::string& relative) {

@@ -9,7 +9,7 @@ namespace eng {
 class World;
 }
 
-// Small builders of UI elements shared by the scene parts of the services and the shell.
+// Small builders of UI elements shared by the scene parts of the shop, the services and the shell.
 namespace game::sceneui {
 
 // An element at `pos` from the `anchor` point of its parent's rectangle.
@@ -28,6 +28,8 @@ eng::Text* TextAt(eng::World& w, const std::string& name, eng::GameObject* paren
 eng::Button* MakeButton(eng::World& w, const std::string& name, eng::GameObject* parent, glm::vec2 anchor,
                         glm::vec2 pos, glm::vec2 size, glm::vec4 color, const std::string& caption,
                         float fontSize, glm::vec4 textColor, eng::Text** captionOut = nullptr);
+// The game's coin, "D" on gold, centred at `pos`.
+void CoinIcon(eng::World& w, eng::GameObject* parent, glm::vec2 pos, float diameter);
 // The text of an asset file (e.g. "Text/terms_en.txt"); empty and a log line when it cannot be read.
 std::string LoadTextAsset(eng::World& w, const std::string& relative);
 

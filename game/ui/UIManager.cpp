@@ -1,5 +1,7 @@
 #include "game/ui/UIManager.h"
 
+#include "game/runner/Norrik.h"
+
 #include "engine/core/World.h"
 #include "engine/io/KeyValueStore.h"
 #include "engine/ui/RectTransform.h"
@@ -19,7 +21,7 @@ void UIManager::Start() {
   BuildSwitchablePanels();
   // A reload for an immediate new run presses start as the player would. The runner may not have
   // started yet; it keeps the request until it has.
-  if (world().prefs().GetInt("auto", 0) == 1)
+  if (world().prefs().GetInt(RunnerConstants::AutoKey, 0) == 1)
     if (eng::Button* b = startGame.get()) b->Invoke();
   for (const auto& u : updateY)
     if (UpdateYPosition* y = u.get()) y->UpdateSize();

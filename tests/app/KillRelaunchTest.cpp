@@ -52,14 +52,16 @@ TEST(KillRelaunchTest, StoredProgressNeverGoesBack) {
   const unsigned seed = std::random_device{}();
   SCOPED_TRACE("random seed " + std::to_string(seed));
   std::mt19937 random(seed);
-  std::uniform_int_distribution<int> delayMs(80, 500);  // long enough to reach the track on a busy machine
+  // Kills fall anywhere from start-up into the run; until a launch has got somewhere (a slow or busy
+  // machine, a sanitizer build) the launches are given longer.
+  int longestMs = 500;
 
   constexpr int kKills = 24;
   Progress last;
   for (int kill = 0; kill < kKills; ++kill) {
     pid_t pid = Launch(dir, kill + 1);
     ASSERT_GT(pid, 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(delayMs(random)));
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(80, longestMs)(random)));
     ::kill(pid, SIGKILL);
     int status = 0;
     waitpid(pid, &status, 0);
@@ -71,6 +73,7 @@ TEST(KillRelaunchTest, StoredProgressNeverGoesBack) {
     ASSERT_GE(now.gems, last.gems) << "after kill " << kill;
     ASSERT_GE(now.best, last.best) << "after kill " << kill;
     last = now;
+    if (now.gems == 0 && now.best <= 0.0f) longestMs = std::min(longestMs * 2, 8000);
   }
   // The runs got somewhere, so the checks above had something to lose.
   EXPECT_GT(last.gems, 0);

@@ -143,8 +143,9 @@ namespace {
 // The window loop itself (renderer, audio, input polling) with the offscreen video driver.
 TEST(WindowModeTest, AutoplayInTheWindowEndsAfterItsSecondsWithAReport) {
   const std::string dir = std::filesystem::temp_directory_path() / ("norrik-window-" + std::to_string(::getpid()));
+  // Five seconds: the loading scene comes first, and the loop runs at the display's pace.
   const std::string cmd = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " NORRIK_BINARY
-                          " --autoplay --seconds 2 --seed 5 --data-dir " + dir + " 2>/dev/null";
+                          " --autoplay --seconds 6 --seed 5 --data-dir " + dir + " 2>/dev/null";
   const auto [status, out] = Shell(cmd);
   std::filesystem::remove_all(dir);
   ASSERT_EQ(status, 0) << out;

@@ -10,6 +10,7 @@
 #include "game/art/Palette.h"
 #include "game/art/RunnerArt.h"
 #include "game/items/Catalogue.h"
+#include "game/items/ItemShop.h"
 #include "game/items/Locker.h"
 #include "game/items/ShopMaterials.h"
 
@@ -25,7 +26,8 @@ TEST(ShippedCatalogue, EveryCategoryHasFreeAndSaleItemsOverThreeRarities) {
   EXPECT_TRUE(log.Pending().empty()) << log.Pending().front();
   // Stored keys that share the store with item names.
   const std::set<std::string> keys = {"coin", "gem", "heart", "metric", "auto", "music", "sfx", "acceptTerms",
-                                      "day", "OpenShop", "configuration", "skin", "Blue", "Red", "Green"};
+                                      "day", "OpenShop", "configuration", "skin", "Blue", "Red", "Green",
+                                      game::ItemShop::kReturnFlagKey};
   std::set<std::string> names;
   std::set<int> rarities;
   int forSale = 0;

@@ -94,6 +94,7 @@ class ItemShopTest : public GameFixture {
   void OpenShop() {
     Tap("ShopButton");
     Frames(20);
+    analytics.events.clear();  // the failed fetch's own event
   }
   game::TextAssetPtr FirstDealOf(int category) {
     for (const auto& d : shop()->textAsset)
@@ -145,9 +146,9 @@ TEST_F(ItemShopTest, ADayFetchedEarlierTodayIsReusedUntilTheNextLaunch) {
 
 TEST_F(ItemShopTest, TheOpenShopFlagReopensTheShopOnTheStoredDayWithoutAFetch) {
   // The achievements service clears the flag once per launch, so it only counts when set during one:
-  // set it, then reload the game scene as the shop's own return does. The first scene is started first,
-  // so the flag is read by the reloaded one.
-  Frames(2);
+  // set it, then reload the game scene as the shop's own return does. The booted scene starts first, or
+  // its own trigger would take the flag before the reload.
+  Frames(1);
   prefs->SetInt("day", 200);
   prefs->SetInt("OpenShop", 1);
   prefs->SetInt("acceptTerms", 1);
