@@ -11,6 +11,10 @@ if(NORRIK_SANITIZE)
     list(APPEND NORRIK_SANITIZE_FLAGS -fno-sanitize=vptr)
   endif()
   add_compile_options(${NORRIK_SANITIZE_FLAGS})
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # The instrumentation makes GCC see uninitialized reads in std::regex and std::function that are not there.
+    add_compile_options(-Wno-maybe-uninitialized)
+  endif()
   add_link_options(${NORRIK_SANITIZE_FLAGS})
 endif()
 
