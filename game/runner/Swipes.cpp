@@ -15,10 +15,9 @@ bool AnyKeyDown(const eng::Input& in, std::initializer_list<const char*> keys) {
   return false;
 }
 
-// The named button when it is shown and can be pressed.
-eng::Button* LiveButton(eng::World& w, const char* name) {
-  eng::GameObject* o = w.Find(name);
-  auto* b = o ? o->GetComponent<eng::Button>() : nullptr;
+// The button when it is shown and can be pressed.
+eng::Button* LiveButton(const eng::Handle<eng::Button>& button) {
+  eng::Button* b = button.get();
   return b && b->isActiveAndEnabled() && b->interactable ? b : nullptr;
 }
 
@@ -59,10 +58,9 @@ void Swipes::Swipe(glm::vec2 press, glm::vec2 end) {
 // Escape does what the shown button would: pause (GameManager::Stop) or resume behind the countdown
 // (GameManager::Resume), with whatever else the scene binds to those buttons.
 void Swipes::TogglePause() {
-  eng::World& w = world();
-  if (eng::Button* pause = LiveButton(w, "PauseButton"))
+  if (eng::Button* pause = LiveButton(pauseButton))
     pause->Click();
-  else if (eng::Button* resume = LiveButton(w, "ResumeButton"))
+  else if (eng::Button* resume = LiveButton(resumeButton))
     resume->Click();
 }
 

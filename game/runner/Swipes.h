@@ -14,6 +14,8 @@ class Norrik;
 class Swipes : public eng::DragReceiver {
  public:
   eng::Handle<Norrik> norrik;
+  eng::Handle<eng::Button> pauseButton;   // what Escape presses while it is shown
+  eng::Handle<eng::Button> resumeButton;  // ... or this one
 
   void OnEndDrag(const eng::PointerEventData& e) override;
   void Update() override;

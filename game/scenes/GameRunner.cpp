@@ -287,7 +287,12 @@ void ConnectRunner(GameSceneRefs& refs, Norrik* norrik) {
     refs.resumeButton->AddListener([runnerHandle] {
       if (Norrik* n = runnerHandle.get()) n->UnPauseSources();
     });
-  if (refs.swipeArea) refs.swipeArea->AddComponent<Swipes>()->norrik = norrik;
+  if (refs.swipeArea) {
+    auto* swipes = refs.swipeArea->AddComponent<Swipes>();
+    swipes->norrik = norrik;
+    swipes->pauseButton = refs.pauseButton;
+    swipes->resumeButton = refs.resumeButton;
+  }
   if (refs.heartButton) {
     eng::GameObject* heartObject = refs.heartButton->gameObject();
     auto* hearts = heartObject->AddComponent<HeartManager>();
