@@ -123,6 +123,7 @@ int RunWindow(GameSession& session, const Options& o) {
   }
   if (o.renderScaleAuto) renderer->SetAutoRenderScale(true);
   plat::SdlAudio audio;
+  audio.SetMasterVolume(o.masterVolume);
   eng::Engine& engine = session.engine();
   if (audio.IsOpen())
     engine.SetAudio(&audio);

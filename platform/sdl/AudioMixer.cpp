@@ -100,10 +100,15 @@ void AudioMixer::Mix(float* out, int frames) {
     }
     v.position = pos;
   }
+  const float master = master_.load(std::memory_order_relaxed);
   for (int i = 0; i < frames; ++i) {
-    const float m = Limit(mono_[size_t(i)]);
+    const float m = Limit(mono_[size_t(i)] * master);
     for (int c = 0; c < channels_; ++c) out[size_t(i) * size_t(channels_) + size_t(c)] = m;
   }
+}
+
+void AudioMixer::SetMasterGain(float gain) {
+  master_.store(std::isfinite(gain) ? std::clamp(gain, 0.0f, 1.0f) : 1.0f, std::memory_order_relaxed);
 }
 
 float AudioMixer::PlaybackPosition(uint64_t sourceId) const {

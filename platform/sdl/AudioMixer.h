@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <vector>
@@ -27,6 +28,8 @@ class AudioMixer {
   void Submit(const std::vector<eng::AudioVoice>& voices);
   // Writes `frames` frames of `channels` interleaved samples: the voices summed, then limited.
   void Mix(float* out, int frames);
+  // The player's overall volume, 0 to 1, applied to the sum before the limiter. Thread-safe against Mix.
+  void SetMasterGain(float gain);
   // Seconds into the current clip of a source; -1 when it is not sounding (absent or finished).
   float PlaybackPosition(uint64_t sourceId) const;
 
@@ -50,6 +53,7 @@ class AudioMixer {
   std::vector<Voice> voices_;
   std::vector<Voice> next_;  // Submit builds here and swaps, so steady frames do not allocate
   std::vector<float> mono_;  // one callback's mix before it is spread over the channels
+  std::atomic<float> master_{1.0f};
   float envelope_ = 0.0f;    // the limiter's peak follower, audio thread only
   float release_;            // per-sample decay of the envelope
   float stealStep_;          // per-sample fall of a stolen voice's gain

@@ -23,6 +23,9 @@ class SdlAudio : public eng::AudioDevice {
   float PlaybackPosition(uint64_t sourceId) const override;
 
   const std::string& OpenError() const { return error_; }
+  void SetMasterVolume(float volume) {  // 0 to 1, from the config's [audio] master_volume
+    if (mixer_) mixer_->SetMasterGain(volume);
+  }
   int SampleRate() const { return mixer_ ? mixer_->OutputRate() : 0; }
   int Channels() const { return mixer_ ? mixer_->Channels() : 0; }
 

@@ -123,6 +123,16 @@ TEST_F(AudioMixerTest, VolumeScalesAndALoudSumIsLimitedBelowFullScaleThenRecover
   EXPECT_FLOAT_EQ(after[999], 0.5f);
 }
 
+TEST_F(AudioMixerTest, MasterVolumeScalesTheWholeMix) {
+  mixer_.Submit({Voice(1, Constant(0.4f))});
+  mixer_.SetMasterGain(0.5f);
+  EXPECT_FLOAT_EQ(Mix(1)[0], 0.2f);
+  mixer_.SetMasterGain(7.0f);  // clamped to full
+  EXPECT_FLOAT_EQ(Mix(1)[0], 0.4f);
+  mixer_.SetMasterGain(0.0f);
+  EXPECT_FLOAT_EQ(Mix(1)[0], 0.0f);
+}
+
 TEST_F(AudioMixerTest, AThirdVoiceOfOneClipFadesTheOldestOut) {
   const auto clip = Constant(0.1f, 5000);
   mixer_.Submit({Voice(1, clip)});
