@@ -22,6 +22,7 @@
 #include "game/runner/Plane.h"
 #include "game/runner/Tank.h"
 #include "game/scenes/GameScene.h"
+#include "game/scenes/SceneUi.h"
 #include "game/ui/UIManager.h"
 
 namespace game {
@@ -68,33 +69,9 @@ constexpr float kMarkSize = 56.0f;
 
 // ---- Small builders ----
 
-eng::GameObject* Node(eng::World& w, const std::string& name, eng::GameObject* parent, glm::vec2 anchor,
-                      glm::vec2 pos, glm::vec2 size, glm::vec2 pivot = {0.5f, 0.5f}) {
-  eng::GameObject* o = w.CreateObject(name, &parent->transform);
-  auto* rt = o->AddComponent<eng::RectTransform>();
-  rt->anchor = anchor;
-  rt->pivot = pivot;
-  rt->size = size;
-  o->transform.localPosition = {pos.x, pos.y, 0.0f};
-  return o;
-}
-
-eng::Image* Paint(eng::GameObject* o, glm::vec4 color, float cornerRadius, bool raycast) {
-  auto* img = o->AddComponent<eng::Image>();
-  img->color = color;
-  img->cornerRadius = cornerRadius;
-  img->raycastTarget = raycast;
-  return img;
-}
-
-eng::Text* Label(eng::GameObject* o, const std::string& text, float fontSize, glm::vec4 color) {
-  auto* t = o->AddComponent<eng::Text>();
-  t->text = text;
-  t->fontSize = fontSize;
-  t->color = color;
-  t->bold = true;
-  return t;
-}
+using sceneui::Label;
+using sceneui::Node;
+using sceneui::Paint;
 
 eng::MeshPtr FloorMesh() {
   return art::MeshBuilder::Cached("Locker.Floor", [] {

@@ -8,6 +8,7 @@
 #include "engine/ui/Widgets.h"
 #include "game/effects/UpdateYPosition.h"
 #include "game/scenes/GameScene.h"
+#include "game/scenes/SceneUi.h"
 #include "game/ui/CircularTimer.h"
 #include "game/ui/CounterText.h"
 #include "game/ui/SaveNotice.h"
@@ -62,31 +63,10 @@ constexpr float kMenuBottomFollow = -0.5f;
 
 // ---- Small builders ----
 
-eng::GameObject* Node(eng::World& w, const std::string& name, eng::GameObject* parent, glm::vec2 anchor,
-                      glm::vec2 pos, glm::vec2 size, glm::vec2 pivot = {0.5f, 0.5f}) {
-  eng::GameObject* o = w.CreateObject(name, &parent->transform);
-  auto* rt = o->AddComponent<eng::RectTransform>();
-  rt->anchor = anchor;
-  rt->pivot = pivot;
-  rt->size = size;
-  o->transform.localPosition = {pos.x, pos.y, 0.0f};
-  return o;
-}
-
-eng::GameObject* Stretched(eng::World& w, const std::string& name, eng::GameObject* parent) {
-  eng::GameObject* o = w.CreateObject(name, &parent->transform);
-  o->AddComponent<eng::RectTransform>()->stretch = true;
-  return o;
-}
-
-// Decoration does not take pointer input, so swipes pass through the heads-up display.
-eng::Image* Paint(eng::GameObject* o, glm::vec4 color, float cornerRadius = 0.0f, bool raycast = false) {
-  auto* img = o->AddComponent<eng::Image>();
-  img->color = color;
-  img->cornerRadius = cornerRadius;
-  img->raycastTarget = raycast;
-  return img;
-}
+// Decoration (sceneui::Paint by default) takes no pointer input, so swipes pass through the heads-up display.
+using sceneui::Node;
+using sceneui::Paint;
+using sceneui::Stretched;
 
 eng::Image* Shape(eng::World& w, const std::string& name, eng::GameObject* parent, glm::vec2 pos,
                   glm::vec2 size, glm::vec4 color, float cornerRadius = 0.0f, float rotation = 0.0f) {
