@@ -6,6 +6,7 @@
 
 #include "app/GameSession.h"
 #include "app/ScriptDriver.h"
+#include "tests/support/ScriptRun.h"
 
 namespace fs = std::filesystem;
 
@@ -13,20 +14,8 @@ namespace {
 
 // One launch on `dataDir` with the cloud folder `cloud`, running `script`; the last dump.
 nlohmann::json Launch(const fs::path& dataDir, const fs::path& cloud, const std::string& script) {
-  app::GameSession::Config c;
-  c.seed = 3;
-  c.echoLog = false;
-  c.dataDir = dataDir.string();
-  c.cloudFolder = cloud.string();
-  app::GameSession session(c);
-  std::ostringstream out, err;
-  app::ScriptDriver driver(session, out, err);
-  std::istringstream in(script);
-  EXPECT_EQ(driver.Run(in, "launch"), 0) << err.str();
-  std::istringstream lines(out.str());
-  nlohmann::json last;
-  for (std::string l; std::getline(lines, l);) last = nlohmann::json::parse(l);
-  return last;
+  const std::vector<nlohmann::json> lines = LaunchWithCloud(dataDir.string(), cloud.string(), script);
+  return lines.empty() ? nlohmann::json() : lines.back();
 }
 
 // Progress made on one device comes back on a fresh one that shares the cloud folder.

@@ -8,26 +8,14 @@
 
 #include "app/GameSession.h"
 #include "app/ScriptDriver.h"
+#include "tests/support/ScriptRun.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 std::vector<nlohmann::json> Launch(const fs::path& dataDir, const fs::path& cloud, const std::string& script) {
-  app::GameSession::Config c;
-  c.seed = 3;
-  c.echoLog = false;
-  c.dataDir = dataDir.string();
-  c.cloudFolder = cloud.string();
-  app::GameSession session(c);
-  std::ostringstream out, err;
-  app::ScriptDriver driver(session, out, err);
-  std::istringstream in(script);
-  EXPECT_EQ(driver.Run(in, "launch"), 0) << err.str();
-  std::vector<nlohmann::json> dumps;
-  std::istringstream lines(out.str());
-  for (std::string l; std::getline(lines, l);) dumps.push_back(nlohmann::json::parse(l));
-  return dumps;
+  return LaunchWithCloud(dataDir.string(), cloud.string(), script);
 }
 
 // The whole services loop through the driver: the loading scene signs in, a run dies, an advertisement

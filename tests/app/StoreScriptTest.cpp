@@ -7,19 +7,10 @@
 #include "app/GameSession.h"
 #include "app/ScriptDriver.h"
 #include "engine/render/MeshRenderer.h"
+#include "tests/support/ScriptRun.h"
 
 namespace {
 
-std::vector<nlohmann::json> RunScript(app::GameSession& session, const std::string& script) {
-  std::ostringstream out, err;
-  app::ScriptDriver driver(session, out, err);
-  std::istringstream in(script);
-  EXPECT_EQ(driver.Run(in, "store"), 0) << err.str();
-  std::vector<nlohmann::json> lines;
-  std::istringstream s(out.str());
-  for (std::string l; std::getline(s, l);) lines.push_back(nlohmann::json::parse(l));
-  return lines;
-}
 
 // A player's way through the skins page, then a relaunch on the same data folder.
 TEST(StoreScript, WearASkinFromTheMenuAndFindItWornAfterARelaunch) {

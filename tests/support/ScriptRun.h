@@ -1,0 +1,35 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/GameSession.h"
+#include "app/ScriptDriver.h"
+
+// Runs a driver script on a session as `norrik --script` would; the script must succeed. Returns the JSON
+// lines it printed (its dumps and prefs), in order.
+inline std::vector<nlohmann::json> RunScript(app::GameSession& session, const std::string& script) {
+  std::ostringstream out, err;
+  app::ScriptDriver driver(session, out, err);
+  std::istringstream in(script);
+  EXPECT_EQ(driver.Run(in, "script"), 0) << err.str();
+  std::vector<nlohmann::json> lines;
+  std::istringstream s(out.str());
+  for (std::string l; std::getline(s, l);) lines.push_back(nlohmann::json::parse(l));
+  return lines;
+}
+
+// One launch on `dataDir` whose cloud folder is `cloud`, running `script`.
+inline std::vector<nlohmann::json> LaunchWithCloud(const std::string& dataDir, const std::string& cloud,
+                                                   const std::string& script) {
+  app::GameSession::Config c;
+  c.seed = 3;
+  c.echoLog = false;
+  c.dataDir = dataDir;
+  c.cloudFolder = cloud;
+  app::GameSession session(c);
+  return RunScript(session, script);
+}
