@@ -13,7 +13,7 @@
 #include "app/ScriptDriver.h"
 #include "platform/DataDir.h"
 #include "platform/FramePacer.h"
-#include "platform/sdl/GlRenderer.h"
+#include "platform/gl/GlRenderer.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlWindow.h"
 

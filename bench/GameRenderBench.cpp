@@ -10,7 +10,7 @@
 
 #include "app/Autoplay.h"
 #include "app/GameSession.h"
-#include "platform/sdl/GlRenderer.h"
+#include "platform/gl/GlRenderer.h"
 #include "platform/sdl/SdlWindow.h"
 
 namespace {

@@ -25,7 +25,7 @@
 #include "game/items/Item.h"
 #include "game/items/Locker.h"
 #include "game/items/Phototakers.h"
-#include "platform/sdl/GlRenderer.h"
+#include "platform/gl/GlRenderer.h"
 #include "platform/sdl/SdlWindow.h"
 
 namespace {

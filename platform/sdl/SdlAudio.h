@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/audio/AudioMix.h"
-#include "platform/sdl/AudioMixer.h"
+#include "platform/AudioMixer.h"
 
 namespace plat {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/sdl/AudioMixer.h"
+#include "platform/AudioMixer.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/sdl/FontAtlas.h"
+#include "platform/gl/FontAtlas.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "platform/sdl/RenderScaleGovernor.h"
+#include "platform/gl/RenderScaleGovernor.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "platform/sdl/GlRenderer.h"
+#include "platform/gl/GlRenderer.h"
 #include "platform/sdl/SdlWindow.h"
 #include "tests/support/GameFixture.h"
 

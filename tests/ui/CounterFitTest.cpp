@@ -6,7 +6,7 @@
 
 #include "engine/render/RenderFrame.h"
 #include "game/runner/Norrik.h"
-#include "platform/sdl/FontAtlas.h"
+#include "platform/gl/FontAtlas.h"
 #include "tests/support/GameFixture.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/sdl/RenderScaleGovernor.h"
+#include "platform/gl/RenderScaleGovernor.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "platform/sdl/UiBatchBuilder.h"
+#include "platform/gl/UiBatchBuilder.h"
 
 #include <algorithm>
 #include <cmath>

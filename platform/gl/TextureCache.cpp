@@ -1,4 +1,4 @@
-#include "platform/sdl/TextureCache.h"
+#include "platform/gl/TextureCache.h"
 
 #include <filesystem>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "platform/sdl/FontAtlas.h"
+#include "platform/gl/FontAtlas.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "platform/sdl/GlRenderer.h"
+#include "platform/gl/GlRenderer.h"
 
 #include <algorithm>
 #include <chrono>

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/render/RenderFrame.h"
-#include "platform/sdl/FontAtlas.h"
+#include "platform/gl/FontAtlas.h"
 
 namespace plat {
 

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "engine/render/RenderFrame.h"
-#include "platform/sdl/FontAtlas.h"
-#include "platform/sdl/GlProgram.h"
-#include "platform/sdl/RenderScaleGovernor.h"
-#include "platform/sdl/TextureCache.h"
-#include "platform/sdl/UiBatchBuilder.h"
+#include "platform/gl/FontAtlas.h"
+#include "platform/gl/GlProgram.h"
+#include "platform/gl/RenderScaleGovernor.h"
+#include "platform/gl/TextureCache.h"
+#include "platform/gl/UiBatchBuilder.h"
 
 namespace plat {
 
