@@ -232,7 +232,8 @@ void SimulatedAdNetwork::Tick(double unscaledSeconds) {
   std::lock_guard<std::mutex> lock(core_->mutex);
   if (unscaledSeconds <= core_->now) return;
   core_->now = unscaledSeconds;
-  core_->wake.notify_all();
+  // The worker sleeps until something is due; waking it every frame for nothing costs two thread switches.
+  if (!core_->Idle()) core_->wake.notify_all();
 }
 
 }  // namespace plat
