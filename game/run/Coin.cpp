@@ -1,6 +1,9 @@
 #include "game/run/Coin.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <limits>
 
 #include "engine/core/World.h"
 #include "game/run/GameManager.h"
@@ -12,6 +15,17 @@ namespace game {
 namespace {
 float Clamp01(float v) {
   return std::clamp(v, 0.0f, 1.0f);
+}
+
+// One frame's spin, the same for every collectible: worked out once for each frame time.
+const glm::quat& SpinFor(float dt) {
+  thread_local std::uint32_t lastBits = std::bit_cast<std::uint32_t>(std::numeric_limits<float>::quiet_NaN());
+  thread_local glm::quat spin = eng::EulerToQuat({0.0f, 0.0f, 0.0f});
+  if (std::bit_cast<std::uint32_t>(dt) != lastBits) {
+    lastBits = std::bit_cast<std::uint32_t>(dt);
+    spin = eng::EulerToQuat({0.0f, Coin::kSpinSpeed * dt, 0.0f});
+  }
+  return spin;
 }
 }  // namespace
 
@@ -52,7 +66,8 @@ void Coin::Collect() {
 
 void Coin::Update() {
   const float dt = world().time.deltaTime;
-  if (eng::GameObject* m = mundo_.get()) m->transform.Rotate({0.0f, kSpinSpeed * dt, 0.0f});
+  // As Rotate about the own y axis, with the turn shared by every collectible this frame.
+  if (eng::GameObject* m = mundo_.get()) m->transform.localRotation = m->transform.localRotation * SpinFor(dt);
   if (eng::BoxCollider* box = boxCollider.get())
     if (!box->enabled() && transform().position().z < kColliderDepth) box->SetEnabled(true);
   eng::Transform& t = transform();
