@@ -7,6 +7,7 @@
 
 #include "engine/core/World.h"
 #include "game/run/GameManager.h"
+#include "game/run/Land.h"
 #include "game/run/PoolingManager.h"
 #include "game/runner/Norrik.h"
 
@@ -69,7 +70,7 @@ void Coin::Update() {
   // As Rotate about the own y axis, with the turn shared by every collectible this frame.
   if (eng::GameObject* m = mundo_.get()) m->transform.localRotation = m->transform.localRotation * SpinFor(dt);
   if (eng::BoxCollider* box = boxCollider.get())
-    if (!box->enabled() && transform().position().z < kColliderDepth) box->SetEnabled(true);
+    if (!box->enabled() && WorldZ() < kColliderDepth) box->SetEnabled(true);
   eng::Transform& t = transform();
   if (destroyed) {
     passedTime += dt;
@@ -79,6 +80,14 @@ void Coin::Update() {
     const float rate = std::max(2.0f, GameManager::speed / RunnerConstants::BaseSpeed * 2.0f);
     t.localScale = glm::mix(startingScale, targetScale, Clamp01((world().time.time - animStartTime) * rate));
   }
+}
+
+float Coin::WorldZ() {
+  eng::Transform& t = transform();
+  Land* piece = t.parent() ? t.parent()->gameObject()->GetComponent<Land>() : nullptr;
+  if (!piece) return t.position().z;
+  // As Transform::position, with the piece's world matrix shared by everything it carries.
+  return glm::vec3(piece->WorldMatrix() * glm::vec4(t.localPosition, 1.0f)).z;
 }
 
 void Coin::OnDisable() {
