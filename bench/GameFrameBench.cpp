@@ -86,6 +86,20 @@ void BM_AutoplayedGameFrame(benchmark::State& state) {
     state.counters["median_all_frames_us"] = Median(all);
     state.counters["mean_frame_us"] = all.empty() ? 0 : sum / double(all.size());
     state.counters["median_laying_frame_us"] = Median(laying);
+    // What the slow frames add to the mean: those over a millisecond (a store's checkpoint reaching the disk).
+    double slowSum = 0, slowest = 0;
+    int slow = 0;
+    for (double us : all) {
+      slowest = std::max(slowest, us);
+      if (us > 1000.0) {
+        slowSum += us;
+        ++slow;
+      }
+    }
+    state.counters["slowest_frame_us"] = slowest;
+    state.counters["frames_over_1ms"] = slow;
+    state.counters["mean_without_them_us"] =
+        all.size() > size_t(slow) ? (sum - slowSum) / double(all.size() - size_t(slow)) : 0;
     state.counters["allocs_per_plain_frame"] = plain.empty() ? 0 : double(plainAllocs) / double(plain.size());
     state.counters["laying_frames"] = double(laying.size());
   }
