@@ -217,14 +217,14 @@ float World::FixedStepFraction() const {
 }
 
 // The walks below visit only components whose type has the hook, the list as it stood when the walk
-// began: a component registered mid-walk is appended and first runs next frame, and nothing leaves a
-// list before the end-of-frame compaction, so an index walk up to the starting length sees exactly that.
-// A component in its enabled state is enabled, on an object active in the hierarchy and not destroyed,
-// so that one flag is the whole check.
+// began: a component registered mid-walk is appended and first runs next frame, a death only empties its
+// slot, and slots move only in the end-of-frame compaction, so an index walk up to the starting length
+// sees exactly that. A component in its enabled state is enabled, on an object active in the hierarchy
+// and not destroyed, so that one flag is the whole check. The world must not be cleared inside a walk.
 template <class Call>
 void World::Walk(const OrderedList<Component*>& list, Call call) {
   const size_t n = list.slots();
-  for (size_t i = 0; i < n && i < list.slots(); ++i) {
+  for (size_t i = 0; i < n; ++i) {
     Component* c = list[i];
     if (c && c->started_ && c->inEnabledState_) call(c);
   }
@@ -256,13 +256,13 @@ void World::RunLateUpdate() {
 
 void World::SendApplicationPause(bool paused) {
   const size_t n = behaviours_.slots();
-  for (size_t i = 0; i < n && i < behaviours_.slots(); ++i)
+  for (size_t i = 0; i < n; ++i)
     if (Component* c = behaviours_[i]; c && c->isActiveAndEnabled()) c->OnApplicationPause(paused);
 }
 
 void World::SendApplicationFocus(bool focused) {
   const size_t n = behaviours_.slots();
-  for (size_t i = 0; i < n && i < behaviours_.slots(); ++i)
+  for (size_t i = 0; i < n; ++i)
     if (Component* c = behaviours_[i]; c && c->isActiveAndEnabled()) c->OnApplicationFocus(focused);
 }
 
