@@ -36,6 +36,8 @@ void BM_AutoplayedRunRendered(benchmark::State& state) {
   }
   renderer->SetBackfaceCulling(true);  // as the game draws
   renderer->SetRenderScale(float(state.range(2)) / 100.0f);
+  const bool passes = std::getenv("NORRIK_BENCH_PASSES") != nullptr;
+  renderer->SetPassTiming(passes);
   const glm::ivec2 size = window->DrawableSize();
   for (auto _ : state) {
     app::GameSession::Config c;
@@ -54,6 +56,7 @@ void BM_AutoplayedRunRendered(benchmark::State& state) {
     int maxDraws = 0;
     plat::GlRenderer::Overdraw overdraw;
     int overdrawSamples = 0;
+    std::vector<double> clearMs, sceneMs, upscaleMs, uiMs;
     for (int i = 0; i < 360; ++i) {
       bot.BeforeFrame();
       session.StepFixed();
@@ -63,7 +66,14 @@ void BM_AutoplayedRunRendered(benchmark::State& state) {
       glFinish();
       const auto t1 = std::chrono::steady_clock::now();
       window->Swap();
-      if (i >= 30) ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+      if (i >= 30) {
+        ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        const plat::GlRenderer::PassTimes& p = renderer->PassTimesLastFrame();
+        clearMs.push_back(p.clear);
+        sceneMs.push_back(p.scene);
+        upscaleMs.push_back(p.upscale);
+        uiMs.push_back(p.ui);
+      }
       maxDraws = std::max(maxDraws, renderer->DrawCallsLastFrame());
       if (i % 30 == 29) {  // untimed: fragments per pixel of the 3D pass at full size
         const plat::GlRenderer::Overdraw o = renderer->MeasureOverdraw(frame, size.x, size.y);
@@ -79,6 +89,12 @@ void BM_AutoplayedRunRendered(benchmark::State& state) {
     state.counters["shaded_per_px"] = overdraw.shaded / samples;
     state.counters["rasterized_per_px"] = overdraw.rasterized / samples;
     state.counters["max_draw_calls"] = maxDraws;
+    if (passes) {  // each pass waited for on its own: the medians add up to more than a frame
+      state.counters["clear_ms"] = Percentile(clearMs, 0.5);
+      state.counters["scene_ms"] = Percentile(sceneMs, 0.5);
+      state.counters["upscale_ms"] = Percentile(upscaleMs, 0.5);
+      state.counters["ui_ms"] = Percentile(uiMs, 0.5);
+    }
   }
 }
 // Arguments: width, height and the render scale of the 3D pass in percent.

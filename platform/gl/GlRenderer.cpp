@@ -16,6 +16,9 @@ namespace plat {
 namespace {
 
 // Lighting and fog are per vertex: the art is low-poly flat colour, and llvmpipe pays per fragment.
+// Untextured meshes get their fogged colour whole from the vertex stage: a face's lit colour is the
+// same at its three corners, so mixing the fog in before interpolating gives the same picture, and the
+// fragment stage only writes what it is handed.
 const char* kSceneVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -28,42 +31,52 @@ uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform vec2 uFog;   // start, 1 / (end - start)
+uniform vec3 uFogColor;
 uniform vec2 uBend;  // x and y offset per unit of depth squared
-out vec4 vColor;
+out vec4 vColor;  // premultiplied; fogged already unless textured
+#ifdef TEXTURED
 out float vFog;
 out vec2 vUv;
+#endif
 void main() {
   mat4 model = mat4(uItem[0], uItem[1], uItem[2], uItem[3]);
   vec4 viewPos = uView * (model * vec4(aPosition, 1.0));
-  vFog = clamp((length(viewPos.xyz) - uFog.x) * uFog.y, 0.0, 1.0);
+  float fog = clamp((length(viewPos.xyz) - uFog.x) * uFog.y, 0.0, 1.0);
   float depth = max(-viewPos.z, 0.0);
   viewPos.xy += uBend * (depth * depth);
   gl_Position = uProjection * viewPos;
   vec3 n = normalize(mat3(uItem[4].xyz, uItem[5].xyz, uItem[6].xyz) * aNormal);
   vec3 light = uAmbient + uLightColor * max(dot(n, uToLight), 0.0);
   light = mix(light, vec3(1.0), uItem[8].x);
-  vColor = aColor * uItem[7] * vec4(light, 1.0);
+  vec4 c = aColor * uItem[7] * vec4(light, 1.0);
+  c.rgb *= c.a;  // premultiplied, like the textures
+#ifdef TEXTURED
+  vColor = c;
+  vFog = fog;
   vUv = aUv;
+#else
+  vColor = vec4(mix(c.rgb, uFogColor * c.a, fog), c.a);
+#endif
 }
 )";
 
 const char* kSceneFragment = R"(
 precision mediump float;
 in vec4 vColor;
+#ifdef TEXTURED
 in float vFog;
 in vec2 vUv;
-uniform vec3 uFogColor;
-#ifdef TEXTURED
+uniform highp vec3 uFogColor;  // shared with the vertex stage, so at its precision
 uniform sampler2D uTexture;
 #endif
 layout(location = 0) out vec4 oColor;
 void main() {
-  vec4 c = vec4(vColor.rgb * vColor.a, vColor.a);  // premultiplied, like the textures
 #ifdef TEXTURED
-  c *= texture(uTexture, vUv);
+  vec4 c = vColor * texture(uTexture, vUv);
+  oColor = vec4(mix(c.rgb, uFogColor * c.a, vFog), c.a);
+#else
+  oColor = vColor;
 #endif
-  c.rgb = mix(c.rgb, uFogColor * c.a, vFog);
-  oColor = c;
 }
 )";
 
@@ -73,53 +86,64 @@ layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in vec2 aLocal;
 layout(location = 4) in vec4 aShape;
-layout(location = 5) in float aMode;
 uniform vec2 uScreen;
 out vec2 vUv;
 out vec4 vColor;
+#ifndef GLYPH
 out vec2 vLocal;
 flat out vec4 vShape;
-flat out float vMode;
+#endif
 void main() {
   gl_Position = vec4(aPosition.x / uScreen.x * 2.0 - 1.0, 1.0 - aPosition.y / uScreen.y * 2.0, 0.0, 1.0);
   vUv = aUv;
   vColor = aColor;
+#ifndef GLYPH
   vLocal = aLocal;
   vShape = aShape;
-  vMode = aMode;
+#endif
 }
 )";
 
-// Shapes are cut in the fragment stage: a signed-distance rounded box for every image, and for dials
-// the clockwise pie from 12 o'clock by angle; both anti-aliased over about a pixel.
+// One shader per batch mode (PICTURE, GLYPH or neither for plain fills), so a fragment pays only for
+// what its mode needs: a software GL runs every branch of a shader, and the texture fetch is the dear part.
+// Images are cut in the fragment stage: a signed-distance rounded box, and for dials the clockwise pie
+// from 12 o'clock by angle; both anti-aliased over about a pixel.
 const char* kUiFragment = R"(
 precision highp float;
-uniform sampler2D uTexture;
 in vec2 vUv;
 in vec4 vColor;
+#ifdef GLYPH
+uniform sampler2D uTexture;
+#else
 in vec2 vLocal;
 flat in vec4 vShape;  // half width, half height, corner radius, radial fill (2: none)
-flat in float vMode;  // 0 plain, 1 picture, 2 glyph
+#endif
+#ifdef PICTURE
+uniform sampler2D uTexture;
+#endif
 layout(location = 0) out vec4 oColor;
 void main() {
-  vec4 texel = vec4(1.0);
-  float coverage;
-  if (vMode > 1.5) {
-    coverage = texture(uTexture, vUv).r;
-  } else {
-    if (vMode > 0.5) texel = texture(uTexture, vUv);
-    vec2 q = abs(vLocal) - vShape.xy + vShape.z;
-    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vShape.z;
-    coverage = clamp(0.5 - d, 0.0, 1.0);
-    if (vShape.w < 1.5) {
-      float r = length(vLocal);
-      float a = r > 0.0 ? atan(vLocal.x, -vLocal.y) : 0.0;
-      if (a < 0.0) a += 6.2831853;
-      float end = vShape.w * 6.2831853;
-      coverage *= clamp((end - a) * r + 0.5, 0.0, 1.0) * clamp(a * r + 0.5, 0.0, 1.0);
-    }
+#ifdef GLYPH
+  float coverage = texture(uTexture, vUv).r;
+  oColor = vec4(vColor.rgb, 1.0) * (vColor.a * coverage);
+#else
+  vec2 q = abs(vLocal) - vShape.xy + vShape.z;
+  float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vShape.z;
+  float coverage = clamp(0.5 - d, 0.0, 1.0);
+  if (vShape.w < 1.5) {
+    float r = length(vLocal);
+    float a = r > 0.0 ? atan(vLocal.x, -vLocal.y) : 0.0;
+    if (a < 0.0) a += 6.2831853;
+    float end = vShape.w * 6.2831853;
+    coverage *= clamp((end - a) * r + 0.5, 0.0, 1.0) * clamp(a * r + 0.5, 0.0, 1.0);
   }
+#ifdef PICTURE
+  vec4 texel = texture(uTexture, vUv);
   oColor = vec4(texel.rgb * vColor.rgb, texel.a) * (vColor.a * coverage);
+#else
+  oColor = vec4(vColor.rgb, 1.0) * (vColor.a * coverage);
+#endif
+#endif
 }
 )";
 
@@ -130,9 +154,9 @@ layout(location = 0) out vec4 oColor;
 void main() { oColor = vec4(1.0 / 255.0, 0.0, 0.0, 1.0 / 255.0); }
 )";
 
-std::string WithHeader(const char* body, bool textured) {
+std::string WithHeader(const char* body, const char* define = nullptr) {
   std::string s = "#version 300 es\n";
-  if (textured) s += "#define TEXTURED\n";
+  if (define) s = s + "#define " + define + "\n";
   return s + body;
 }
 
@@ -169,7 +193,8 @@ bool GlRenderer::Init(const Options& options, std::string* error) {
     std::string err;
     SceneProgram& p = scene_[v];
     const char* fragment = v == kCountVariant ? kCountFragment : kSceneFragment;
-    p.program = GlProgram::Create(WithHeader(kSceneVertex, v == 1), WithHeader(fragment, v == 1), &err);
+    const char* define = v == 1 ? "TEXTURED" : nullptr;
+    p.program = GlProgram::Create(WithHeader(kSceneVertex, define), WithHeader(fragment, define), &err);
     if (!p.program) {
       if (error) *error = "scene shader: " + err;
       return false;
@@ -186,15 +211,19 @@ bool GlRenderer::Init(const Options& options, std::string* error) {
     glUseProgram(p.program->Id());
     glUniform1i(p.program->Uniform("uTexture"), 0);
   }
-  std::string err;
-  ui_ = GlProgram::Create(WithHeader(kUiVertex, false), WithHeader(kUiFragment, false), &err);
-  if (!ui_) {
-    if (error) *error = "UI shader: " + err;
-    return false;
+  static constexpr const char* kUiDefines[kUiModes] = {nullptr, "PICTURE", "GLYPH"};  // by batch mode
+  for (int m = 0; m < kUiModes; ++m) {
+    std::string err;
+    UiProgram& p = ui_[m];
+    p.program = GlProgram::Create(WithHeader(kUiVertex, kUiDefines[m]), WithHeader(kUiFragment, kUiDefines[m]), &err);
+    if (!p.program) {
+      if (error) *error = "UI shader: " + err;
+      return false;
+    }
+    p.screen = p.program->Uniform("uScreen");
+    glUseProgram(p.program->Id());
+    if (m != UiBatchBuilder::kSolid) glUniform1i(p.program->Uniform("uTexture"), 0);
   }
-  uiScreen_ = ui_->Uniform("uScreen");
-  glUseProgram(ui_->Id());
-  glUniform1i(ui_->Uniform("uTexture"), 0);
 
   uiSampler_ = MakeSampler(GL_CLAMP_TO_EDGE);
   sceneSampler_ = MakeSampler(GL_REPEAT);
@@ -233,7 +262,6 @@ bool GlRenderer::Init(const Options& options, std::string* error) {
   attrib(2, 4, offsetof(V, r));
   attrib(3, 2, offsetof(V, lx));
   attrib(4, 4, offsetof(V, halfW));
-  attrib(5, 1, offsetof(V, mode));
   glBindVertexArray(0);
   prepared_.reserve(512);
   return true;
@@ -379,6 +407,15 @@ void GlRenderer::Render(const eng::RenderFrame& frame, int width, int height) {
   BeginFrame();
   if (width <= 0 || height <= 0) return;
   const auto start = std::chrono::steady_clock::now();
+  auto mark = start;
+  const auto lap = [&](double& into) {
+    if (!passTiming_) return;
+    glFinish();
+    const auto now = std::chrono::steady_clock::now();
+    into = std::chrono::duration<double, std::milli>(now - mark).count();
+    mark = now;
+  };
+  passTimes_ = {};
 
   // Below scale 1 the 3D pass goes to a smaller target that is stretched over the window; the UI is
   // always drawn at the window's own resolution, so text stays sharp.
@@ -388,17 +425,23 @@ void GlRenderer::Render(const eng::RenderFrame& frame, int width, int height) {
     EnsureSceneTarget(scene);
     glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
     Clear(frame, scene.x, scene.y);
+    lap(passTimes_.clear);
     RenderScene(frame, scene.x, scene.y, Count::None);
+    lap(passTimes_.scene);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, 0, scene.x, scene.y, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
+    lap(passTimes_.upscale);
   } else {
     Clear(frame, width, height);
+    lap(passTimes_.clear);
     if (frame.has3d) RenderScene(frame, width, height, Count::None);
+    lap(passTimes_.scene);
   }
   if (!frame.ui.empty()) RenderUi(frame, width, height);
+  lap(passTimes_.ui);
 
   glBindVertexArray(0);
   if (frame_ % 60 == 0) EvictMeshes();
@@ -597,13 +640,12 @@ void GlRenderer::RenderUi(const eng::RenderFrame& frame, int width, int height) 
   glDepthMask(GL_FALSE);
   glEnable(GL_BLEND);
   glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glUseProgram(ui_->Id());
   currentVariant_ = -1;
-  glUniform2f(uiScreen_, float(width), float(height));
   glActiveTexture(GL_TEXTURE0);
   glBindSampler(0, uiSampler_);
 
   GLuint boundTexture = ~0u;
+  int boundMode = -1;
   bool scissorOn = false;
   for (const UiBatchBuilder::Batch& b : uiBuilder_.Batches()) {
     if (b.quadCount == 0) continue;
@@ -614,6 +656,15 @@ void GlRenderer::RenderUi(const eng::RenderFrame& frame, int width, int height) 
     } else if (scissorOn) {
       glDisable(GL_SCISSOR_TEST);
       scissorOn = false;
+    }
+    if (b.mode != boundMode) {
+      UiProgram& p = ui_[b.mode];
+      glUseProgram(p.program->Id());
+      if (p.width != width || p.height != height) {
+        glUniform2f(p.screen, float(width), float(height));
+        p.width = width, p.height = height;
+      }
+      boundMode = b.mode;
     }
     if (b.texture && b.texture != boundTexture) {
       glBindTexture(GL_TEXTURE_2D, b.texture);

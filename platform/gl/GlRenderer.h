@@ -57,6 +57,13 @@ class GlRenderer : public eng::Renderer {
   };
   Overdraw MeasureOverdraw(const eng::RenderFrame& frame, int width, int height);
 
+  // Off by default: waits for the GL after each pass so its cost can be read (milliseconds).
+  struct PassTimes {
+    double clear = 0.0, scene = 0.0, upscale = 0.0, ui = 0.0;
+  };
+  void SetPassTiming(bool on) { passTiming_ = on; }
+  const PassTimes& PassTimesLastFrame() const { return passTimes_; }
+
   static constexpr uint64_t kMeshEvictFrames = 300;  // a mesh unused this long leaves the GPU
 
  private:
@@ -117,8 +124,13 @@ class GlRenderer : public eng::Renderer {
   std::unordered_set<uint64_t> brokenLogged_;
   std::vector<Prepared> prepared_;
 
-  std::unique_ptr<GlProgram> ui_;
-  GLint uiScreen_ = -1;
+  struct UiProgram {
+    std::unique_ptr<GlProgram> program;
+    GLint screen = -1;
+    int width = 0, height = 0;  // the screen size last handed to it
+  };
+  static constexpr int kUiModes = 3;
+  UiProgram ui_[kUiModes];  // by UiBatchBuilder::Mode
   GLuint uiVao_ = 0, uiVbo_ = 0, uiIbo_ = 0;
   size_t uiQuadCapacity_ = 0;  // quads the index buffer covers
   UiBatchBuilder uiBuilder_;
@@ -126,6 +138,8 @@ class GlRenderer : public eng::Renderer {
 
   uint64_t frame_ = 0;
   int drawCalls_ = 0;
+  bool passTiming_ = false;
+  PassTimes passTimes_;
 };
 
 }  // namespace plat

@@ -375,15 +375,18 @@ TEST_F(GlRendererTest, PicturesDrawTheirTexelsAndMissingOnesTheirColour) {
   EXPECT_NE(logs_[0].find("Pics/none.png"), std::string::npos);
 }
 
-TEST_F(GlRendererTest, UiBatchesConsecutiveCommandsIntoOneDraw) {
+TEST_F(GlRendererTest, UiBatchesConsecutiveCommandsOfOneKindIntoOneDraw) {
+  // Plain fills, texts and pictures each have their own shader: a run of one kind is one draw.
   AddBox({0, 0, 0}, 1.0f, AddMaterial({1, 0, 0, 1}));
   AddBox({2, 0, 0}, 1.0f, AddMaterial({1, 0, 0, 1}));
   AddImage({10, 10, 100, 40}, {0, 0, 1, 1}).image.cornerRadius = 8.0f;
-  AddText({10, 10, 100, 40}, "Play");
   AddImage({10, 60, 100, 40}, {0, 0, 1, 1});
+  AddText({10, 10, 100, 40}, "Play");
   AddText({10, 60, 100, 40}, "Shop");
+  AddImage({10, 110, 100, 40}, {0, 1, 0, 1});
   Draw();
-  EXPECT_EQ(renderer_->DrawCallsLastFrame(), 3);
+  EXPECT_EQ(renderer_->DrawCallsLastFrame(), 2 + 3);
+  EXPECT_TRUE(Near(At(60, 130), kGreen)) << "the fill after the texts is drawn";
 }
 
 TEST_F(GlRendererTest, UnusedMeshesLeaveTheCache) {
