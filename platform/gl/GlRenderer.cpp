@@ -147,6 +147,24 @@ void main() {
 }
 )";
 
+// The smaller 3D pass stretched over the window: one bilinear fetch per pixel from a single-level texture,
+// no blending, no depth. On llvmpipe this costs about two thirds of a glBlitFramebuffer doing the same.
+const char* kStretchVertex = R"(
+layout(location = 0) in vec2 aPosition;
+out vec2 vUv;
+void main() {
+  vUv = aPosition * 0.5 + 0.5;
+  gl_Position = vec4(aPosition, 0.0, 1.0);
+}
+)";
+const char* kStretchFragment = R"(
+precision mediump float;
+uniform sampler2D uTexture;
+in vec2 vUv;
+layout(location = 0) out vec4 oColor;
+void main() { oColor = texture(uTexture, vUv); }
+)";
+
 // Overdraw count: every fragment that passes the depth test adds one step of red.
 const char* kCountFragment = R"(
 precision mediump float;
@@ -225,6 +243,31 @@ bool GlRenderer::Init(const Options& options, std::string* error) {
     if (m != UiBatchBuilder::kSolid) glUniform1i(p.program->Uniform("uTexture"), 0);
   }
 
+  {
+    std::string err;
+    stretch_ = GlProgram::Create(WithHeader(kStretchVertex), WithHeader(kStretchFragment), &err);
+    if (!stretch_) {
+      if (error) *error = "stretch shader: " + err;
+      return false;
+    }
+    glUseProgram(stretch_->Id());
+    glUniform1i(stretch_->Uniform("uTexture"), 0);
+    const float corners[8] = {-1, -1, 1, -1, -1, 1, 1, 1};
+    glGenVertexArrays(1, &stretchVao_);
+    glGenBuffers(1, &stretchVbo_);
+    glBindVertexArray(stretchVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, stretchVbo_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glBindVertexArray(0);
+    glGenSamplers(1, &stretchSampler_);
+    glSamplerParameteri(stretchSampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glSamplerParameteri(stretchSampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glSamplerParameteri(stretchSampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(stretchSampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  }
+
   uiSampler_ = MakeSampler(GL_CLAMP_TO_EDGE);
   sceneSampler_ = MakeSampler(GL_REPEAT);
 
@@ -279,10 +322,12 @@ GlRenderer::~GlRenderer() {
   if (fontTexture_) glDeleteTextures(1, &fontTexture_);
   if (uiSampler_) glDeleteSamplers(1, &uiSampler_);
   if (sceneSampler_) glDeleteSamplers(1, &sceneSampler_);
-  if (sceneFbo_) {
-    glDeleteFramebuffers(1, &sceneFbo_);
-    glDeleteRenderbuffers(2, sceneRenderbuffers_);
-  }
+  if (sceneFbo_) glDeleteFramebuffers(1, &sceneFbo_);
+  if (sceneColor_) glDeleteTextures(1, &sceneColor_);
+  if (sceneDepth_) glDeleteRenderbuffers(1, &sceneDepth_);
+  if (stretchVao_) glDeleteVertexArrays(1, &stretchVao_);
+  if (stretchVbo_) glDeleteBuffers(1, &stretchVbo_);
+  if (stretchSampler_) glDeleteSamplers(1, &stretchSampler_);
 }
 
 void GlRenderer::Log(const std::string& line) {
@@ -380,17 +425,39 @@ void GlRenderer::EnsureSceneTarget(glm::ivec2 size) {
   if (sceneFbo_ && sceneTargetSize_ == size) return;
   if (!sceneFbo_) {
     glGenFramebuffers(1, &sceneFbo_);
-    glGenRenderbuffers(2, sceneRenderbuffers_);
+    glGenTextures(1, &sceneColor_);
+    glGenRenderbuffers(1, &sceneDepth_);
   }
-  glBindRenderbuffer(GL_RENDERBUFFER, sceneRenderbuffers_[0]);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size.x, size.y);
-  glBindRenderbuffer(GL_RENDERBUFFER, sceneRenderbuffers_[1]);
+  glBindTexture(GL_TEXTURE_2D, sceneColor_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);
   glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.x, size.y);
   glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneRenderbuffers_[0]);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneRenderbuffers_[1]);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColor_, 0);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth_);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   sceneTargetSize_ = size;
+}
+
+void GlRenderer::StretchScene(int width, int height) {
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, width, height);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glDepthMask(GL_FALSE);
+  glUseProgram(stretch_->Id());
+  currentVariant_ = -1;
+  glActiveTexture(GL_TEXTURE0);
+  glBindSampler(0, stretchSampler_);
+  glBindTexture(GL_TEXTURE_2D, sceneColor_);
+  glBindVertexArray(stretchVao_);
+  glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  glBindVertexArray(0);
+  glDepthMask(GL_TRUE);
+  ++drawCalls_;
 }
 
 void GlRenderer::Clear(const eng::RenderFrame& frame, int width, int height) {
@@ -428,11 +495,7 @@ void GlRenderer::Render(const eng::RenderFrame& frame, int width, int height) {
     lap(passTimes_.clear);
     RenderScene(frame, scene.x, scene.y, Count::None);
     lap(passTimes_.scene);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, scene.x, scene.y, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, width, height);
+    StretchScene(width, height);
     lap(passTimes_.upscale);
   } else {
     Clear(frame, width, height);

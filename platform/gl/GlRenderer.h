@@ -94,6 +94,7 @@ class GlRenderer : public eng::Renderer {
   void Clear(const eng::RenderFrame& frame, int width, int height);
   glm::ivec2 SceneSize(int width, int height) const;
   void EnsureSceneTarget(glm::ivec2 size);
+  void StretchScene(int width, int height);
   enum class Count { None, Shaded, Rasterized };
   void RenderScene(const eng::RenderFrame& frame, int width, int height, Count count);
   double CountFragments(const eng::RenderFrame& frame, int width, int height, Count count);
@@ -117,7 +118,11 @@ class GlRenderer : public eng::Renderer {
   float renderScale_ = 1.0f;
   std::unique_ptr<RenderScaleGovernor> governor_;  // set while the scale is automatic
   GLuint sceneFbo_ = 0;
-  GLuint sceneRenderbuffers_[2] = {0, 0};  // colour, depth
+  GLuint sceneColor_ = 0;  // texture the smaller 3D pass is drawn into
+  GLuint sceneDepth_ = 0;  // renderbuffer
+  std::unique_ptr<GlProgram> stretch_;  // draws the scene texture over the window
+  GLuint stretchVao_ = 0, stretchVbo_ = 0;
+  GLuint stretchSampler_ = 0;
   glm::ivec2 sceneTargetSize_{0, 0};
   bool cullBackFaces_ = false;
   std::unordered_map<uint64_t, GpuMesh> meshes_;
