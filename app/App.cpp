@@ -8,6 +8,7 @@
 #include <iostream>
 
 #include "app/Autoplay.h"
+#include "app/DesktopPlatform.h"
 #include "app/GameSession.h"
 #include "app/Options.h"
 #include "app/ScriptDriver.h"
@@ -176,7 +177,7 @@ int Run(int argc, char** argv) {
   Options o;
   if (auto code = ParseOptions(argc, argv, o)) return *code;
   const GameSession::Config config = SessionConfig(o);
-  GameSession session(config);
+  GameSession session(config, std::make_shared<DesktopPlatform>());
   if (session.dataDirInUse()) {
     std::cerr << "norrik: the data folder " << config.dataDir
               << " is in use by another game; close that one first, or give another --data-dir\n";

@@ -7,12 +7,14 @@
 #include "engine/Engine.h"
 #include "engine/io/GameServices.h"
 #include "engine/io/HttpClient.h"
+#include "engine/io/Analytics.h"
 #include "engine/io/KeyValueStore.h"
-#include "platform/AnalyticsUploader.h"
 #include "platform/SimulatedAdNetwork.h"
 #include "game/items/TimeServiceSettings.h"
 
 namespace app {
+
+class SessionPlatform;
 
 // One launch of the game: the stored preferences, the engine and the scenes, started as on a phone:
 // "auto" = 0 stored once before the first scene loads, then the "LoadingScene", which loads "Game".
@@ -22,7 +24,7 @@ class GameSession {
     uint32_t seed = 1;
     std::string dataDir;  // empty: in-memory preferences (tests)
     bool echoLog = true;  // log lines to stderr
-    std::shared_ptr<eng::HttpClient> http;  // null: real web requests (libcurl)
+    std::shared_ptr<eng::HttpClient> http;  // null: the platform's web requests
     plat::SimulatedAdNetwork::Config ads;   // the stand-in ad network's fill, video length and platform
     std::string analyticsEndpoint;  // empty: events go to a JSON-lines file in the data folder
     std::string analyticsToken;     // sent as a bearer header, never logged
@@ -33,7 +35,10 @@ class GameSession {
     std::string signIn = "succeed";  // "succeed", "fail" or "never"
     std::string timeServiceUrl;  // empty: no time service (the shop shows its default selection)
   };
+  // On the desktop's pieces (SQLite, libcurl, the local cloud folder).
   explicit GameSession(const Config& config);
+  // On the given platform's pieces.
+  GameSession(const Config& config, std::shared_ptr<SessionPlatform> platform);
   ~GameSession();
 
   eng::Engine& engine() { return *engine_; }
@@ -53,13 +58,16 @@ class GameSession {
   static constexpr float kFixedFrame = 1.0f / 60.0f;
 
  private:
+  std::shared_ptr<SessionPlatform> platform_;
   std::unique_ptr<eng::KeyValueStore> prefs_;
   std::unique_ptr<eng::Engine> engine_;
   std::function<void(const std::string&)> closingLog_;
+  // Where the store's lines go: held until the engine's log exists, then the log, then stderr at closing.
+  std::shared_ptr<std::function<void(const std::string&)>> storeLog_;
   bool dataDirInUse_ = false;
   std::shared_ptr<eng::HttpClient> http_;  // answers through the world's main-thread queue
   std::unique_ptr<plat::SimulatedAdNetwork> ads_;  // raises its events through the same queue
-  std::unique_ptr<plat::AnalyticsUploader> analytics_;  // uploads through http_
+  std::unique_ptr<eng::Analytics> analytics_;  // uploads through http_
   std::shared_ptr<eng::GameServices> services_;
   game::TimeServiceSettings timeService_;
 };

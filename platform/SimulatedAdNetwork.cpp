@@ -34,26 +34,32 @@ struct SimulatedAdNetwork::Core {
     wake.notify_all();
   }
 
+  // Locked: takes the events due by now, in the order they are to be raised.
+  std::vector<Timed> TakeDue() {
+    std::vector<Timed> due;
+    for (auto it = timed.begin(); it != timed.end();)
+      if (it->due <= now) {
+        due.push_back(std::move(*it));
+        it = timed.erase(it);
+      } else {
+        ++it;
+      }
+    std::sort(due.begin(), due.end(), [](const Timed& a, const Timed& b) {
+      return a.due != b.due ? a.due < b.due : a.order < b.order;
+    });
+    return due;
+  }
+
   // The worker: raises events as the clock the game hands in reaches them.
   void Run() {
     std::unique_lock<std::mutex> lock(mutex);
     while (!stop) {
-      std::vector<Timed> due;
-      for (auto it = timed.begin(); it != timed.end();)
-        if (it->due <= now) {
-          due.push_back(std::move(*it));
-          it = timed.erase(it);
-        } else {
-          ++it;
-        }
+      std::vector<Timed> due = TakeDue();
       if (due.empty()) {
         idle.notify_all();
         wake.wait(lock);
         continue;
       }
-      std::sort(due.begin(), due.end(), [](const Timed& a, const Timed& b) {
-        return a.due != b.due ? a.due < b.due : a.order < b.order;
-      });
       raising = true;
       lock.unlock();
       for (Timed& t : due) t.raise();
@@ -176,7 +182,7 @@ bool SimulatedAdNetwork::ParseOrder(const std::string& text, Platform& out) {
 }
 
 SimulatedAdNetwork::SimulatedAdNetwork(const Config& config) : core_(std::make_shared<Core>(config)) {
-  worker_ = std::thread([core = core_] { core->Run(); });
+  if (config.worker) worker_ = std::thread([core = core_] { core->Run(); });
 }
 
 SimulatedAdNetwork::~SimulatedAdNetwork() {
@@ -186,7 +192,7 @@ SimulatedAdNetwork::~SimulatedAdNetwork() {
     core_->timed.clear();
     core_->wake.notify_all();
   }
-  worker_.join();
+  if (worker_.joinable()) worker_.join();
 }
 
 std::shared_ptr<eng::RewardedAd> SimulatedAdNetwork::CreateRewardedAd(const std::string&) {
@@ -224,15 +230,23 @@ void SimulatedAdNetwork::CloseShowing() {
 }
 
 void SimulatedAdNetwork::WaitIdle() const {
+  if (!worker_.joinable()) return;  // without a worker, Tick has raised everything due before it returned
   std::unique_lock<std::mutex> lock(core_->mutex);
   core_->idle.wait(lock, [this] { return core_->Idle(); });
 }
 
 void SimulatedAdNetwork::Tick(double unscaledSeconds) {
-  std::lock_guard<std::mutex> lock(core_->mutex);
-  if (unscaledSeconds <= core_->now) return;
-  core_->now = unscaledSeconds;
-  core_->wake.notify_all();
+  std::vector<Core::Timed> due;
+  {
+    std::lock_guard<std::mutex> lock(core_->mutex);
+    if (unscaledSeconds > core_->now) core_->now = unscaledSeconds;
+    if (worker_.joinable()) {
+      core_->wake.notify_all();
+      return;
+    }
+    due = core_->TakeDue();
+  }
+  for (Core::Timed& t : due) t.raise();  // no worker: raised here, outside the lock, as the worker would
 }
 
 }  // namespace plat

@@ -21,6 +21,7 @@ class SimulatedAdNetwork final : public eng::AdNetwork {
     Platform order = Platform::Android;
     double loadDelay = 1.0;         // seconds from LoadAd to its answer
     double rewardAfterClose = 0.25;  // iOS: seconds between the close and the reward
+    bool worker = true;  // false: no thread; Tick raises the events due on the calling thread (the browser)
   };
   // "loaded" | "no_fill" | "fail_to_show"; false for anything else.
   static bool ParseFill(const std::string& text, Fill& out);

@@ -1,0 +1,17 @@
+#pragma once
+#include "app/SessionPlatform.h"
+
+namespace app {
+
+// The desktop's pieces: preferences in SQLite, web requests through libcurl, analytics uploaded by a
+// worker thread, and the game services on a local cloud folder.
+class DesktopPlatform final : public SessionPlatform {
+ public:
+  std::unique_ptr<eng::KeyValueStore> OpenStore(const GameSession::Config& config, LogFn log) override;
+  std::shared_ptr<eng::HttpClient> MakeHttp(eng::MainThreadQueue& queue) override;
+  std::unique_ptr<eng::Analytics> MakeAnalytics(const GameSession::Config& config, eng::HttpClient* http,
+                                                LogFn log) override;
+  std::shared_ptr<eng::GameServices> MakeServices(const GameSession::Config& config, eng::World& world) override;
+};
+
+}  // namespace app
