@@ -2,6 +2,7 @@
 #include <stb_image_write.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <glm/gtc/matrix_transform.hpp>
@@ -222,6 +223,28 @@ TEST_F(GlRendererTest, UnlitIgnoresLightButFogStillApplies) {
   frame_.light.fogEnd = 5.0f;  // the box is ~9 units away: fully fogged
   Draw();
   EXPECT_TRUE(Near(At(270, 480), kGreen));
+}
+
+TEST_F(GlRendererTest, HalfwayIntoTheFogMixesHalfOfItsColourSolidOrSeeThrough) {
+  // The front face's corners are sqrt(83) from the camera: half way from fog start to fog end.
+  const float corner = std::sqrt(83.0f);
+  const struct {
+    float alpha;
+    Rgb expected;  // over the black clear
+  } cases[] = {{1.0f, {128, 128, 0}}, {0.5f, {64, 64, 0}}};
+  for (const auto& c : cases) {
+    SetUp();
+    frame_.light.fogColor = {0, 1, 0};
+    frame_.light.fogStart = corner - 2.0f;
+    frame_.light.fogEnd = corner + 2.0f;
+    const bool seeThrough = c.alpha < 1.0f;
+    AddBox({0, 0, 0}, 2.0f, AddMaterial({1, 0, 0, c.alpha}, seeThrough), seeThrough);
+    renderer_->SetBackfaceCulling(true);  // one layer of the glass
+    Draw();
+    renderer_->SetBackfaceCulling(false);
+    EXPECT_TRUE(Near(At(270, 480), c.expected, 4)) << c.alpha << ": " << int(At(270, 480).r) << ", "
+                                                   << int(At(270, 480).g);
+  }
 }
 
 TEST_F(GlRendererTest, CurveBendsFarGeometryDown) {
