@@ -1,0 +1,146 @@
+// The web build in a real browser: Debian's chromium, headless with software WebGL, driven through
+// playwright-core (no browser download). The page is served from a local server of this test's own.
+// Run by .ci/web after scripts/build-web.sh; NORRIK_WEB_DIR names the built folder (default ../build-web),
+// CHROMIUM the browser (default: chromium on PATH), NORRIK_WEB_SCREENSHOT a PNG to write of the run.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { createServer } from 'node:http';
+import { readFile } from 'node:fs/promises';
+import { execFileSync } from 'node:child_process';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const root = path.resolve(process.env.NORRIK_WEB_DIR || path.join(here, '..', 'build-web'));
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
+                '.data': 'application/octet-stream', '.png': 'image/png' };
+
+export function startServer(dir) {
+  const server = createServer(async (req, res) => {
+    const name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+    const file = path.join(dir, name === '/' ? 'index.html' : name);
+    if (!file.startsWith(dir + path.sep)) { res.writeHead(403).end(); return; }
+    try {
+      const body = await readFile(file);
+      res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' }).end(body);
+    } catch {
+      res.writeHead(404).end();
+    }
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+export function findChromium() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  return execFileSync('sh', ['-c', 'command -v chromium || command -v chromium-browser'], { encoding: 'utf8' }).trim();
+}
+
+// Flags for a machine with no network and no GPU: nothing phones home, WebGL runs on SwiftShader.
+export const browserArgs = ['--disable-background-networking', '--disable-component-update', '--disable-sync',
+  '--no-first-run', '--disable-quic', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'];
+
+let server, browser, context, page, base;
+
+before(async () => {
+  server = await startServer(root);
+  base = `http://127.0.0.1:${server.address().port}/`;
+  browser = await chromium.launch({ executablePath: findChromium(), args: browserArgs });
+  // A phone: 390 x 844 CSS pixels at ratio 3, touch.
+  context = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3,
+                                       hasTouch: true, isMobile: true });
+  page = await context.newPage();
+  page.on('pageerror', (e) => console.log('page error:', e.message));
+});
+
+after(async () => {
+  await browser?.close();
+  server?.close();
+});
+
+const snapshot = () => page.evaluate(() => window.norrik.snapshot());
+async function until(what, predicate, timeout = 30000) {
+  const end = Date.now() + timeout;
+  let last;
+  while (Date.now() < end) {
+    last = await snapshot();
+    if (predicate(last)) return last;
+    await page.waitForTimeout(100);
+  }
+  assert.fail(`timed out waiting for ${what}; last snapshot: ${JSON.stringify({ panel: last?.panel, runner: last?.runner, log: last?.log })}`);
+}
+
+async function openGame(query = '?seed=3') {
+  await page.goto(base + query);
+  await page.waitForFunction(() => window.norrikTimes && window.norrikTimes.menuDrawn, null, { timeout: 60000 });
+  return page.evaluate(() => window.norrikTimes.menuDrawn);
+}
+
+// Taps the middle of a button where the page draws it, with a finger.
+async function tapButton(name) {
+  const r = await page.evaluate((n) => window.norrik.elementRect(n), name);
+  assert.ok(r, `${name} is not on the screen`);
+  await page.touchscreen.tap(r.x + r.width / 2, r.y + r.height / 2);
+}
+
+// One finger dragged across the middle of the screen.
+async function swipe(dx, dy) {
+  const cdp = await context.newCDPSession(page);
+  const x = 195, y = 500, steps = 6;
+  const point = (i) => [{ x: x + (dx * i) / steps, y: y + (dy * i) / steps, id: 1 }];
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: point(0) });
+  for (let i = 1; i <= steps; ++i) {
+    await page.waitForTimeout(16);
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: point(i) });
+  }
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await cdp.detach();
+}
+
+test('a player taps PLAY, swipes, and finds the progress kept after a reload', async () => {
+  // A first visit: nothing stored, the terms popup over the menu.
+  await openGame();
+  await page.evaluate(() => window.localStorage.clear());
+  await openGame();
+  let s = await snapshot();
+  assert.equal(s.scene, 'Game');
+  assert.equal(s.panel, 'menu');
+  assert.equal(s.settings.termsPopup, true);
+
+  await tapButton('AcceptTermsButton');
+  await until('the terms accepted', (x) => !x.settings.termsPopup && x.prefs.acceptTerms === 1);
+  await tapButton('PlayButton');
+  s = await until('the run to start', (x) => x.runner.runStarted && x.panel === 'running');
+  await page.waitForTimeout(1500);  // the runner is on the track and takes swipes
+
+  const before = (await snapshot()).runner.line;
+  await swipe(150, 0);
+  s = await until('the runner to change column', (x) => x.runner.line !== before, 5000);
+  assert.equal(s.runner.line, before + 1, 'a swipe right moves one column to the right');
+  if (process.env.NORRIK_WEB_SCREENSHOT) await page.screenshot({ path: process.env.NORRIK_WEB_SCREENSHOT });
+
+  // The built-in player plays on (the same key presses a person makes) until it has followers and a best
+  // distance stored; then the page is reloaded as a player closing and reopening the tab would.
+  await openGame('?seed=3&autoplay=120');
+  s = await until('followers and a best distance', (x) => (x.prefs.gem ?? 0) > 0 && (x.prefs.metric ?? 0) > 0, 120000);
+  const kept = { metric: s.prefs.metric, gem: s.prefs.gem };
+  console.log('stored before the reload:', JSON.stringify(kept));
+
+  // Counted on after the snapshot until the reload, so the stored values can only have grown.
+  await openGame();
+  s = await snapshot();
+  assert.ok(s.prefs.metric >= kept.metric, `the best distance survives a reload: ${s.prefs.metric}`);
+  assert.ok(s.prefs.gem >= kept.gem, `the gems survive a reload: ${s.prefs.gem}`);
+  assert.equal(s.runner.bestMetric, s.prefs.metric, 'the game reads the stored best distance back');
+  assert.equal(s.settings.termsPopup, false, 'the accepted terms are not asked again');
+});
+
+test('a store the page cannot read is set aside and the game starts afresh', async () => {
+  await page.evaluate(() => window.localStorage.setItem('norrik.prefs', '{"coin": {"int": 3'));
+  await openGame();
+  const s = await snapshot();
+  assert.equal(s.prefs.coin ?? 0, 0, 'nothing is read from the damaged record');
+  assert.ok(s.log.some((l) => l.includes('was unreadable') && l.includes('norrik.prefs.unreadable')), s.log.join('\n'));
+  const aside = await page.evaluate(() => window.localStorage.getItem('norrik.prefs.unreadable'));
+  assert.equal(aside, '{"coin": {"int": 3');
+});
