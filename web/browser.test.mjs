@@ -54,17 +54,21 @@ async function tapButton(name) {
   await page.touchscreen.tap(r.x + r.width / 2, r.y + r.height / 2);
 }
 
-// One finger dragged across the middle of the screen.
-async function swipe(dx, dy) {
+// One finger dragged across the middle of the screen; with `resting`, a first finger stays down meanwhile
+// (the dragging finger is then the second one).
+async function swipe(dx, dy, resting = null) {
   const cdp = await context.newCDPSession(page);
   const x = 195, y = 500, steps = 6;
-  const point = (i) => [{ x: x + (dx * i) / steps, y: y + (dy * i) / steps, id: 1 }];
+  const rest = resting ? [{ x: resting.x, y: resting.y, id: 7 }] : [];
+  const point = (i) => [...rest, { x: x + (dx * i) / steps, y: y + (dy * i) / steps, id: 1 }];
+  if (resting) await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: rest });
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: point(0) });
   for (let i = 1; i <= steps; ++i) {
     await page.waitForTimeout(16);
     await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: point(i) });
   }
-  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: rest });
+  if (resting) await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
   await cdp.detach();
 }
 
@@ -90,6 +94,13 @@ test('a player taps PLAY, swipes, and finds the progress kept after a reload', a
   assert.equal(s.runner.line, before + 1, 'a swipe right moves one column to the right');
   if (process.env.NORRIK_WEB_SCREENSHOT) await page.screenshot({ path: process.env.NORRIK_WEB_SCREENSHOT });
 
+  // A second finger's swipe while the first rests on the screen moves nothing; the keys work as on the desktop.
+  await swipe(-150, 0, { x: 100, y: 700 });
+  await page.waitForTimeout(500);
+  assert.equal((await snapshot()).runner.line, before + 1, 'a second finger is ignored');
+  await page.keyboard.press('ArrowLeft');
+  await until('the left key to move the runner back', (x) => x.runner.line === before, 5000);
+
   // The built-in player plays on (the same key presses a person makes) until it has followers and a best
   // distance stored; then the page is reloaded as a player closing and reopening the tab would.
   await openGame('?seed=3&autoplay=120');
@@ -104,6 +115,17 @@ test('a player taps PLAY, swipes, and finds the progress kept after a reload', a
   assert.ok(s.prefs.gem >= kept.gem, `the gems survive a reload: ${s.prefs.gem}`);
   assert.equal(s.runner.bestMetric, s.prefs.metric, 'the game reads the stored best distance back');
   assert.equal(s.settings.termsPopup, false, 'the accepted terms are not asked again');
+});
+
+test('the shop takes its day from the web time service through the page\'s fetch', async () => {
+  await page.addInitScript((url) => { window.norrikSettings = { timeService: url }; }, base.replace(/\/$/, ''));
+  await openGame();
+  assert.equal((await snapshot()).webTime.day, -1, 'no day before the shop asks');
+  await tapButton('ShopButton');
+  // 2026-12-30 00:00 UTC: day 364 of the year (or 363/365 in the browser's zone).
+  const s = await until('the day from the time service', (x) => x.webTime.day !== -1 && !x.webTime.fetching, 20000);
+  assert.ok([363, 364, 365].includes(s.webTime.day), `day ${s.webTime.day}`);
+  assert.equal(s.shop.deals.length, 10, 'today\'s ten deals instead of the default selection');
 });
 
 test('a store the page cannot read is set aside and the game starts afresh', async () => {

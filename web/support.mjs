@@ -7,10 +7,15 @@ import path from 'node:path';
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
                 '.data': 'application/octet-stream', '.png': 'image/png' };
 
-export function startServer(dir) {
+// Serves `dir`, and the web time service's path with a fixed time (`unixTime` seconds, a JSON string).
+export function startServer(dir, unixTime = 1767052800) {
   const server = createServer(async (req, res) => {
     try {
       const name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+      if (name === '/UnixTime/tounix') {
+        res.writeHead(200, { 'Content-Type': 'application/json' }).end(JSON.stringify(String(unixTime)));
+        return;
+      }
       const file = path.join(dir, name === '/' ? 'index.html' : name);
       if (!file.startsWith(dir + path.sep)) { res.writeHead(403).end(); return; }
       const body = await readFile(file);
