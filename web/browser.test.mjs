@@ -137,3 +137,16 @@ test('a store the page cannot read is set aside and the game starts afresh', asy
   const aside = await page.evaluate(() => window.localStorage.getItem('norrik.prefs.unreadable'));
   assert.equal(aside, '{"coin": {"int": 3');
 });
+
+test('a browser without WebGL 2 is told so instead of a blank page', async () => {
+  const plain = await chromium.launch({ executablePath: findChromium(), args: [...browserArgs, '--disable-3d-apis'] });
+  try {
+    const p = await (await plain.newContext({ viewport: { width: 390, height: 844 } })).newPage();
+    await p.goto(base);
+    await p.waitForFunction(() => /WebGL 2/.test(document.getElementById('message').textContent), null,
+                            { timeout: 10000 });
+    assert.equal(await p.evaluate(() => typeof window.Module), 'undefined', 'the game is not even downloaded');
+  } finally {
+    await plain.close();
+  }
+});
