@@ -1,6 +1,6 @@
 // Figures of the web build in headless chromium (not a test: it prints what it measured).
 //   node measure.mjs loads [N]           time from navigation to the first drawn menu frame, N fresh loads
-//   node measure.mjs autoplay [SECONDS]  an autoplayed run at 540 x 960: frame work and frame interval
+//   node measure.mjs autoplay [SECONDS] [unpaced]  an autoplayed run at 540 x 960: frame work and interval
 // NORRIK_WEB_DIR and CHROMIUM as for browser.test.mjs.
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -14,7 +14,9 @@ const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
 const server = await startServer(root);
 const base = `http://127.0.0.1:${server.address().port}/`;
-const browser = await chromium.launch({ executablePath: findChromium(), args: browserArgs });
+// `autoplay unpaced` lifts the browser's 60 Hz cap, so the interval is what a frame costs.
+const unpaced = process.argv.includes('unpaced') ? ['--disable-gpu-vsync', '--disable-frame-rate-limit'] : [];
+const browser = await chromium.launch({ executablePath: findChromium(), args: [...browserArgs, ...unpaced] });
 try {
   if (mode === 'loads') {
     const times = [];
