@@ -138,6 +138,23 @@ test('a store the page cannot read is set aside and the game starts afresh', asy
   assert.equal(aside, '{"coin": {"int": 3');
 });
 
+test('a second tab of the same browser is told the game is open elsewhere, and starts once that one closes', async () => {
+  await openGame();
+  const second = await context.newPage();
+  try {
+    await second.goto(base);
+    await second.waitForFunction(() => /already open/.test(document.getElementById('message').textContent), null,
+                                 { timeout: 10000 });
+    assert.equal(await second.evaluate(() => document.querySelector('script[src="norrik.js"]')), null,
+                 'the second tab does not start the game, so it never writes');
+    await page.goto('about:blank');  // the first tab leaves the game
+    await second.reload();
+    await second.waitForFunction(() => window.norrikTimes && window.norrikTimes.menuDrawn, null, { timeout: 60000 });
+  } finally {
+    await second.close();
+  }
+});
+
 test('a browser without WebGL 2 is told so instead of a blank page', async () => {
   const plain = await chromium.launch({ executablePath: findChromium(), args: [...browserArgs, '--disable-3d-apis'] });
   try {
@@ -145,7 +162,8 @@ test('a browser without WebGL 2 is told so instead of a blank page', async () =>
     await p.goto(base);
     await p.waitForFunction(() => /WebGL 2/.test(document.getElementById('message').textContent), null,
                             { timeout: 10000 });
-    assert.equal(await p.evaluate(() => typeof window.Module), 'undefined', 'the game is not even downloaded');
+    assert.equal(await p.evaluate(() => document.querySelector('script[src="norrik.js"]')), null,
+                 'the game is not even downloaded');
   } finally {
     await plain.close();
   }
