@@ -50,7 +50,8 @@ struct WebGame {
   std::string text;             // the last answer handed to the page
 };
 
-WebGame* theGame = nullptr;  // lives as long as the page
+WebGame* theGame = nullptr;
+constexpr size_t kFramesKept = 36000;  // frame times kept for frameStats: the last ten minutes or more  // lives as long as the page
 
 void Frame(void*) {
   WebGame& g = *theGame;
@@ -68,6 +69,7 @@ void Frame(void*) {
   }
   engine.Step(dt);
   if (g.audio) g.audio->Pump();
+  if (g.frameMs.size() >= kFramesKept) g.frameMs.erase(g.frameMs.begin(), g.frameMs.begin() + kFramesKept / 2);
   g.frameMs.push_back(emscripten_get_now() - now);
   if (!g.menuSeen && app::ActivePanel(g.session->world()) == "menu") {
     g.menuSeen = true;  // this frame drew the menu
