@@ -84,6 +84,9 @@ test('a player taps PLAY, swipes, and finds the progress kept after a reload', a
 
   await tapButton('AcceptTermsButton');
   await until('the terms accepted', (x) => !x.settings.termsPopup && x.prefs.acceptTerms === 1);
+  // After the first touch the game's sound plays through the page's Web Audio.
+  assert.deepEqual(await page.evaluate(() => Object.values(AL.contexts).map((c) => c.audioCtx.state)), ['running']);
+  assert.ok(!s.log.some((l) => l.startsWith('Audio:')), s.log.join('\n'));
   await tapButton('PlayButton');
   s = await until('the run to start', (x) => x.runner.runStarted && x.panel === 'running');
   await page.waitForTimeout(1500);  // the runner is on the track and takes swipes
