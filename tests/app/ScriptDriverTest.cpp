@@ -143,9 +143,10 @@ namespace {
 // The window loop itself (renderer, audio, input polling) with the offscreen video driver.
 TEST(WindowModeTest, AutoplayInTheWindowEndsAfterItsSecondsWithAReport) {
   const std::string dir = std::filesystem::temp_directory_path() / ("norrik-window-" + std::to_string(::getpid()));
-  // Five seconds: the loading scene comes first, and the loop runs at the display's pace.
+  // Twelve seconds: the loading scene, the terms and the countdown come first, and on a loaded machine
+  // the loop's frames are long enough that the game's clamped time falls well behind the clock.
   const std::string cmd = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " NORRIK_BINARY
-                          " --autoplay --seconds 6 --seed 5 --data-dir " + dir + " 2>/dev/null";
+                          " --autoplay --seconds 12 --seed 5 --data-dir " + dir + " 2>/dev/null";
   const auto [status, out] = Shell(cmd);
   std::filesystem::remove_all(dir);
   ASSERT_EQ(status, 0) << out;
