@@ -212,11 +212,17 @@ void RunnerPose::Apply() {
     glm::vec3 position;
     glm::quat rotation;
   };
+  // Bones come after the ones they hang from, so each chain is its parent's times its own matrix.
+  std::array<glm::mat4, BoneCount> chain;
   std::array<Pose, BoneCount> poses;
   for (int bone = 0; bone < BoneCount; ++bone) {
-    glm::mat4 m = rig;
-    for (int b : Chain(Bone(bone)))
-      if (b != kNoBone && bones_[b]) m = m * local[b];
+    const std::array<int, 3> links = Chain(Bone(bone));
+    int parent = kNoBone;
+    for (int i = 1; i < 3; ++i)
+      if (links[size_t(i)] == bone) parent = links[size_t(i - 1)];
+    const glm::mat4& base = parent == kNoBone ? rig : chain[size_t(parent)];
+    chain[size_t(bone)] = bones_[bone] ? base * local[bone] : base;
+    const glm::mat4& m = chain[size_t(bone)];
     poses[bone] = {glm::vec3(m[3]), glm::normalize(glm::quat_cast(glm::mat3(m)))};
   }
   for (const PartLink& link : parts_) {
