@@ -544,6 +544,39 @@ class SqliteFaultTest : public SqliteStoreTest {
   }
 };
 
+TEST_F(SqliteFaultTest, OlderFileOnAFullDiskKeepsItsPagesAndValuesUntilItCanBeRebuilt) {
+  SeedFile();
+  {
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(dir_.File().c_str(), &raw), SQLITE_OK);
+    std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(raw, sqlite3_close);
+    for (const char* sql : {"PRAGMA journal_mode=DELETE", "PRAGMA page_size=4096", "VACUUM", "PRAGMA journal_mode=WAL"})
+      ASSERT_EQ(sqlite3_exec(raw, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+  }
+  {
+    testsupport::ScopedFileFault full(testsupport::FileFault::DiskFull);
+    auto store = OpenFaulty(dir_.path());
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->GetInt("coin"), 12);
+    EXPECT_EQ(store->GetFloat("metric"), 345.5f);
+    EXPECT_EQ(store->GetString("configuration"), R"({"hat":"Cap"})");
+    EXPECT_EQ(LinesWith("keeps its page size of 4096 bytes"), 1u) << testing::PrintToString(logs_);
+  }
+  EXPECT_EQ(PageSizeOf(dir_.File()), 4096);
+  logs_.clear();
+  {
+    auto store = OpenFaulty(dir_.path());  // room again: rebuilt now
+    ASSERT_TRUE(IsFileStore(store.get())) << testing::PrintToString(logs_);
+    EXPECT_EQ(store->GetInt("coin"), 12);
+    store->SetInt("coin", 13);
+  }
+  EXPECT_EQ(PageSizeOf(dir_.File()), 1024);
+  auto store = Open(dir_.path());
+  EXPECT_EQ(store->GetInt("coin"), 13);
+  EXPECT_EQ(store->GetString("configuration"), R"({"hat":"Cap"})");
+  EXPECT_TRUE(logs_.empty()) << testing::PrintToString(logs_);
+}
+
 TEST_F(SqliteFaultTest, FullDiskDuringPlayKeepsEverythingAndSavesItWhenSpaceReturns) {
   for (const bool recoverByWriting : {true, false}) {
     SCOPED_TRACE(recoverByWriting ? "space returns before the next write" : "space returns before closing");
