@@ -3,6 +3,8 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
+#include <tuple>
 #include <vector>
 
 #include "engine/audio/AudioSource.h"
@@ -49,18 +51,26 @@ struct OrderCase {
 
 void PrintTo(const OrderCase& c, std::ostream* os) { *os << c.name; }
 
-class AdNetworkOrder : public ::testing::TestWithParam<OrderCase> {};
+// Each case with the network's worker thread (desktop) and without one (the browser: Tick raises them).
+class AdNetworkOrder : public ::testing::TestWithParam<std::tuple<OrderCase, bool>> {};
 
 TEST_P(AdNetworkOrder, RaisesThePlatformsEvents) {
-  const OrderCase& c = GetParam();
+  const auto& [c, worker] = GetParam();
   SimulatedAdNetwork::Config config;
   config.fill = c.fill;
   config.order = c.order;
   config.duration = 5.0;
+  config.worker = worker;
   SimulatedAdNetwork net(config);
   Recorder rec;
   auto ad = net.CreateRewardedAd("unit");
-  ad->SetHandlers(rec.Handlers());
+  eng::RewardedAd::Handlers handlers = rec.Handlers();
+  if (!worker) {
+    // Without a worker every event is raised on the thread that ticks the network.
+    const auto caller = std::this_thread::get_id();
+    handlers.loaded = [&rec, caller] { rec.Add(std::this_thread::get_id() == caller ? "loaded" : "loaded elsewhere"); };
+  }
+  ad->SetHandlers(handlers);
   double t = 0.0;
   auto advance = [&](double s) {
     t += s;
@@ -85,7 +95,7 @@ TEST_P(AdNetworkOrder, RaisesThePlatformsEvents) {
 
 INSTANTIATE_TEST_SUITE_P(
     Simulated, AdNetworkOrder,
-    ::testing::Values(
+    ::testing::Combine(::testing::Values(
         OrderCase{"AndroidWatched", SimulatedAdNetwork::Fill::Loaded, AdNetwork::Platform::Android, 5.0,
                   {"loaded", "opening", "reward", "closed"}},
         OrderCase{"IosWatched", SimulatedAdNetwork::Fill::Loaded, AdNetwork::Platform::Ios, 5.0,
@@ -98,7 +108,10 @@ INSTANTIATE_TEST_SUITE_P(
                   {"failedToLoad:No fill"}},
         OrderCase{"FailToShow", SimulatedAdNetwork::Fill::FailToShow, AdNetwork::Platform::Ios, 5.0,
                   {"loaded", "failedToShow"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+                       ::testing::Bool()),
+    [](const auto& info) {
+      return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "Worker" : "NoWorker");
+    });
 
 // ---- The manager in the game scene ----
 

@@ -1,0 +1,175 @@
+// The browser's entry point: the game session on the web platform, drawn into the page's canvas on the
+// browser's animation frames with the real frame time. The page (web/index.html) reads the state through
+// window.norrik, which calls the functions exported here.
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/Autoplay.h"
+#include "app/GameSession.h"
+#include "app/Snapshot.h"
+#include "engine/io/Json.h"
+#include "engine/ui/UiTree.h"
+#include "platform/gl/GlRenderer.h"
+#include "platform/web/WebAudio.h"
+#include "platform/web/WebCanvas.h"
+#include "web/WebPlatform.h"
+
+namespace {
+
+// The page's settings (window.norrikSettings in index.html) and the address's query.
+EM_JS(char*, norrik_page_settings, (), {
+  var s = Object.assign({}, window.norrikSettings || {});
+  var q = new URLSearchParams(window.location.search);
+  if (q.has('seed')) s.seed = q.get('seed');
+  if (q.has('autoplay')) s.autoplay = q.get('autoplay');
+  return allocateUTF8(JSON.stringify(s));
+});
+
+EM_JS(void, norrik_page_event, (const char* name, const char* detail), {
+  if (window.norrikPage && window.norrikPage[UTF8ToString(name)])
+    window.norrikPage[UTF8ToString(name)](UTF8ToString(detail));
+});
+
+struct WebGame {
+  std::unique_ptr<app::GameSession> session;
+  plat::WebCanvas canvas;
+  std::unique_ptr<plat::GlRenderer> renderer;
+  std::unique_ptr<plat::WebAudio> audio;
+  std::unique_ptr<app::Autoplay> bot;
+  double autoplaySeconds = 0, played = 0;
+  double last = 0;
+  bool menuSeen = false;
+  std::vector<eng::InputEvent> events;
+  std::vector<double> frameMs;  // work of each frame (step and draw), milliseconds
+  std::string text;             // the last answer handed to the page
+};
+
+WebGame* theGame = nullptr;
+constexpr size_t kFramesKept = 36000;  // frame times kept for frameStats: the last ten minutes or more  // lives as long as the page
+
+void Frame(void*) {
+  WebGame& g = *theGame;
+  const double now = emscripten_get_now();
+  const float dt = float(std::max(0.0, now - g.last) / 1000.0);
+  g.last = now;
+  g.events.clear();
+  g.canvas.PollEvents(g.events);
+  eng::Engine& engine = g.session->engine();
+  for (const auto& e : g.events) engine.QueueInput(e);
+  if (g.bot && g.played < g.autoplaySeconds) {
+    g.bot->BeforeFrame(dt);
+    g.played += dt;
+    if (g.played >= g.autoplaySeconds) norrik_page_event("autoplayDone", eng::DumpJson(g.bot->Report()).c_str());
+  }
+  engine.Step(dt);
+  if (g.audio) g.audio->Pump();
+  if (g.frameMs.size() >= kFramesKept) g.frameMs.erase(g.frameMs.begin(), g.frameMs.begin() + kFramesKept / 2);
+  g.frameMs.push_back(emscripten_get_now() - now);
+  if (!g.menuSeen && app::ActivePanel(g.session->world()) == "menu") {
+    g.menuSeen = true;  // this frame drew the menu
+    norrik_page_event("menuDrawn", "");
+  }
+}
+
+nlohmann::json Settings() {
+  char* raw = norrik_page_settings();
+  nlohmann::json s = nlohmann::json::parse(raw, nullptr, false);
+  free(raw);
+  return s.is_object() ? s : nlohmann::json::object();
+}
+
+std::string Text(const nlohmann::json& s, const char* key) {
+  return s.contains(key) && s[key].is_string() ? s[key].get<std::string>() : std::string();
+}
+
+}  // namespace
+
+extern "C" {
+
+// The driver's snapshot, as `dump` prints it.
+EMSCRIPTEN_KEEPALIVE const char* norrik_snapshot() {
+  theGame->text = eng::DumpJson(app::Snapshot(theGame->session->engine()));
+  return theGame->text.c_str();
+}
+
+// Where the top-most active element named `name` is drawn, in CSS pixels of the canvas:
+// {"x","y","width","height"}, or null when none is up. A browser test taps there as a player would.
+EMSCRIPTEN_KEEPALIVE const char* norrik_element_rect(const char* name) {
+  eng::Engine& engine = theGame->session->engine();
+  const glm::ivec2 size = theGame->canvas.DrawableSize();
+  std::vector<eng::UiNode> nodes;
+  eng::WalkUi(engine.world(), glm::vec2(size), nodes);
+  nlohmann::json out = nullptr;
+  const double ratio = emscripten_get_device_pixel_ratio();
+  for (const eng::UiNode& n : nodes) {
+    if (n.object->name != name || n.rect.w <= 0 || n.rect.h <= 0) continue;
+    const glm::vec2 topLeft = engine.events().ToScreen({n.rect.x, n.rect.y + n.rect.h});
+    const glm::vec2 bottomRight = engine.events().ToScreen({n.rect.x + n.rect.w, n.rect.y});
+    out = {{"x", topLeft.x / ratio}, {"y", topLeft.y / ratio}, {"width", (bottomRight.x - topLeft.x) / ratio},
+           {"height", (bottomRight.y - topLeft.y) / ratio}};
+  }
+  theGame->text = out.dump();
+  return theGame->text.c_str();
+}
+
+// Frame work times so far, in milliseconds: {"frames","median","p90","p99"}; `reset` starts counting afresh.
+EMSCRIPTEN_KEEPALIVE const char* norrik_frame_stats(int reset) {
+  std::vector<double> ms = theGame->frameMs;
+  std::sort(ms.begin(), ms.end());
+  const auto at = [&ms](double q) { return ms.empty() ? 0.0 : ms[std::min(ms.size() - 1, size_t(q * ms.size()))]; };
+  theGame->text = nlohmann::json{{"frames", ms.size()}, {"median", at(0.5)}, {"p90", at(0.9)}, {"p99", at(0.99)}}.dump();
+  if (reset) theGame->frameMs.clear();
+  return theGame->text.c_str();
+}
+
+}  // extern "C"
+
+int main() {
+  const nlohmann::json s = Settings();
+  app::GameSession::Config config;
+  config.seed = uint32_t(std::time(nullptr));
+  if (s.contains("seed") && s["seed"].is_string()) config.seed = uint32_t(std::strtoul(Text(s, "seed").c_str(), nullptr, 10));
+  config.dataDir = "prefs";  // the storage slot "norrik.prefs"
+  config.ads.worker = false;
+  config.timeServiceUrl = Text(s, "timeService");
+  config.analyticsEndpoint = Text(s, "analyticsEndpoint");
+  config.analyticsToken = Text(s, "analyticsToken");
+
+  theGame = new WebGame;
+  std::string error;
+  if (!theGame->canvas.Open("#canvas", &error)) {
+    norrik_page_event("failed", error.c_str());
+    return 0;
+  }
+  theGame->session = std::make_unique<app::GameSession>(config, std::make_shared<web::WebPlatform>());
+  eng::Engine& engine = theGame->session->engine();
+  theGame->renderer = plat::GlRenderer::Create({}, &error);
+  if (!theGame->renderer) {
+    norrik_page_event("failed", ("the game cannot draw here: " + error).c_str());
+    return 0;
+  }
+  theGame->renderer->SetBackfaceCulling(true);
+  engine.SetRenderer(theGame->renderer.get());
+  theGame->audio = std::make_unique<plat::WebAudio>();
+  if (theGame->audio->IsOpen())
+    engine.SetAudio(theGame->audio.get());
+  else
+    theGame->session->world().log.Info("Audio: no output device (" + theGame->audio->OpenError() + "); running silently");
+  const glm::ivec2 size = theGame->canvas.DrawableSize();
+  engine.SetScreenSize(size.x, size.y);
+  const std::string autoplay = Text(s, "autoplay");
+  if (!autoplay.empty()) {
+    theGame->autoplaySeconds = std::clamp(std::atof(autoplay.c_str()), 0.0, 86400.0);
+    if (theGame->autoplaySeconds > 0) theGame->bot = std::make_unique<app::Autoplay>(engine);
+  }
+  theGame->last = emscripten_get_now();
+  norrik_page_event("started", "");
+  emscripten_set_main_loop_arg(&Frame, nullptr, 0, false);  // the browser's animation frames
+  return 0;
+}
