@@ -141,6 +141,29 @@ test('a store the page cannot read is set aside and the game starts afresh', asy
   assert.equal(aside, '{"coin": {"int": 3');
 });
 
+test('a storage that refuses writes keeps the progress in memory and says so', async () => {
+  const full = await context.newPage();
+  try {
+    await full.addInitScript(() => {
+      const setItem = Storage.prototype.setItem;
+      Storage.prototype.setItem = function (key, value) {
+        if (window.refuseWrites) throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
+        return setItem.call(this, key, value);
+      };
+      window.refuseWrites = true;
+    });
+    await page.goto('about:blank');  // one game per browser: the first tab leaves it
+    await full.goto(base + '?seed=3');
+    await full.waitForFunction(() => window.norrikTimes && window.norrikTimes.menuDrawn, null, { timeout: 60000 });
+    const s = await full.evaluate(() => window.norrik.snapshot());
+    assert.equal(s.saving, false);
+    assert.ok(s.log.some((l) => l.includes('could not save') && l.includes('QuotaExceededError')), s.log.join('\n'));
+    assert.equal(s.prefs.heart, 1, 'the game runs on what it holds in memory');
+  } finally {
+    await full.close();
+  }
+});
+
 test('a second tab of the same browser is told the game is open elsewhere, and starts once that one closes', async () => {
   await openGame();
   const second = await context.newPage();
