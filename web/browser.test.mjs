@@ -84,8 +84,9 @@ test('a player taps PLAY, swipes, and finds the progress kept after a reload', a
 
   await tapButton('AcceptTermsButton');
   await until('the terms accepted', (x) => !x.settings.termsPopup && x.prefs.acceptTerms === 1);
-  // After the first touch the game's sound plays through the page's Web Audio.
-  assert.deepEqual(await page.evaluate(() => Object.values(AL.contexts).map((c) => c.audioCtx.state)), ['running']);
+  // After the first touch the game's sound plays through the page's Web Audio (the context resumes shortly).
+  await page.waitForFunction(() => Object.values(AL.contexts).map((c) => c.audioCtx.state).join() === 'running',
+                             null, { timeout: 10000 });
   assert.ok(!s.log.some((l) => l.startsWith('Audio:')), s.log.join('\n'));
   await tapButton('PlayButton');
   s = await until('the run to start', (x) => x.runner.runStarted && x.panel === 'running');
@@ -104,10 +105,12 @@ test('a player taps PLAY, swipes, and finds the progress kept after a reload', a
   await page.keyboard.press('ArrowLeft');
   await until('the left key to move the runner back', (x) => x.runner.line === before, 5000);
 
-  // The built-in player plays on (the same key presses a person makes) until it has followers and a best
-  // distance stored; then the page is reloaded as a player closing and reopening the tab would.
+  // Left alone, the runner meets an obstacle: the run's distance is stored as the best.
+  s = await until('the run to end', (x) => x.runner.dead && (x.prefs.metric ?? 0) > 0, 90000);
+  // The built-in player (the same key presses a person makes) then gathers followers; the page is reloaded as a
+  // player closing and reopening the tab would.
   await openGame('?seed=3&autoplay=120');
-  s = await until('followers and a best distance', (x) => (x.prefs.gem ?? 0) > 0 && (x.prefs.metric ?? 0) > 0, 120000);
+  s = await until('followers', (x) => (x.prefs.gem ?? 0) > 0 && (x.prefs.metric ?? 0) > 0, 60000);
   const kept = { metric: s.prefs.metric, gem: s.prefs.gem };
   console.log('stored before the reload:', JSON.stringify(kept));
 
