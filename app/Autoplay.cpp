@@ -64,11 +64,17 @@ void Autoplay::Gather() {
   }
 }
 
-bool Autoplay::GroundUnder(float x, float z) const {
+void Autoplay::GroundOfColumn(float x) const {
+  column_.clear();
   for (const Box& g : ground_)
-    if (x + kHalfWidth * 0.5f > g.min.x && x - kHalfWidth * 0.5f < g.max.x && z >= g.min.z && z <= g.max.z &&
-        g.max.y > kGroundTop - 0.3f && g.max.y < kGroundTop + 0.3f)
-      return true;
+    if (x + kHalfWidth * 0.5f > g.min.x && x - kHalfWidth * 0.5f < g.max.x && g.max.y > kGroundTop - 0.3f &&
+        g.max.y < kGroundTop + 0.3f)
+      column_.push_back({g.min.z, g.max.z});
+}
+
+bool Autoplay::GroundUnder(float z) const {
+  for (const Span& g : column_)
+    if (z >= g.zMin && z <= g.zMax) return true;
   return false;
 }
 
@@ -86,10 +92,11 @@ float Autoplay::ClearAhead(int column, float fromZ, float toZ, const game::Norri
     }
   }
   // A hole in the ground is a hazard too (water beside a bridge).
+  GroundOfColumn(x);
   for (float z = std::max(fromZ, 0.0f); z < nearest; z += 0.5f)
-    if (!GroundUnder(x, z)) {
+    if (!GroundUnder(z)) {
       float end = z;
-      while (end < z + 30.0f && !GroundUnder(x, end)) end += 0.5f;
+      while (end < z + 30.0f && !GroundUnder(end)) end += 0.5f;
       nearest = z;
       found = Hazard{z, end, -10.0f, kGroundTop - 0.1f, true, "hole"};
       break;
@@ -188,6 +195,7 @@ void Autoplay::Drive(game::Norrik& n) {
   if (n.dead || !n.runStarted || engine_.world().time.timeScale < 0.1f) return;
   const std::string form = FormName(n);
   if (form == "plane") return;                                      // flies over everything
+  Gather();
   const float v = std::max(1.0f, game::GameManager::speed * 0.6f);  // track units per game second
   const float y = n.transform().localPosition.y;
   const bool onFoot = form == "body";
@@ -252,7 +260,6 @@ void Autoplay::BeforeFrame(float dt) {
   if (!n) return;
   Observe(*n);
   HandleMenus();
-  Gather();
   Drive(*n);
 }
 

@@ -43,12 +43,19 @@ class Autoplay {
   void PressKey(const char* key);
   // Free distance ahead in a column for a runner on foot (0 when blocked at once).
   float ClearAhead(int column, float fromZ, float toZ, const game::Norrik& n, Hazard* first) const;
-  bool GroundUnder(float x, float z) const;
+  // The ground boxes under a column at the runner's height, then whether one of them covers z.
+  void GroundOfColumn(float x) const;
+  bool GroundUnder(float z) const;
 
+  // The track's boxes near the runner, for the frames that drive (running, not flying).
   void Gather();
 
   eng::Engine& engine_;
   std::vector<Box> obstacles_, ground_;  // the track's colliders this frame
+  struct Span {
+    float zMin, zMax;
+  };
+  mutable std::vector<Span> column_;  // GroundOfColumn's, reused by each search
   struct Tracked {
     eng::BoxCollider* collider;
     bool ground;  // else an obstacle

@@ -1,8 +1,13 @@
 // A whole game frame (runner, track, physics, panels; headless) during an autoplayed run.
 #include <benchmark/benchmark.h>
 
+#include <stdlib.h>
+
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <string>
+#include <system_error>
 #include <vector>
 
 #include "app/Autoplay.h"
@@ -18,12 +23,36 @@ double Median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
+// A fresh data folder for one session, removed after it.
+class TempDataDir {
+ public:
+  TempDataDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "norrik-bench-XXXXXX").string();
+    if (mkdtemp(pattern.data())) path_ = pattern;
+  }
+  ~TempDataDir() {
+    std::error_code ec;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+  }
+  TempDataDir(const TempDataDir&) = delete;
+  TempDataDir& operator=(const TempDataDir&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// Arguments: frames measured; 1 to keep the preferences in a fresh data folder as a player's first launch
+// does (the best distance is then committed every frame), 0 in memory.
 void BM_AutoplayedGameFrame(benchmark::State& state) {
   const int frames = int(state.range(0));
+  const bool onDisk = state.range(1) != 0;
   for (auto _ : state) {
+    TempDataDir dir;
     app::GameSession::Config c;
     c.seed = 11;
     c.echoLog = false;
+    if (onDisk) c.dataDir = dir.path();
     app::GameSession session(c);
     session.StepUntilScene("Game", 11.0f);  // past the loading scene
     app::Autoplay bot(session.engine());
@@ -61,6 +90,11 @@ void BM_AutoplayedGameFrame(benchmark::State& state) {
     state.counters["laying_frames"] = double(laying.size());
   }
 }
-BENCHMARK(BM_AutoplayedGameFrame)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_AutoplayedGameFrame)
+    ->Args({10000, 0})
+    ->Args({10000, 1})
+    ->ArgNames({"frames", "disk"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace

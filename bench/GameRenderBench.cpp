@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <vector>
 
 #include "app/Autoplay.h"
@@ -14,6 +15,14 @@
 #include "platform/sdl/SdlWindow.h"
 
 namespace {
+
+// Processor time of every thread of the process (the GL's own included), in milliseconds: steadier than
+// the wall clock on a shared machine.
+double ProcessCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+}
 
 double Percentile(std::vector<double> v, double p) {
   if (v.empty()) return 0;
@@ -35,7 +44,12 @@ void BM_AutoplayedRunRendered(benchmark::State& state) {
     return;
   }
   renderer->SetBackfaceCulling(true);  // as the game draws
-  renderer->SetRenderScale(float(state.range(2)) / 100.0f);
+  if (state.range(2) == 0)
+    renderer->SetAutoRenderScale(true);  // as `[render] scale = "auto"` sets it
+  else
+    renderer->SetRenderScale(float(state.range(2)) / 100.0f);
+  const bool passes = std::getenv("NORRIK_BENCH_PASSES") != nullptr;
+  renderer->SetPassTiming(passes);
   const glm::ivec2 size = window->DrawableSize();
   for (auto _ : state) {
     app::GameSession::Config c;
@@ -54,16 +68,29 @@ void BM_AutoplayedRunRendered(benchmark::State& state) {
     int maxDraws = 0;
     plat::GlRenderer::Overdraw overdraw;
     int overdrawSamples = 0;
+    std::vector<double> cpuMs, submitMs, clearMs, sceneMs, upscaleMs, uiMs;
     for (int i = 0; i < 360; ++i) {
       bot.BeforeFrame();
       session.StepFixed();
       const auto t0 = std::chrono::steady_clock::now();
+      const double cpu0 = ProcessCpuMs();
       session.engine().Gather(frame);
       renderer->Render(frame, size.x, size.y);
+      const auto tSubmit = std::chrono::steady_clock::now();
       glFinish();
       const auto t1 = std::chrono::steady_clock::now();
+      const double cpu1 = ProcessCpuMs();
       window->Swap();
-      if (i >= 30) ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+      if (i >= 30) {
+        ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        cpuMs.push_back(cpu1 - cpu0);
+        submitMs.push_back(std::chrono::duration<double, std::milli>(tSubmit - t0).count());
+        const plat::GlRenderer::PassTimes& p = renderer->PassTimesLastFrame();
+        clearMs.push_back(p.clear);
+        sceneMs.push_back(p.scene);
+        upscaleMs.push_back(p.upscale);
+        uiMs.push_back(p.ui);
+      }
       maxDraws = std::max(maxDraws, renderer->DrawCallsLastFrame());
       if (i % 30 == 29) {  // untimed: fragments per pixel of the 3D pass at full size
         const plat::GlRenderer::Overdraw o = renderer->MeasureOverdraw(frame, size.x, size.y);
@@ -79,12 +106,23 @@ void BM_AutoplayedRunRendered(benchmark::State& state) {
     state.counters["shaded_per_px"] = overdraw.shaded / samples;
     state.counters["rasterized_per_px"] = overdraw.rasterized / samples;
     state.counters["max_draw_calls"] = maxDraws;
+    state.counters["final_scale"] = renderer->RenderScale();
+    state.counters["cpu_ms"] = Percentile(cpuMs, 0.5);  // all threads' processor time per frame
+    state.counters["submit_ms"] = Percentile(submitMs, 0.5);  // gathering and GL calls, before the GL draws
+    if (passes) {  // each pass waited for on its own: the medians add up to more than a frame
+      state.counters["clear_ms"] = Percentile(clearMs, 0.5);
+      state.counters["scene_ms"] = Percentile(sceneMs, 0.5);
+      state.counters["upscale_ms"] = Percentile(upscaleMs, 0.5);
+      state.counters["ui_ms"] = Percentile(uiMs, 0.5);
+    }
   }
 }
-// Arguments: width, height and the render scale of the 3D pass in percent.
+// Arguments: width, height and the render scale of the 3D pass in percent, 0 for the automatic scale.
 BENCHMARK(BM_AutoplayedRunRendered)
     ->Args({540, 960, 100})
     ->Args({1080, 1920, 100})
+    ->Args({540, 960, 0})
+    ->Args({1080, 1920, 0})
     ->Args({1080, 1920, 75})
     ->Args({1080, 1920, 50})
     ->Iterations(1)

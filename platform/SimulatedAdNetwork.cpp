@@ -241,7 +241,8 @@ void SimulatedAdNetwork::Tick(double unscaledSeconds) {
     std::lock_guard<std::mutex> lock(core_->mutex);
     if (unscaledSeconds > core_->now) core_->now = unscaledSeconds;
     if (worker_.joinable()) {
-      core_->wake.notify_all();
+      // The worker sleeps until something is due; waking it every frame for nothing costs two thread switches.
+      if (!core_->Idle()) core_->wake.notify_all();
       return;
     }
     due = core_->TakeDue();

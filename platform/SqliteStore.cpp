@@ -9,6 +9,7 @@
 #include <limits>
 #include <optional>
 #include <system_error>
+#include <type_traits>
 #include <utility>
 
 namespace plat {
@@ -24,6 +25,9 @@ constexpr int kTypeFloat = 2;
 constexpr int kTypeString = 3;
 
 constexpr const char* kFileName = "prefs.sqlite3";
+// Small pages: a commit appends one page to the WAL, and the best distance is committed every frame while
+// it is being beaten, so the page is most of what a frame writes (a quarter of SQLite's default).
+constexpr int kPageSize = 1024;
 // A second game on the same folder waits this long for the lock before it is told the folder is in use.
 constexpr int kBusyMilliseconds = 500;
 
@@ -266,6 +270,9 @@ bool SqliteStore::Connect(std::map<std::string, Value>& values, OpenError& error
   // is refused, and no write pays for taking and releasing locks. Set before the first touch of the file, so
   // the WAL index lives in this process's memory and no -shm file is used.
   if ((rc = RunSql(raw, "PRAGMA locking_mode=EXCLUSIVE")) != SQLITE_OK) return fail(rc, sqlite3_errmsg(raw));
+  // Takes effect only on a file created now; an older file is converted below, once it proves readable.
+  const std::string pageSize = "PRAGMA page_size=" + std::to_string(kPageSize);
+  if ((rc = RunSql(raw, pageSize.c_str())) != SQLITE_OK) return fail(rc, sqlite3_errmsg(raw));
   // Reading the journal mode is the first touch of the file, so a non-database fails here.
   std::string mode;
   if ((rc = RunSql(raw, "PRAGMA journal_mode=WAL", &mode)) != SQLITE_OK) return fail(rc, sqlite3_errmsg(raw));
@@ -282,6 +289,11 @@ bool SqliteStore::Connect(std::map<std::string, Value>& values, OpenError& error
   // Takes the write lock now rather than at the first write, which could be minutes into a run.
   if ((rc = RunSql(raw, "BEGIN EXCLUSIVE")) != SQLITE_OK) return fail(rc, sqlite3_errmsg(raw));
   if ((rc = RunSql(raw, "COMMIT")) != SQLITE_OK) return fail(rc, sqlite3_errmsg(raw));
+
+  std::map<std::string, Value> read;
+  if ((rc = ReadAll(raw, read)) != SQLITE_OK) return fail(rc, sqlite3_errmsg(raw));
+  keepWalOnClose(0);
+  UsePageSize(raw);
 
   StmtPtr update, upsert, remove, removeAll;
   struct Prepared {
@@ -304,10 +316,6 @@ bool SqliteStore::Connect(std::map<std::string, Value>& values, OpenError& error
     p.target.reset(stmt);
     if (rc != SQLITE_OK) return fail(rc, sqlite3_errmsg(raw));
   }
-  std::map<std::string, Value> read;
-  if ((rc = ReadAll(raw, read)) != SQLITE_OK) return fail(rc, sqlite3_errmsg(raw));
-  keepWalOnClose(0);
-
   values = std::move(read);
   db_ = std::move(db);
   update_ = std::move(update);
@@ -315,6 +323,23 @@ bool SqliteStore::Connect(std::map<std::string, Value>& values, OpenError& error
   delete_ = std::move(remove);
   deleteAll_ = std::move(removeAll);
   return true;
+}
+
+void SqliteStore::UsePageSize(sqlite3* db) {
+  std::string size;
+  if (RunSql(db, "PRAGMA page_size", &size) != SQLITE_OK || size == std::to_string(kPageSize)) return;
+  // The page size of a WAL file is fixed: the file is rebuilt once in rollback mode, which is as safe
+  // against a kill as any commit (a rebuild cut short is rolled back at the next open), then goes back to WAL.
+  std::string mode, failure;
+  if (RunSql(db, "PRAGMA journal_mode=DELETE", &mode) != SQLITE_OK || mode != "delete")
+    failure = mode.empty() ? sqlite3_errmsg(db) : "journal mode " + mode;
+  else if (RunSql(db, "VACUUM") != SQLITE_OK)
+    failure = sqlite3_errmsg(db);
+  std::string wal;
+  if (RunSql(db, "PRAGMA journal_mode=WAL", &wal) != SQLITE_OK || wal != "wal")
+    failure += std::string(failure.empty() ? "" : "; ") + "back in WAL mode: " + (wal.empty() ? sqlite3_errmsg(db) : wal);
+  if (!failure.empty())
+    Say("Preferences store " + path_ + " keeps its page size of " + size + " bytes (" + OneLine(failure) + ")");
 }
 
 void SqliteStore::ReadWhatItCan() {
@@ -490,7 +515,24 @@ void Assign(std::map<std::string, eng::KeyValueStore::Value>& values, const std:
     it->second = value;
 }
 
+// Whether `key` holds exactly `value`: a float by its bits, as the file keeps it (-0 is not 0, NaN is NaN).
+template <typename T>
+bool Holds(const std::map<std::string, eng::KeyValueStore::Value>& values, const std::string& key,
+           const T& value) {
+  auto it = values.find(key);
+  if (it == values.end()) return false;
+  const T* held = std::get_if<T>(&it->second);
+  if constexpr (std::is_same_v<T, float>)
+    return held && std::bit_cast<std::uint32_t>(*held) == std::bit_cast<std::uint32_t>(value);
+  else
+    return held && *held == value;
+}
+
 }  // namespace
+
+bool SqliteStore::InFile(const std::string& key) const {
+  return db_ && !failing_ && !clearPending_ && !dirty_.contains(key);
+}
 
 int SqliteStore::GetInt(const std::string& key, int fallback) const {
   return Typed(values_, key, fallback);
@@ -505,16 +547,19 @@ std::string SqliteStore::GetString(const std::string& key, const std::string& fa
 }
 
 void SqliteStore::SetInt(const std::string& key, int value) {
+  if (InFile(key) && Holds(values_, key, value)) return;  // the file has it already
   Assign(values_, key, value);
   Changed(key);
 }
 
 void SqliteStore::SetFloat(const std::string& key, float value) {
+  if (InFile(key) && Holds(values_, key, value)) return;  // the file has it already
   Assign(values_, key, value);
   Changed(key);
 }
 
 void SqliteStore::SetString(const std::string& key, const std::string& value) {
+  if (InFile(key) && Holds(values_, key, value)) return;  // the file has it already
   Assign(values_, key, value);
   Changed(key);
 }

@@ -82,6 +82,8 @@ class SqliteStore : public eng::KeyValueStore {
 
   // Opens the file for writing, takes its lock and reads every value into `values`; false with `error`.
   bool Connect(std::map<std::string, Value>& values, OpenError& error);
+  // Rebuilds a file made with another page size (an older build's) with ours; on failure it keeps its own.
+  void UsePageSize(sqlite3* db);
   // Reads what it can of a file that cannot be opened for writing.
   void ReadWhatItCan();
   // Reconnects after a failed open, at most once per retry interval (always when `force`); the file's values
@@ -91,6 +93,8 @@ class SqliteStore : public eng::KeyValueStore {
   // Stores `key` from memory: its value, or its deletion when memory no longer has it.
   int WriteKey(const std::string& key);
   void Changed(const std::string& key);
+  // The file holds the value memory has for `key`.
+  bool InFile(const std::string& key) const;
   void ReportFailure(const std::string& what, const std::string& message);
   void Say(const std::string& line) const;
 

@@ -116,6 +116,7 @@ class GameObject : public Object {
   bool activeInHierarchy_ = true;
   bool destroyed_ = false;
   bool persistent_ = false;  // kept across scene loads (roots only)
+  uint64_t serial_ = 0;      // creation number, its key in the world's list
   std::vector<std::unique_ptr<Component>> components_;
 };
 

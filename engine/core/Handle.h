@@ -1,5 +1,8 @@
 #pragma once
 #include <memory>
+#include <new>
+
+#include "engine/core/ObjectPool.h"
 
 namespace eng {
 
@@ -17,6 +20,13 @@ class Object {
   virtual ~Object() { life_->alive = false; }
   const std::shared_ptr<LifeToken>& life() const { return life_; }
   bool alive() const { return life_->alive; }
+
+  // Objects and components are made in the shared ObjectPool, so those made together lie together.
+  static void* operator new(size_t size) { return ObjectPool::Shared().Allocate(size); }
+  static void operator delete(void* block, size_t size) noexcept { ObjectPool::Shared().Free(block, size); }
+  // Over-aligned kinds come from the general heap.
+  static void* operator new(size_t size, std::align_val_t align) { return ::operator new(size, align); }
+  static void operator delete(void* block, size_t, std::align_val_t align) noexcept { ::operator delete(block, align); }
 
  private:
   std::shared_ptr<LifeToken> life_;

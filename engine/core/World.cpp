@@ -17,6 +17,7 @@ void World::Clear() {
   // Destroy roots children-first; kept objects too.
   for (GameObject* root : RootObjects()) DestroyNow(root);
   objects_.clear();
+  deadObjects_.clear();
   behaviours_.clear();
   startQueue_.clear();
   componentOwners_.clear();
@@ -28,8 +29,10 @@ void World::Clear() {
 }
 
 GameObject* World::CreateObject(const std::string& name, Transform* parent) {
-  objects_.push_back(std::make_unique<GameObject>(this, name));
-  GameObject* o = objects_.back().get();
+  auto made = std::make_unique<GameObject>(this, name);
+  GameObject* o = made.get();
+  o->serial_ = created_++;
+  objects_.Add(o->serial_, std::move(made));
   if (buildDepth_ > 0) built_.push_back(o);
   if (parent) {
     o->transform.SetParent(parent, false);
@@ -56,11 +59,18 @@ void World::EndBuild() {
 }
 
 void World::Register(Component* c) {
-  behaviours_.push_back(c);
   c->order_ = registered_++;
-  if (c->hooks_ & kHookFixedUpdate) fixedUpdaters_.push_back(c);
-  if (c->hooks_ & kHookUpdate) updaters_.push_back(c);
-  if (c->hooks_ & kHookLateUpdate) lateUpdaters_.push_back(c);
+  behaviours_.Add(c->order_, c);
+  if (c->hooks_ & kHookFixedUpdate) fixedUpdaters_.Add(c->order_, c);
+  if (c->hooks_ & kHookUpdate) updaters_.Add(c->order_, c);
+  if (c->hooks_ & kHookLateUpdate) lateUpdaters_.Add(c->order_, c);
+}
+
+void World::Unregister(const Component* c) {
+  behaviours_.Take(c->order_);
+  if (c->hooks_ & kHookFixedUpdate) fixedUpdaters_.Take(c->order_);
+  if (c->hooks_ & kHookUpdate) updaters_.Take(c->order_);
+  if (c->hooks_ & kHookLateUpdate) lateUpdaters_.Take(c->order_);
 }
 
 void World::EnableComponent(Component* c) {
@@ -120,6 +130,7 @@ void World::DestroyComponentNow(Component* c) {
   StopRoutines(c);
   CancelInvokes(c);
   c->destroyed_ = true;
+  Unregister(c);
   if (c->awoken_) c->OnDestroy();
   componentOwners_.push_back(c->gameObject_);
   needsCompaction_ = true;
@@ -136,6 +147,7 @@ void World::DestroyNow(GameObject* o) {
     StopRoutines(c.get());
     CancelInvokes(c.get());
     c->destroyed_ = true;
+    Unregister(c.get());
     if (c->awoken_) c->OnDestroy();
   }
   for (auto& c : o->components_) c->life()->alive = false;
@@ -143,32 +155,33 @@ void World::DestroyNow(GameObject* o) {
   for (Transform* k : o->transform.children_) k->parent_ = nullptr;
   o->transform.children_.clear();
   o->life()->alive = false;
+  deadObjects_.push_back(o->serial_);
   needsCompaction_ = true;
 }
 
 GameObject* World::Find(const std::string& name) const {
-  for (const auto& o : objects_)
-    if (o->alive() && o->activeInHierarchy_ && o->name == name) return o.get();
+  for (const auto& e : objects_)
+    if (GameObject* o = e.item.get(); o && o->alive() && o->activeInHierarchy_ && o->name == name) return o;
   return nullptr;
 }
 
 GameObject* World::FindWithTag(const std::string& tag) const {
-  for (const auto& o : objects_)
-    if (o->alive() && o->activeInHierarchy_ && o->tag == tag) return o.get();
+  for (const auto& e : objects_)
+    if (GameObject* o = e.item.get(); o && o->alive() && o->activeInHierarchy_ && o->tag == tag) return o;
   return nullptr;
 }
 
 std::vector<GameObject*> World::FindGameObjectsWithTag(const std::string& tag) const {
   std::vector<GameObject*> out;
-  for (const auto& o : objects_)
-    if (o->alive() && o->activeInHierarchy_ && o->tag == tag) out.push_back(o.get());
+  for (const auto& e : objects_)
+    if (GameObject* o = e.item.get(); o && o->alive() && o->activeInHierarchy_ && o->tag == tag) out.push_back(o);
   return out;
 }
 
 std::vector<GameObject*> World::RootObjects() const {
   std::vector<GameObject*> out;
-  for (const auto& o : objects_)
-    if (o->alive() && o->transform.parent() == nullptr) out.push_back(o.get());
+  for (const auto& e : objects_)
+    if (GameObject* o = e.item.get(); o && o->alive() && o->transform.parent() == nullptr) out.push_back(o);
   return out;
 }
 
@@ -203,13 +216,22 @@ float World::FixedStepFraction() const {
   return std::clamp(float(fixedAccumulator_ / Time::fixedDeltaTime), 0.0f, 1.0f);
 }
 
-// The walks below visit only components whose type has the hook, through a snapshot: what is created
-// mid-walk first runs next frame. A component in its enabled state is enabled, on an object active in
-// the hierarchy and not destroyed, so that one flag is the whole check.
+// The walks below visit only components whose type has the hook, the list as it stood when the walk
+// began: a component registered mid-walk is appended and first runs next frame, a death only empties its
+// slot, and slots move only in the end-of-frame compaction, so an index walk up to the starting length
+// sees exactly that. A component in its enabled state is enabled, on an object active in the hierarchy
+// and not destroyed, so that one flag is the whole check. The world must not be cleared inside a walk.
+template <class Call>
+void World::Walk(const OrderedList<Component*>& list, Call call) {
+  const size_t n = list.slots();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = list[i];
+    if (c && c->started_ && c->inEnabledState_) call(c);
+  }
+}
+
 void World::RunFixedUpdate() {
-  snapshot_.assign(fixedUpdaters_.begin(), fixedUpdaters_.end());
-  for (Component* c : snapshot_)
-    if (c->started_ && c->inEnabledState_) c->FixedUpdate();
+  Walk(fixedUpdaters_, [](Component* c) { c->FixedUpdate(); });
 }
 
 void World::RunUpdate() {
@@ -225,27 +247,23 @@ void World::RunUpdate() {
       }
     starting_.clear();
   }
-  snapshot_.assign(updaters_.begin(), updaters_.end());
-  for (Component* c : snapshot_)
-    if (c->started_ && c->inEnabledState_) c->Update();
+  Walk(updaters_, [](Component* c) { c->Update(); });
 }
 
 void World::RunLateUpdate() {
-  snapshot_.assign(lateUpdaters_.begin(), lateUpdaters_.end());
-  for (Component* c : snapshot_)
-    if (c->started_ && c->inEnabledState_) c->LateUpdate();
+  Walk(lateUpdaters_, [](Component* c) { c->LateUpdate(); });
 }
 
 void World::SendApplicationPause(bool paused) {
-  snapshot_.assign(behaviours_.begin(), behaviours_.end());
-  for (Component* c : snapshot_)
-    if (c->isActiveAndEnabled()) c->OnApplicationPause(paused);
+  const size_t n = behaviours_.slots();
+  for (size_t i = 0; i < n; ++i)
+    if (Component* c = behaviours_[i]; c && c->isActiveAndEnabled()) c->OnApplicationPause(paused);
 }
 
 void World::SendApplicationFocus(bool focused) {
-  snapshot_.assign(behaviours_.begin(), behaviours_.end());
-  for (Component* c : snapshot_)
-    if (c->isActiveAndEnabled()) c->OnApplicationFocus(focused);
+  const size_t n = behaviours_.slots();
+  for (size_t i = 0; i < n; ++i)
+    if (Component* c = behaviours_[i]; c && c->isActiveAndEnabled()) c->OnApplicationFocus(focused);
 }
 
 // ---- routines ----
@@ -405,8 +423,8 @@ void World::EndFrame() {
     invokes_.erase(
         std::remove_if(invokes_.begin(), invokes_.end(), [](const InvokeEntry& e) { return e.cancelled || e.owner->destroyed_; }),
         invokes_.end());
-    for (std::vector<Component*>* list : {&behaviours_, &startQueue_, &fixedUpdaters_, &updaters_, &lateUpdaters_})
-      std::erase_if(*list, [](const Component* c) { return c->destroyed_; });
+    // Destroyed components left the frame's lists when they died; what is left costs what died, not what lives.
+    std::erase_if(startQueue_, [](const Component* c) { return c->destroyed_; });
     // Destroyed components on surviving objects, before dead objects (which may be among them) are freed.
     for (GameObject* o : componentOwners_)
       if (o->alive())
@@ -414,8 +432,10 @@ void World::EndFrame() {
                                              [](const std::unique_ptr<Component>& c) { return c->destroyed_; }),
                              o->components_.end());
     componentOwners_.clear();
-    objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](const std::unique_ptr<GameObject>& o) { return !o->alive(); }),
-                   objects_.end());
+    for (uint64_t serial : deadObjects_) objects_.Take(serial);  // frees it, children first
+    deadObjects_.clear();
+    objects_.CloseUpHoles();
+    for (OrderedList<Component*>* list : {&behaviours_, &fixedUpdaters_, &updaters_, &lateUpdaters_}) list->CloseUpHoles();
     needsCompaction_ = false;
   }
 }

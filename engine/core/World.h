@@ -10,6 +10,7 @@
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainThreadQueue.h"
+#include "engine/core/OrderedList.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/Random.h"
 #include "engine/core/Routine.h"
@@ -23,7 +24,7 @@ class KeyValueStore;
 // Owns every object of the running game and services the frame phases that the Engine calls in order:
 //   BeginFrame -> (TakeFixedStep, RunFixedUpdate, physics)* -> RunUpdate -> RunRoutines
 //   -> RunLateUpdate -> [render] -> RunEndOfFrame -> EndFrame (destroys, scene load).
-// Updates walk a snapshot: what is created mid-frame first updates next frame.
+// Updates walk the lists as they stood when the walk began: what is created mid-frame first updates next frame.
 class World {
  public:
   explicit World(uint32_t seed = 1);
@@ -53,8 +54,8 @@ class World {
   std::vector<GameObject*> FindGameObjectsWithTag(const std::string& tag) const;
   template <class T>
   T* FindObjectOfType(bool includeInactive = false) const {
-    for (const auto& o : objects_)
-      if (!o->destroyed_ && (includeInactive || o->activeInHierarchy_))
+    for (const auto& e : objects_)
+      if (const GameObject* o = e.item.get(); o && !o->destroyed_ && (includeInactive || o->activeInHierarchy_))
         if (T* t = o->GetComponent<T>()) return t;
     return nullptr;
   }
@@ -68,11 +69,12 @@ class World {
   template <class T>
   void FindObjectsOfType(std::vector<T*>& out, bool includeInactive = false) const {
     out.clear();
-    for (const auto& o : objects_)
-      if (!o->destroyed_ && (includeInactive || o->activeInHierarchy_)) o->GetComponents(out);
+    for (const auto& e : objects_)
+      if (const GameObject* o = e.item.get(); o && !o->destroyed_ && (includeInactive || o->activeInHierarchy_))
+        o->GetComponents(out);
   }
   std::vector<GameObject*> RootObjects() const;
-  size_t objectCount() const { return objects_.size(); }
+  size_t objectCount() const { return objects_.count(); }
 
   // Inside a build scope Awake/OnEnable wait until the outermost scope ends.
   void BeginBuild() { ++buildDepth_; }
@@ -139,24 +141,29 @@ class World {
   void EnableComponent(Component* c);
   void DisableComponent(Component* c);
   void Register(Component* c);
+  void Unregister(const Component* c);  // out of the frame's lists, once destroyed
   void Schedule(RoutineEntry& e);
   void Resume(size_t index);
   void SweepRoutines();
   void DestroyNow(GameObject* o);
   void DestroyComponentNow(Component* c);
   void LoadPendingScene();
+  template <class Call>
+  void Walk(const OrderedList<Component*>& list, Call call);
 
   KeyValueStore* prefs_ = nullptr;
-  std::vector<std::unique_ptr<GameObject>> objects_;
-  std::vector<Component*> behaviours_;  // every live component, in registration order
-  // Subsets of behaviours_, in the same order: not started yet, and those whose class has the hook.
+  // Every object in creation order, under its creation number; freed at the end of the frame it died in.
+  OrderedList<std::unique_ptr<GameObject>> objects_;
+  std::vector<uint64_t> deadObjects_;   // creation numbers of objects destroyed since the last compaction
+  uint64_t created_ = 0;                // objects created so far
+  OrderedList<Component*> behaviours_;  // every live component, in registration order (the key)
+  // Subsets of behaviours_: not started yet, and in the same order those whose class has the hook.
   std::vector<Component*> startQueue_;  // enabled and not yet started
   std::vector<Component*> starting_;
   uint64_t registered_ = 0;             // components added so far: their start order
-  std::vector<Component*> fixedUpdaters_;
-  std::vector<Component*> updaters_;
-  std::vector<Component*> lateUpdaters_;
-  std::vector<Component*> snapshot_;
+  OrderedList<Component*> fixedUpdaters_;
+  OrderedList<Component*> updaters_;
+  OrderedList<Component*> lateUpdaters_;
   std::vector<GameObject*> destroyQueue_;
   std::vector<Component*> componentDestroyQueue_;
   std::vector<GameObject*> componentOwners_;  // objects that lost a component since the last compaction

@@ -1,4 +1,8 @@
 #pragma once
+#include <chrono>
+#include <mutex>
+#include <string>
+
 #include "engine/io/Clock.h"
 
 namespace eng {
@@ -11,6 +15,17 @@ class SystemClock final : public Clock {
 
   double UnixNow() const override;
   std::optional<LocalDateTime> ToLocal(double unixSeconds) const override;
+
+ private:
+  // Reads the zone again when TZ has changed, or a second after it was last read (the system's zone file
+  // may change under a running game); reading it means a look at the zone file, too slow for every frame.
+  void FollowZone() const;
+
+  mutable std::mutex zoneMutex_;
+  mutable bool zoneRead_ = false;
+  mutable bool tzSet_ = false;
+  mutable std::string tz_;  // TZ when the zone was last read
+  mutable std::chrono::steady_clock::time_point zoneReadAt_{};
 };
 
 }  // namespace eng

@@ -51,6 +51,7 @@ class BoxCollider : public Component {
   }
 
   uint32_t serial_ = 0;  // registration number, 0 while not taking part
+  size_t index_ = 0;     // its entry in the physics world's list while taking part
 };
 
 }  // namespace eng

@@ -79,6 +79,7 @@ void PhysicsWorld::Add(BoxCollider* c) {
   if (!c || c->serial_ != 0) return;
   c->serial_ = ++nextSerial_;
   if (c->serial_ == 0) c->serial_ = ++nextSerial_;  // 0 means "not taking part"
+  c->index_ = colliders_.size();
   colliders_.push_back(Entry{c, glm::vec3(0.0f), false});
   ++colliderSetVersion_;
 }
@@ -87,9 +88,10 @@ void PhysicsWorld::Remove(BoxCollider* c) {
   if (!c || c->serial_ == 0) return;
   c->serial_ = 0;
   ++colliderSetVersion_;
-  colliders_.erase(
-      std::remove_if(colliders_.begin(), colliders_.end(), [c](const Entry& e) { return e.collider == c; }),
-      colliders_.end());
+  // Its entry is emptied here and the list closed up before the next step, so taking a whole track
+  // down costs once per collider, not once per collider per collider.
+  colliders_[c->index_].collider = nullptr;
+  ++removed_;
   // Forget its contacts: enabled again while overlapping, it raises enter again.
   pairs_.erase(std::remove_if(pairs_.begin(), pairs_.end(), [c](const Pair& p) { return p.a == c || p.b == c; }),
                pairs_.end());
@@ -152,6 +154,7 @@ void PhysicsWorld::Step(float dt) {
   if (stepping_ || dt <= 0.0f) return;
   stepping_ = true;
   ++stamp_;
+  CloseUpRemoved();
 
   for (Body& b : bodies_) {
     b.body->stepStart = b.body->transform().position();
@@ -165,7 +168,7 @@ void PhysicsWorld::Step(float dt) {
     Entry& e = colliders_[i];
     const BoxCollider* c = e.collider;
     Slot& s = slots_[i];
-    s.owner = c->enabled() && c->gameObject()->activeInHierarchy() ? Measure(*c, s) : kSkip;
+    s.owner = c && c->enabled() && c->gameObject()->activeInHierarchy() ? Measure(*c, s) : kSkip;
     if (s.owner == kSkip) {
       e.hasLastCenter = false;
       continue;
@@ -207,6 +210,18 @@ void PhysicsWorld::Step(float dt) {
   // Handlers may disable colliders, deactivate or destroy objects: each event checks again.
   for (size_t i = 0; i < events_.size(); ++i) Deliver(events_[i]);
   stepping_ = false;
+}
+
+void PhysicsWorld::CloseUpRemoved() {
+  if (removed_ == 0) return;
+  size_t kept = 0;
+  for (Entry& e : colliders_)
+    if (e.collider) {
+      e.collider->index_ = kept;
+      colliders_[kept++] = e;
+    }
+  colliders_.resize(kept);
+  removed_ = 0;
 }
 
 void PhysicsWorld::TestPair(int bodyIndex, int selfSlot, int otherSlot) {

@@ -43,7 +43,7 @@ class PhysicsWorld {
   void Add(Rigidbody* b);
   void Remove(Rigidbody* b);
 
-  size_t colliderCount() const { return colliders_.size(); }
+  size_t colliderCount() const { return colliders_.size() - removed_; }
   // Changes whenever a collider joins or leaves, so a caller may keep what it found among them until then.
   uint64_t colliderSetVersion() const { return colliderSetVersion_; }
   size_t bodyCount() const { return bodies_.size(); }
@@ -93,8 +93,10 @@ class PhysicsWorld {
   bool TouchedBefore(const BoxCollider* a, const BoxCollider* b);
   void Deliver(const Event& e);
   bool StillTakesPart(const BoxCollider* c, uint32_t serial) const;
+  void CloseUpRemoved();  // drops the entries Remove emptied, keeping the order
 
   std::vector<Entry> colliders_;  // registration order; kept here, not in the components, to stay cache-friendly
+  size_t removed_ = 0;            // entries of colliders_ emptied by Remove since the last step
   std::vector<Body> bodies_;             // registration order
   std::vector<Slot> slots_;              // parallel to colliders_ during a step
   std::vector<Pair> pairs_;

@@ -1,9 +1,13 @@
 #include "game/run/Coin.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <limits>
 
 #include "engine/core/World.h"
 #include "game/run/GameManager.h"
+#include "game/run/Land.h"
 #include "game/run/PoolingManager.h"
 #include "game/runner/Norrik.h"
 
@@ -12,6 +16,17 @@ namespace game {
 namespace {
 float Clamp01(float v) {
   return std::clamp(v, 0.0f, 1.0f);
+}
+
+// One frame's spin, the same for every collectible: worked out once for each frame time.
+const glm::quat& SpinFor(float dt) {
+  thread_local std::uint32_t lastBits = std::bit_cast<std::uint32_t>(std::numeric_limits<float>::quiet_NaN());
+  thread_local glm::quat spin = eng::EulerToQuat({0.0f, 0.0f, 0.0f});
+  if (std::bit_cast<std::uint32_t>(dt) != lastBits) {
+    lastBits = std::bit_cast<std::uint32_t>(dt);
+    spin = eng::EulerToQuat({0.0f, Coin::kSpinSpeed * dt, 0.0f});
+  }
+  return spin;
 }
 }  // namespace
 
@@ -52,9 +67,10 @@ void Coin::Collect() {
 
 void Coin::Update() {
   const float dt = world().time.deltaTime;
-  if (eng::GameObject* m = mundo_.get()) m->transform.Rotate({0.0f, kSpinSpeed * dt, 0.0f});
+  // As Rotate about the own y axis, with the turn shared by every collectible this frame.
+  if (eng::GameObject* m = mundo_.get()) m->transform.localRotation = m->transform.localRotation * SpinFor(dt);
   if (eng::BoxCollider* box = boxCollider.get())
-    if (!box->enabled() && transform().position().z < kColliderDepth) box->SetEnabled(true);
+    if (!box->enabled() && WorldZ() < kColliderDepth) box->SetEnabled(true);
   eng::Transform& t = transform();
   if (destroyed) {
     passedTime += dt;
@@ -64,6 +80,14 @@ void Coin::Update() {
     const float rate = std::max(2.0f, GameManager::speed / RunnerConstants::BaseSpeed * 2.0f);
     t.localScale = glm::mix(startingScale, targetScale, Clamp01((world().time.time - animStartTime) * rate));
   }
+}
+
+float Coin::WorldZ() {
+  eng::Transform& t = transform();
+  Land* piece = t.parent() ? t.parent()->gameObject()->GetComponent<Land>() : nullptr;
+  if (!piece) return t.position().z;
+  // As Transform::position, with the piece's world matrix shared by everything it carries.
+  return glm::vec3(piece->WorldMatrix() * glm::vec4(t.localPosition, 1.0f)).z;
 }
 
 void Coin::OnDisable() {

@@ -39,6 +39,7 @@ class Coin : public eng::Component {
   void OnDisable() override;
 
  private:
+  float WorldZ();  // transform().position().z
   eng::Handle<eng::GameObject> mundo_;
 };
 

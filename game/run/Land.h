@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
 #include "engine/physics/BoxCollider.h"
+#include "game/run/WorldMatrixCache.h"
 
 namespace game {
 
@@ -28,6 +29,8 @@ class Land : public eng::Component {
 
   // Moves the piece by one frame's step and re-applies the transparency of its see-through parts.
   void Refresh();
+  // transform().LocalToWorld(), kept until the piece or its parents move (the collectibles on it ask each frame).
+  const glm::mat4& WorldMatrix() { return worldMatrix_.Get(transform()); }
 
   void Awake() override;
   void Start() override;
@@ -42,6 +45,7 @@ class Land : public eng::Component {
   // Scratch lists of the recycling walk, kept to avoid allocating each time a piece passes.
   std::vector<Coin*> gems_, coins_, hearts_;
   std::vector<eng::GameObject*> doomed_;
+  WorldMatrixCache worldMatrix_;
 };
 
 }  // namespace game

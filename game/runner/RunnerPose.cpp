@@ -205,16 +205,25 @@ void RunnerPose::Apply() {
     bones_[b]->SetLocalEulerAngles(angles);
     local[b] = bones_[b]->LocalMatrix();
   }
-  // Each mesh part takes its bone's pose in the model's space (the rig sits at the model origin).
+  // Each mesh part takes its bone's pose in the model's space (the rig sits at the model origin), worked out
+  // once per bone for all the parts it carries.
   const glm::mat4 rig = rigRoot_ ? rigRoot_->transform.LocalMatrix() : glm::mat4(1.0f);
+  struct Pose {
+    glm::vec3 position;
+    glm::quat rotation;
+  };
+  std::array<Pose, BoneCount> poses;
+  for (int bone = 0; bone < BoneCount; ++bone) {
+    glm::mat4 m = rig;
+    for (int b : Chain(Bone(bone)))
+      if (b != kNoBone && bones_[b]) m = m * local[b];
+    poses[bone] = {glm::vec3(m[3]), glm::normalize(glm::quat_cast(glm::mat3(m)))};
+  }
   for (const PartLink& link : parts_) {
     eng::GameObject* part = link.part.get();
     if (!part) continue;
-    glm::mat4 m = rig;
-    for (int b : Chain(link.bone))
-      if (b != kNoBone && bones_[b]) m = m * local[b];
-    part->transform.localPosition = glm::vec3(m[3]);
-    part->transform.localRotation = glm::normalize(glm::quat_cast(glm::mat3(m)));
+    part->transform.localPosition = poses[link.bone].position;
+    part->transform.localRotation = poses[link.bone].rotation;
   }
 }
 

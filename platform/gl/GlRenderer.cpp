@@ -16,6 +16,9 @@ namespace plat {
 namespace {
 
 // Lighting and fog are per vertex: the art is low-poly flat colour, and llvmpipe pays per fragment.
+// Untextured meshes get their fogged colour whole from the vertex stage: a face's lit colour is the
+// same at its three corners, so mixing the fog in before interpolating gives the same picture, and the
+// fragment stage only writes what it is handed.
 const char* kSceneVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -28,42 +31,52 @@ uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform vec2 uFog;   // start, 1 / (end - start)
+uniform vec3 uFogColor;
 uniform vec2 uBend;  // x and y offset per unit of depth squared
-out vec4 vColor;
+out vec4 vColor;  // premultiplied; fogged already unless textured
+#ifdef TEXTURED
 out float vFog;
 out vec2 vUv;
+#endif
 void main() {
   mat4 model = mat4(uItem[0], uItem[1], uItem[2], uItem[3]);
   vec4 viewPos = uView * (model * vec4(aPosition, 1.0));
-  vFog = clamp((length(viewPos.xyz) - uFog.x) * uFog.y, 0.0, 1.0);
+  float fog = clamp((length(viewPos.xyz) - uFog.x) * uFog.y, 0.0, 1.0);
   float depth = max(-viewPos.z, 0.0);
   viewPos.xy += uBend * (depth * depth);
   gl_Position = uProjection * viewPos;
   vec3 n = normalize(mat3(uItem[4].xyz, uItem[5].xyz, uItem[6].xyz) * aNormal);
   vec3 light = uAmbient + uLightColor * max(dot(n, uToLight), 0.0);
   light = mix(light, vec3(1.0), uItem[8].x);
-  vColor = aColor * uItem[7] * vec4(light, 1.0);
+  vec4 c = aColor * uItem[7] * vec4(light, 1.0);
+  c.rgb *= c.a;  // premultiplied, like the textures
+#ifdef TEXTURED
+  vColor = c;
+  vFog = fog;
   vUv = aUv;
+#else
+  vColor = vec4(mix(c.rgb, uFogColor * c.a, fog), c.a);
+#endif
 }
 )";
 
 const char* kSceneFragment = R"(
 precision mediump float;
 in vec4 vColor;
+#ifdef TEXTURED
 in float vFog;
 in vec2 vUv;
-uniform vec3 uFogColor;
-#ifdef TEXTURED
+uniform highp vec3 uFogColor;  // shared with the vertex stage, so at its precision
 uniform sampler2D uTexture;
 #endif
 layout(location = 0) out vec4 oColor;
 void main() {
-  vec4 c = vec4(vColor.rgb * vColor.a, vColor.a);  // premultiplied, like the textures
 #ifdef TEXTURED
-  c *= texture(uTexture, vUv);
+  vec4 c = vColor * texture(uTexture, vUv);
+  oColor = vec4(mix(c.rgb, uFogColor * c.a, vFog), c.a);
+#else
+  oColor = vColor;
 #endif
-  c.rgb = mix(c.rgb, uFogColor * c.a, vFog);
-  oColor = c;
 }
 )";
 
@@ -73,54 +86,83 @@ layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in vec2 aLocal;
 layout(location = 4) in vec4 aShape;
-layout(location = 5) in float aMode;
 uniform vec2 uScreen;
 out vec2 vUv;
 out vec4 vColor;
+#ifndef GLYPH
 out vec2 vLocal;
 flat out vec4 vShape;
-flat out float vMode;
+#endif
 void main() {
   gl_Position = vec4(aPosition.x / uScreen.x * 2.0 - 1.0, 1.0 - aPosition.y / uScreen.y * 2.0, 0.0, 1.0);
   vUv = aUv;
   vColor = aColor;
+#ifndef GLYPH
   vLocal = aLocal;
   vShape = aShape;
-  vMode = aMode;
+#endif
 }
 )";
 
-// Shapes are cut in the fragment stage: a signed-distance rounded box for every image, and for dials
-// the clockwise pie from 12 o'clock by angle; both anti-aliased over about a pixel.
+// One shader per batch mode (PICTURE, GLYPH or neither for plain fills), so a fragment pays only for
+// what its mode needs: a software GL runs every branch of a shader, and the texture fetch is the dear part.
+// Images are cut in the fragment stage: a signed-distance rounded box, and for dials the clockwise pie
+// from 12 o'clock by angle; both anti-aliased over about a pixel.
 const char* kUiFragment = R"(
 precision highp float;
-uniform sampler2D uTexture;
 in vec2 vUv;
 in vec4 vColor;
+#ifdef GLYPH
+uniform sampler2D uTexture;
+#else
 in vec2 vLocal;
 flat in vec4 vShape;  // half width, half height, corner radius, radial fill (2: none)
-flat in float vMode;  // 0 plain, 1 picture, 2 glyph
+#endif
+#ifdef PICTURE
+uniform sampler2D uTexture;
+#endif
 layout(location = 0) out vec4 oColor;
 void main() {
-  vec4 texel = vec4(1.0);
-  float coverage;
-  if (vMode > 1.5) {
-    coverage = texture(uTexture, vUv).r;
-  } else {
-    if (vMode > 0.5) texel = texture(uTexture, vUv);
-    vec2 q = abs(vLocal) - vShape.xy + vShape.z;
-    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vShape.z;
-    coverage = clamp(0.5 - d, 0.0, 1.0);
-    if (vShape.w < 1.5) {
-      float r = length(vLocal);
-      float a = r > 0.0 ? atan(vLocal.x, -vLocal.y) : 0.0;
-      if (a < 0.0) a += 6.2831853;
-      float end = vShape.w * 6.2831853;
-      coverage *= clamp((end - a) * r + 0.5, 0.0, 1.0) * clamp(a * r + 0.5, 0.0, 1.0);
-    }
+#ifdef GLYPH
+  float coverage = texture(uTexture, vUv).r;
+  oColor = vec4(vColor.rgb, 1.0) * (vColor.a * coverage);
+#else
+  vec2 q = abs(vLocal) - vShape.xy + vShape.z;
+  float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vShape.z;
+  float coverage = clamp(0.5 - d, 0.0, 1.0);
+  if (vShape.w < 1.5) {
+    float r = length(vLocal);
+    float a = r > 0.0 ? atan(vLocal.x, -vLocal.y) : 0.0;
+    if (a < 0.0) a += 6.2831853;
+    float end = vShape.w * 6.2831853;
+    coverage *= clamp((end - a) * r + 0.5, 0.0, 1.0) * clamp(a * r + 0.5, 0.0, 1.0);
   }
+#ifdef PICTURE
+  vec4 texel = texture(uTexture, vUv);
   oColor = vec4(texel.rgb * vColor.rgb, texel.a) * (vColor.a * coverage);
+#else
+  oColor = vec4(vColor.rgb, 1.0) * (vColor.a * coverage);
+#endif
+#endif
 }
+)";
+
+// The smaller 3D pass stretched over the window: one bilinear fetch per pixel from a single-level texture,
+// no blending, no depth. On llvmpipe this costs about two thirds of a glBlitFramebuffer doing the same.
+const char* kStretchVertex = R"(
+layout(location = 0) in vec2 aPosition;
+out vec2 vUv;
+void main() {
+  vUv = aPosition * 0.5 + 0.5;
+  gl_Position = vec4(aPosition, 0.0, 1.0);
+}
+)";
+const char* kStretchFragment = R"(
+precision mediump float;
+uniform sampler2D uTexture;
+in vec2 vUv;
+layout(location = 0) out vec4 oColor;
+void main() { oColor = texture(uTexture, vUv); }
 )";
 
 // Overdraw count: every fragment that passes the depth test adds one step of red.
@@ -130,9 +172,9 @@ layout(location = 0) out vec4 oColor;
 void main() { oColor = vec4(1.0 / 255.0, 0.0, 0.0, 1.0 / 255.0); }
 )";
 
-std::string WithHeader(const char* body, bool textured) {
+std::string WithHeader(const char* body, const char* define = nullptr) {
   std::string s = "#version 300 es\n";
-  if (textured) s += "#define TEXTURED\n";
+  if (define) s = s + "#define " + define + "\n";
   return s + body;
 }
 
@@ -169,7 +211,8 @@ bool GlRenderer::Init(const Options& options, std::string* error) {
     std::string err;
     SceneProgram& p = scene_[v];
     const char* fragment = v == kCountVariant ? kCountFragment : kSceneFragment;
-    p.program = GlProgram::Create(WithHeader(kSceneVertex, v == 1), WithHeader(fragment, v == 1), &err);
+    const char* define = v == 1 ? "TEXTURED" : nullptr;
+    p.program = GlProgram::Create(WithHeader(kSceneVertex, define), WithHeader(fragment, define), &err);
     if (!p.program) {
       if (error) *error = "scene shader: " + err;
       return false;
@@ -186,15 +229,44 @@ bool GlRenderer::Init(const Options& options, std::string* error) {
     glUseProgram(p.program->Id());
     glUniform1i(p.program->Uniform("uTexture"), 0);
   }
-  std::string err;
-  ui_ = GlProgram::Create(WithHeader(kUiVertex, false), WithHeader(kUiFragment, false), &err);
-  if (!ui_) {
-    if (error) *error = "UI shader: " + err;
-    return false;
+  static constexpr const char* kUiDefines[kUiModes] = {nullptr, "PICTURE", "GLYPH"};  // by batch mode
+  for (int m = 0; m < kUiModes; ++m) {
+    std::string err;
+    UiProgram& p = ui_[m];
+    p.program = GlProgram::Create(WithHeader(kUiVertex, kUiDefines[m]), WithHeader(kUiFragment, kUiDefines[m]), &err);
+    if (!p.program) {
+      if (error) *error = "UI shader: " + err;
+      return false;
+    }
+    p.screen = p.program->Uniform("uScreen");
+    glUseProgram(p.program->Id());
+    if (m != UiBatchBuilder::kSolid) glUniform1i(p.program->Uniform("uTexture"), 0);
   }
-  uiScreen_ = ui_->Uniform("uScreen");
-  glUseProgram(ui_->Id());
-  glUniform1i(ui_->Uniform("uTexture"), 0);
+
+  {
+    std::string err;
+    stretch_ = GlProgram::Create(WithHeader(kStretchVertex), WithHeader(kStretchFragment), &err);
+    if (!stretch_) {
+      if (error) *error = "stretch shader: " + err;
+      return false;
+    }
+    glUseProgram(stretch_->Id());
+    glUniform1i(stretch_->Uniform("uTexture"), 0);
+    const float corners[8] = {-1, -1, 1, -1, -1, 1, 1, 1};
+    glGenVertexArrays(1, &stretchVao_);
+    glGenBuffers(1, &stretchVbo_);
+    glBindVertexArray(stretchVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, stretchVbo_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glBindVertexArray(0);
+    glGenSamplers(1, &stretchSampler_);
+    glSamplerParameteri(stretchSampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glSamplerParameteri(stretchSampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glSamplerParameteri(stretchSampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(stretchSampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  }
 
   uiSampler_ = MakeSampler(GL_CLAMP_TO_EDGE);
   sceneSampler_ = MakeSampler(GL_REPEAT);
@@ -233,7 +305,6 @@ bool GlRenderer::Init(const Options& options, std::string* error) {
   attrib(2, 4, offsetof(V, r));
   attrib(3, 2, offsetof(V, lx));
   attrib(4, 4, offsetof(V, halfW));
-  attrib(5, 1, offsetof(V, mode));
   glBindVertexArray(0);
   prepared_.reserve(512);
   return true;
@@ -251,10 +322,12 @@ GlRenderer::~GlRenderer() {
   if (fontTexture_) glDeleteTextures(1, &fontTexture_);
   if (uiSampler_) glDeleteSamplers(1, &uiSampler_);
   if (sceneSampler_) glDeleteSamplers(1, &sceneSampler_);
-  if (sceneFbo_) {
-    glDeleteFramebuffers(1, &sceneFbo_);
-    glDeleteRenderbuffers(2, sceneRenderbuffers_);
-  }
+  if (sceneFbo_) glDeleteFramebuffers(1, &sceneFbo_);
+  if (sceneColor_) glDeleteTextures(1, &sceneColor_);
+  if (sceneDepth_) glDeleteRenderbuffers(1, &sceneDepth_);
+  if (stretchVao_) glDeleteVertexArrays(1, &stretchVao_);
+  if (stretchVbo_) glDeleteBuffers(1, &stretchVbo_);
+  if (stretchSampler_) glDeleteSamplers(1, &stretchSampler_);
 }
 
 void GlRenderer::Log(const std::string& line) {
@@ -352,17 +425,39 @@ void GlRenderer::EnsureSceneTarget(glm::ivec2 size) {
   if (sceneFbo_ && sceneTargetSize_ == size) return;
   if (!sceneFbo_) {
     glGenFramebuffers(1, &sceneFbo_);
-    glGenRenderbuffers(2, sceneRenderbuffers_);
+    glGenTextures(1, &sceneColor_);
+    glGenRenderbuffers(1, &sceneDepth_);
   }
-  glBindRenderbuffer(GL_RENDERBUFFER, sceneRenderbuffers_[0]);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size.x, size.y);
-  glBindRenderbuffer(GL_RENDERBUFFER, sceneRenderbuffers_[1]);
+  glBindTexture(GL_TEXTURE_2D, sceneColor_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);
   glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.x, size.y);
   glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneRenderbuffers_[0]);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneRenderbuffers_[1]);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColor_, 0);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth_);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   sceneTargetSize_ = size;
+}
+
+void GlRenderer::StretchScene(int width, int height) {
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, width, height);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glDepthMask(GL_FALSE);
+  glUseProgram(stretch_->Id());
+  currentVariant_ = -1;
+  glActiveTexture(GL_TEXTURE0);
+  glBindSampler(0, stretchSampler_);
+  glBindTexture(GL_TEXTURE_2D, sceneColor_);
+  glBindVertexArray(stretchVao_);
+  glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  glBindVertexArray(0);
+  glDepthMask(GL_TRUE);
+  ++drawCalls_;
 }
 
 void GlRenderer::Clear(const eng::RenderFrame& frame, int width, int height) {
@@ -379,6 +474,15 @@ void GlRenderer::Render(const eng::RenderFrame& frame, int width, int height) {
   BeginFrame();
   if (width <= 0 || height <= 0) return;
   const auto start = std::chrono::steady_clock::now();
+  auto mark = start;
+  const auto lap = [&](double& into) {
+    if (!passTiming_) return;
+    glFinish();
+    const auto now = std::chrono::steady_clock::now();
+    into = std::chrono::duration<double, std::milli>(now - mark).count();
+    mark = now;
+  };
+  passTimes_ = {};
 
   // Below scale 1 the 3D pass goes to a smaller target that is stretched over the window; the UI is
   // always drawn at the window's own resolution, so text stays sharp.
@@ -388,17 +492,19 @@ void GlRenderer::Render(const eng::RenderFrame& frame, int width, int height) {
     EnsureSceneTarget(scene);
     glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
     Clear(frame, scene.x, scene.y);
+    lap(passTimes_.clear);
     RenderScene(frame, scene.x, scene.y, Count::None);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, scene.x, scene.y, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, width, height);
+    lap(passTimes_.scene);
+    StretchScene(width, height);
+    lap(passTimes_.upscale);
   } else {
     Clear(frame, width, height);
+    lap(passTimes_.clear);
     if (frame.has3d) RenderScene(frame, width, height, Count::None);
+    lap(passTimes_.scene);
   }
   if (!frame.ui.empty()) RenderUi(frame, width, height);
+  lap(passTimes_.ui);
 
   glBindVertexArray(0);
   if (frame_ % 60 == 0) EvictMeshes();
@@ -597,13 +703,12 @@ void GlRenderer::RenderUi(const eng::RenderFrame& frame, int width, int height) 
   glDepthMask(GL_FALSE);
   glEnable(GL_BLEND);
   glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glUseProgram(ui_->Id());
   currentVariant_ = -1;
-  glUniform2f(uiScreen_, float(width), float(height));
   glActiveTexture(GL_TEXTURE0);
   glBindSampler(0, uiSampler_);
 
   GLuint boundTexture = ~0u;
+  int boundMode = -1;
   bool scissorOn = false;
   for (const UiBatchBuilder::Batch& b : uiBuilder_.Batches()) {
     if (b.quadCount == 0) continue;
@@ -614,6 +719,15 @@ void GlRenderer::RenderUi(const eng::RenderFrame& frame, int width, int height) 
     } else if (scissorOn) {
       glDisable(GL_SCISSOR_TEST);
       scissorOn = false;
+    }
+    if (b.mode != boundMode) {
+      UiProgram& p = ui_[b.mode];
+      glUseProgram(p.program->Id());
+      if (p.width != width || p.height != height) {
+        glUniform2f(p.screen, float(width), float(height));
+        p.width = width, p.height = height;
+      }
+      boundMode = b.mode;
     }
     if (b.texture && b.texture != boundTexture) {
       glBindTexture(GL_TEXTURE_2D, b.texture);

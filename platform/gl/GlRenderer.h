@@ -57,6 +57,13 @@ class GlRenderer : public eng::Renderer {
   };
   Overdraw MeasureOverdraw(const eng::RenderFrame& frame, int width, int height);
 
+  // Off by default: waits for the GL after each pass so its cost can be read (milliseconds).
+  struct PassTimes {
+    double clear = 0.0, scene = 0.0, upscale = 0.0, ui = 0.0;
+  };
+  void SetPassTiming(bool on) { passTiming_ = on; }
+  const PassTimes& PassTimesLastFrame() const { return passTimes_; }
+
   static constexpr uint64_t kMeshEvictFrames = 300;  // a mesh unused this long leaves the GPU
 
  private:
@@ -87,6 +94,7 @@ class GlRenderer : public eng::Renderer {
   void Clear(const eng::RenderFrame& frame, int width, int height);
   glm::ivec2 SceneSize(int width, int height) const;
   void EnsureSceneTarget(glm::ivec2 size);
+  void StretchScene(int width, int height);
   enum class Count { None, Shaded, Rasterized };
   void RenderScene(const eng::RenderFrame& frame, int width, int height, Count count);
   double CountFragments(const eng::RenderFrame& frame, int width, int height, Count count);
@@ -110,15 +118,24 @@ class GlRenderer : public eng::Renderer {
   float renderScale_ = 1.0f;
   std::unique_ptr<RenderScaleGovernor> governor_;  // set while the scale is automatic
   GLuint sceneFbo_ = 0;
-  GLuint sceneRenderbuffers_[2] = {0, 0};  // colour, depth
+  GLuint sceneColor_ = 0;  // texture the smaller 3D pass is drawn into
+  GLuint sceneDepth_ = 0;  // renderbuffer
+  std::unique_ptr<GlProgram> stretch_;  // draws the scene texture over the window
+  GLuint stretchVao_ = 0, stretchVbo_ = 0;
+  GLuint stretchSampler_ = 0;
   glm::ivec2 sceneTargetSize_{0, 0};
   bool cullBackFaces_ = false;
   std::unordered_map<uint64_t, GpuMesh> meshes_;
   std::unordered_set<uint64_t> brokenLogged_;
   std::vector<Prepared> prepared_;
 
-  std::unique_ptr<GlProgram> ui_;
-  GLint uiScreen_ = -1;
+  struct UiProgram {
+    std::unique_ptr<GlProgram> program;
+    GLint screen = -1;
+    int width = 0, height = 0;  // the screen size last handed to it
+  };
+  static constexpr int kUiModes = 3;
+  UiProgram ui_[kUiModes];  // by UiBatchBuilder::Mode
   GLuint uiVao_ = 0, uiVbo_ = 0, uiIbo_ = 0;
   size_t uiQuadCapacity_ = 0;  // quads the index buffer covers
   UiBatchBuilder uiBuilder_;
@@ -126,6 +143,8 @@ class GlRenderer : public eng::Renderer {
 
   uint64_t frame_ = 0;
   int drawCalls_ = 0;
+  bool passTiming_ = false;
+  PassTimes passTimes_;
 };
 
 }  // namespace plat

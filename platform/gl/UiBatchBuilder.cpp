@@ -21,27 +21,24 @@ bool UiBatchBuilder::Scissor(const eng::UiClip& clip, glm::ivec4& box) const {
   return true;
 }
 
-void UiBatchBuilder::Use(uint32_t texture, bool clipped, const glm::ivec4& box) {
+void UiBatchBuilder::Use(Mode mode, uint32_t texture, bool clipped, const glm::ivec4& box) {
   const uint32_t quad = uint32_t(QuadCount());
   if (!batches_.empty()) {
     Batch& b = batches_.back();
     const bool sameClip = b.clipped == clipped && (!clipped || b.scissor == box);
-    const bool textureFits = texture == 0 || b.texture == 0 || b.texture == texture;
-    if (sameClip && textureFits) {
-      if (texture) b.texture = texture;
-      return;
-    }
+    if (sameClip && b.mode == mode && b.texture == texture) return;
     if (b.quadCount == 0) batches_.pop_back();
   }
   Batch b;
   b.firstQuad = quad;
+  b.mode = mode;
   b.texture = texture;
   b.clipped = clipped;
   b.scissor = box;
   batches_.push_back(b);
 }
 
-void UiBatchBuilder::AddImage(const eng::UiImage& im, bool textured) {
+void UiBatchBuilder::AddImage(const eng::UiImage& im) {
   const float hw = im.rect.z * 0.5f, hh = im.rect.w * 0.5f;
   const float cx = im.rect.x + hw, cy = im.rect.y + hh;
   const float fill = im.radial && im.radialFill < 1.0f ? std::max(im.radialFill, 0.0f) : 2.0f;
@@ -62,7 +59,6 @@ void UiBatchBuilder::AddImage(const eng::UiImage& im, bool textured) {
     v.halfW = hw, v.halfH = hh;
     v.radius = radius;
     v.fill = fill;
-    v.mode = textured ? kPicture : kSolid;
     vertices_.push_back(v);
   }
   ++batches_.back().quadCount;
@@ -82,7 +78,6 @@ void UiBatchBuilder::AddText(const eng::UiText& t, const FontAtlas& atlas) {
       v.x = xs[i], v.y = ys[i], v.u = us[i], v.v = vs[i];
       v.r = t.color.x, v.g = t.color.y, v.b = t.color.z, v.a = t.color.w;
       v.fill = 2.0f;
-      v.mode = kGlyph;
       vertices_.push_back(v);
     }
   }
@@ -103,15 +98,15 @@ void UiBatchBuilder::Build(const std::vector<eng::UiCommand>& commands, int widt
     if (isText) {
       const eng::UiText& t = cmd.text;
       if (!atlas || !atlas->Ok() || t.text.empty() || t.color.w <= 0.0f) continue;
-      Use(fontTexture, clip.enabled, box);
+      Use(kGlyph, fontTexture, clip.enabled, box);
       AddText(t, *atlas);
     } else {
       const eng::UiImage& im = cmd.image;
       if (im.rect.z <= 0.0f || im.rect.w <= 0.0f || im.color.w <= 0.0f) continue;
       if (im.radial && im.radialFill <= 0.0f) continue;
       const uint32_t tex = im.picture.empty() || !pictures ? 0 : pictures(im.picture);
-      Use(tex, clip.enabled, box);
-      AddImage(im, tex != 0);
+      Use(tex ? kPicture : kSolid, tex, clip.enabled, box);
+      AddImage(im);
     }
   }
   if (!batches_.empty() && batches_.back().quadCount == 0) batches_.pop_back();

@@ -11,7 +11,8 @@
 namespace plat {
 
 // Turns the frame's UI commands into quads for one vertex buffer, cut into as few draws as the
-// texture and clip changes allow. CPU only; the GL renderer uploads and draws the result.
+// changes of mode, texture and clip allow. CPU only; the GL renderer uploads and draws the result, each
+// mode with a shader that does only its own work (a plain fill samples no texture).
 class UiBatchBuilder {
  public:
   enum Mode { kSolid = 0, kPicture = 1, kGlyph = 2 };
@@ -24,11 +25,11 @@ class UiBatchBuilder {
     float halfW, halfH;  // rect half size, pixels
     float radius;        // corner radius, pixels
     float fill;          // radial fill 0..1; 2 when the image is not radial
-    float mode;          // Mode
   };
   struct Batch {
     uint32_t firstQuad = 0, quadCount = 0;
-    uint32_t texture = 0;  // 0: none needed (solid fills only)
+    Mode mode = kSolid;
+    uint32_t texture = 0;  // 0 for plain fills
     bool clipped = false;
     glm::ivec4 scissor{0};  // GL scissor box (origin bottom-left) when clipped
   };
@@ -45,8 +46,8 @@ class UiBatchBuilder {
 
  private:
   bool Scissor(const eng::UiClip& clip, glm::ivec4& box) const;
-  void Use(uint32_t texture, bool clipped, const glm::ivec4& box);
-  void AddImage(const eng::UiImage& image, bool textured);
+  void Use(Mode mode, uint32_t texture, bool clipped, const glm::ivec4& box);
+  void AddImage(const eng::UiImage& image);
   void AddText(const eng::UiText& text, const FontAtlas& atlas);
 
   int width_ = 0, height_ = 0;

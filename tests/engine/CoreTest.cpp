@@ -311,6 +311,50 @@ TEST_F(CoreTest, LookupsByNameTagAndType) {
   EXPECT_EQ(root->transform.Find("hidden"), &inactive->transform);
 }
 
+TEST_F(CoreTest, DestroyingSomeKeepsTheRestInCreationOrderFrameAfterFrame) {
+  class Named : public Component {
+   public:
+    void Update() override { Trace(name()); }
+  };
+  std::vector<std::string> alive;
+  for (int i = 0; i < 20; ++i) {
+    alive.push_back("o" + std::to_string(i));
+    w.CreateObject(alive.back())->AddComponent<Named>();
+  }
+  Frame();
+  size_t bare = 0;  // objects left without their component
+  // A few at a time (holes left in place), then enough to close the holes up, then a component alone.
+  const std::vector<std::vector<int>> rounds = {{5}, {0, 19}, {1, 2, 3, 4, 12}, {7}, {8, 9, 10, 11, 13, 14}};
+  for (const auto& round : rounds) {
+    for (int i : round) {
+      const std::string name = "o" + std::to_string(i);
+      if (i == 7) {
+        w.Destroy(w.Find(name)->GetComponent<Named>());
+        ++bare;
+      } else
+        w.Destroy(w.Find(name));
+      std::erase(alive, name);
+    }
+    Frame();  // destroys at its end
+    trace.clear();
+    Frame();
+    EXPECT_EQ(trace, alive);
+    std::vector<std::string> found;
+    for (Named* n : w.FindObjectsOfType<Named>()) found.push_back(n->name());
+    EXPECT_EQ(found, alive);
+    EXPECT_EQ(w.objectCount(), alive.size() + bare);
+  }
+  EXPECT_NE(w.Find("o7"), nullptr);
+  EXPECT_EQ(w.Find("o0"), nullptr);
+  // What comes next comes last.
+  w.CreateObject("late")->AddComponent<Named>();
+  Frame();
+  trace.clear();
+  Frame();
+  alive.push_back("late");
+  EXPECT_EQ(trace, alive);
+}
+
 TEST(TransformTest, EulerConventionsAndHierarchy) {
   // Z, then X, then Y; read back in [0, 360).
   const glm::vec3 e = QuatToEuler(EulerToQuat({-10.0f, 370.0f, 45.0f}));

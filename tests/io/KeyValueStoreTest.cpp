@@ -25,6 +25,8 @@
 #include "platform/SqliteStore.h"
 #include "tests/support/FaultyFiles.h"
 
+#include <sqlite3.h>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -200,6 +202,22 @@ std::vector<StoreCase> StoreCases() {
        },
        {{"f2i", 3}, {"i2s", std::string("one")}, {"s2f", 2.5f}, {"same", 9}},
        {}},
+      // Rewriting what a key holds changes nothing; a value that only looks the same is still written.
+      {"RewriteTheSameOrALookAlike",
+       [](KeyValueStore& s) {
+         s.SetInt("c", 5);
+         s.SetInt("c", 5);
+         s.SetString("s", "x");
+         s.SetString("s", "x");
+         s.SetFloat("n", kNaN);
+         s.SetFloat("n", kNaN);
+         s.SetFloat("z", 0.0f);
+         s.SetFloat("z", -0.0f);
+         s.SetInt("t", 1);
+         s.SetFloat("t", 1.0f);
+       },
+       {{"c", 5}, {"n", kNaN}, {"s", std::string("x")}, {"t", 1.0f}, {"z", -0.0f}},
+       {}},
       {"DeleteKey",
        [](KeyValueStore& s) {
          s.SetInt("coin", 10);
@@ -300,6 +318,46 @@ TEST_F(SqliteStoreTest, CreatesMissingFolders) {
   EXPECT_TRUE(fs::exists(nested + "/prefs.sqlite3"));
   EXPECT_EQ(Open(nested)->GetInt("coin"), 3);
   EXPECT_TRUE(logs_.empty());
+}
+
+// The page size a database file's header gives (bytes 16 and 17, big-endian).
+int PageSizeOf(const std::string& file) {
+  const std::string bytes = ReadBytes(file);
+  if (bytes.size() < 18) return 0;
+  return (static_cast<unsigned char>(bytes[16]) << 8) | static_cast<unsigned char>(bytes[17]);
+}
+
+TEST_F(SqliteStoreTest, OlderFileWithLargePagesIsRebuiltKeepingEveryValue) {
+  {
+    auto store = Open(dir_.path());
+    store->SetInt("coin", 7);
+    store->SetFloat("metric", 4132.5f);
+    store->SetString("configuration", std::string(3000, 'c'));  // longer than a page
+    for (int i = 0; i < 200; ++i) store->SetInt("item" + std::to_string(i), 1);
+  }
+  EXPECT_EQ(PageSizeOf(dir_.File()), 1024);
+  // As an older build left it: SQLite's default pages, in WAL mode.
+  {
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(dir_.File().c_str(), &raw), SQLITE_OK);
+    std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(raw, sqlite3_close);
+    for (const char* sql : {"PRAGMA journal_mode=DELETE", "PRAGMA page_size=4096", "VACUUM", "PRAGMA journal_mode=WAL"})
+      ASSERT_EQ(sqlite3_exec(raw, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+  }
+  ASSERT_EQ(PageSizeOf(dir_.File()), 4096);
+
+  auto store = Open(dir_.path());
+  ASSERT_TRUE(IsFileStore(store.get()));
+  EXPECT_EQ(store->GetInt("coin"), 7);
+  EXPECT_EQ(store->GetFloat("metric"), 4132.5f);
+  EXPECT_EQ(store->GetString("configuration"), std::string(3000, 'c'));
+  EXPECT_EQ(store->Entries().size(), 203u);
+  store->SetInt("coin", 8);  // and it goes on writing in WAL mode
+  EXPECT_TRUE(fs::exists(dir_.File() + "-wal"));
+  store.reset();
+  EXPECT_EQ(PageSizeOf(dir_.File()), 1024);
+  EXPECT_EQ(Open(dir_.path())->GetInt("coin"), 8);
+  EXPECT_TRUE(logs_.empty()) << logs_[0];
 }
 
 struct Corruption {

@@ -245,6 +245,39 @@ TEST_F(PhysicsTest, TriggersRaiseOnBothSidesAndPushNothing) {
   EXPECT_EQ(LogOf(crate), Log{"T:runner"});
 }
 
+TEST_F(PhysicsTest, CollidersLeavingAndComingBackKeepRegistrationOrder) {
+  // Trigger coins around a kinematic runner: each step's contacts come in the colliders' registration order.
+  std::vector<GameObject*> coins;
+  for (int i = 0; i < 8; ++i)
+    coins.push_back(Box("c" + std::to_string(i), {0.0f, 1.0f, 0.0f}, {0.5f, 0.5f, 0.5f}, nullptr, true));
+  Runner({0.0f, 0.5f, 0.0f});
+  body->isKinematic = true;
+  Frames(2);
+  EXPECT_EQ(runnerLog->log, (Log{"T:c0", "T:c1", "T:c2", "T:c3", "T:c4", "T:c5", "T:c6", "T:c7"}));
+  EXPECT_EQ(engine.physics().colliderCount(), 9u);
+
+  // Some leave (switched off, destroyed), one leaves and comes back in the same frame: it rejoins last.
+  runnerLog->log.clear();
+  coins[1]->SetActive(false);
+  coins[2]->GetComponent<BoxCollider>()->SetEnabled(false);
+  world.Destroy(coins[5]);
+  coins[3]->SetActive(false);
+  coins[3]->SetActive(true);
+  Frames(2);
+  EXPECT_EQ(runnerLog->log, (Log{"T:c3"}));
+  EXPECT_EQ(engine.physics().colliderCount(), 6u);
+  // The rest come back after the others.
+  runnerLog->log.clear();
+  coins[6]->SetActive(false);
+  Frames(1);
+  coins[2]->GetComponent<BoxCollider>()->SetEnabled(true);
+  coins[6]->SetActive(true);
+  coins[1]->SetActive(true);
+  Frames(2);
+  EXPECT_EQ(runnerLog->log, (Log{"T:c2", "T:c6", "T:c1"}));
+  EXPECT_EQ(engine.physics().colliderCount(), 8u);
+}
+
 TEST_F(PhysicsTest, ColliderOnChildMovesWithBodyAndReportsToBodyObject) {
   Ground("ground", 0.0f);
   GameObject* runner = world.CreateObject("runner");

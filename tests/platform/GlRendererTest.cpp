@@ -2,6 +2,7 @@
 #include <stb_image_write.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <glm/gtc/matrix_transform.hpp>
@@ -224,6 +225,28 @@ TEST_F(GlRendererTest, UnlitIgnoresLightButFogStillApplies) {
   EXPECT_TRUE(Near(At(270, 480), kGreen));
 }
 
+TEST_F(GlRendererTest, HalfwayIntoTheFogMixesHalfOfItsColourSolidOrSeeThrough) {
+  // The front face's corners are sqrt(83) from the camera: half way from fog start to fog end.
+  const float corner = std::sqrt(83.0f);
+  const struct {
+    float alpha;
+    Rgb expected;  // over the black clear
+  } cases[] = {{1.0f, {128, 128, 0}}, {0.5f, {64, 64, 0}}};
+  for (const auto& c : cases) {
+    SetUp();
+    frame_.light.fogColor = {0, 1, 0};
+    frame_.light.fogStart = corner - 2.0f;
+    frame_.light.fogEnd = corner + 2.0f;
+    const bool seeThrough = c.alpha < 1.0f;
+    AddBox({0, 0, 0}, 2.0f, AddMaterial({1, 0, 0, c.alpha}, seeThrough), seeThrough);
+    renderer_->SetBackfaceCulling(true);  // one layer of the glass
+    Draw();
+    renderer_->SetBackfaceCulling(false);
+    EXPECT_TRUE(Near(At(270, 480), c.expected, 4)) << c.alpha << ": " << int(At(270, 480).r) << ", "
+                                                   << int(At(270, 480).g);
+  }
+}
+
 TEST_F(GlRendererTest, CurveBendsFarGeometryDown) {
   AddBox({0, 0, -40}, 6.0f, AddMaterial({1, 0, 0, 1}));  // 50 units away
   Draw();
@@ -375,15 +398,18 @@ TEST_F(GlRendererTest, PicturesDrawTheirTexelsAndMissingOnesTheirColour) {
   EXPECT_NE(logs_[0].find("Pics/none.png"), std::string::npos);
 }
 
-TEST_F(GlRendererTest, UiBatchesConsecutiveCommandsIntoOneDraw) {
+TEST_F(GlRendererTest, UiBatchesConsecutiveCommandsOfOneKindIntoOneDraw) {
+  // Plain fills, texts and pictures each have their own shader: a run of one kind is one draw.
   AddBox({0, 0, 0}, 1.0f, AddMaterial({1, 0, 0, 1}));
   AddBox({2, 0, 0}, 1.0f, AddMaterial({1, 0, 0, 1}));
   AddImage({10, 10, 100, 40}, {0, 0, 1, 1}).image.cornerRadius = 8.0f;
-  AddText({10, 10, 100, 40}, "Play");
   AddImage({10, 60, 100, 40}, {0, 0, 1, 1});
+  AddText({10, 10, 100, 40}, "Play");
   AddText({10, 60, 100, 40}, "Shop");
+  AddImage({10, 110, 100, 40}, {0, 1, 0, 1});
   Draw();
-  EXPECT_EQ(renderer_->DrawCallsLastFrame(), 3);
+  EXPECT_EQ(renderer_->DrawCallsLastFrame(), 2 + 3);
+  EXPECT_TRUE(Near(At(60, 130), kGreen)) << "the fill after the texts is drawn";
 }
 
 TEST_F(GlRendererTest, UnusedMeshesLeaveTheCache) {

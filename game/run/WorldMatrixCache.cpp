@@ -1,0 +1,41 @@
+#include "game/run/WorldMatrixCache.h"
+
+#include <cstring>
+
+namespace game {
+
+namespace {
+// Bit for bit, so a change to -0 or NaN counts as a change.
+template <class T>
+bool SameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+}  // namespace
+
+bool WorldMatrixCache::Holds(const eng::Transform& t) const {
+  int d = 0;
+  for (const eng::Transform* n = &t; n; n = n->parent(), ++d) {
+    if (d >= depth_) return false;
+    const Link& link = chain_[size_t(d)];
+    if (link.transform != n || !SameBits(link.position, n->localPosition) ||
+        !SameBits(link.rotation, n->localRotation) || !SameBits(link.scale, n->localScale))
+      return false;
+  }
+  return d == depth_;
+}
+
+const glm::mat4& WorldMatrixCache::Get(const eng::Transform& t) {
+  if (Holds(t)) return matrix_;
+  matrix_ = t.LocalToWorld();
+  depth_ = 0;
+  for (const eng::Transform* n = &t; n; n = n->parent()) {
+    if (depth_ == kMaxDepth) {  // too deep to keep: worked out again next time
+      depth_ = 0;
+      break;
+    }
+    chain_[size_t(depth_++)] = {n, n->localPosition, n->localRotation, n->localScale};
+  }
+  return matrix_;
+}
+
+}  // namespace game
