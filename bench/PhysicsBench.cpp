@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -74,6 +75,10 @@ void BM_PhysicsStep(benchmark::State& state) {
   state.counters["allocs_per_step"] = double(bench::Allocations() - before) / double(state.iterations());
   state.counters["colliders"] = double(physics.colliderCount());
   state.counters["contacts"] = double(physics.contactCount());
+  // Tearing the whole track down, as a scene load does: every collider leaves the physics world.
+  const auto t0 = std::chrono::steady_clock::now();
+  track.engine.world().Clear();
+  state.counters["teardown_ms"] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 BENCHMARK(BM_PhysicsStep)->Arg(400)->Arg(1600)->Arg(6400)->Arg(25600)->Unit(benchmark::kMicrosecond)->Repetitions(7)->ReportAggregatesOnly(true);
 

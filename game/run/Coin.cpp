@@ -1,8 +1,6 @@
 #include "game/run/Coin.h"
 
 #include <algorithm>
-#include <bit>
-#include <cstdint>
 #include <limits>
 
 #include "engine/core/World.h"
@@ -20,10 +18,10 @@ float Clamp01(float v) {
 
 // One frame's spin, the same for every collectible: worked out once for each frame time.
 const glm::quat& SpinFor(float dt) {
-  thread_local std::uint32_t lastBits = std::bit_cast<std::uint32_t>(std::numeric_limits<float>::quiet_NaN());
+  thread_local float lastDt = std::numeric_limits<float>::quiet_NaN();  // unequal to every frame time
   thread_local glm::quat spin = eng::EulerToQuat({0.0f, 0.0f, 0.0f});
-  if (std::bit_cast<std::uint32_t>(dt) != lastBits) {
-    lastBits = std::bit_cast<std::uint32_t>(dt);
+  if (dt != lastDt) {
+    lastDt = dt;
     spin = eng::EulerToQuat({0.0f, Coin::kSpinSpeed * dt, 0.0f});
   }
   return spin;
