@@ -10,6 +10,7 @@ if ! command -v em++ >/dev/null 2>&1 || ! command -v emcmake >/dev/null 2>&1; th
   SUDO=""
   if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
   echo "build-web: installing emscripten"
+  $SUDO apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends emscripten
 fi
 # What Debian's emscripten needs to find its own tools.

@@ -84,8 +84,9 @@ test('a player taps PLAY, swipes, and finds the progress kept after a reload', a
 
   await tapButton('AcceptTermsButton');
   await until('the terms accepted', (x) => !x.settings.termsPopup && x.prefs.acceptTerms === 1);
-  // After the first touch the game's sound plays through the page's Web Audio.
-  assert.deepEqual(await page.evaluate(() => Object.values(AL.contexts).map((c) => c.audioCtx.state)), ['running']);
+  // After the first touch the game's sound plays through the page's Web Audio (the context resumes shortly).
+  await page.waitForFunction(() => Object.values(AL.contexts).map((c) => c.audioCtx.state).join() === 'running',
+                             null, { timeout: 10000 });
   assert.ok(!s.log.some((l) => l.startsWith('Audio:')), s.log.join('\n'));
   await tapButton('PlayButton');
   s = await until('the run to start', (x) => x.runner.runStarted && x.panel === 'running');
@@ -104,10 +105,12 @@ test('a player taps PLAY, swipes, and finds the progress kept after a reload', a
   await page.keyboard.press('ArrowLeft');
   await until('the left key to move the runner back', (x) => x.runner.line === before, 5000);
 
-  // The built-in player plays on (the same key presses a person makes) until it has followers and a best
-  // distance stored; then the page is reloaded as a player closing and reopening the tab would.
+  // Left alone, the runner meets an obstacle: the run's distance is stored as the best.
+  s = await until('the run to end', (x) => x.runner.dead && (x.prefs.metric ?? 0) > 0, 90000);
+  // The built-in player (the same key presses a person makes) then gathers followers; the page is reloaded as a
+  // player closing and reopening the tab would.
   await openGame('?seed=3&autoplay=120');
-  s = await until('followers and a best distance', (x) => (x.prefs.gem ?? 0) > 0 && (x.prefs.metric ?? 0) > 0, 120000);
+  s = await until('followers', (x) => (x.prefs.gem ?? 0) > 0 && (x.prefs.metric ?? 0) > 0, 60000);
   const kept = { metric: s.prefs.metric, gem: s.prefs.gem };
   console.log('stored before the reload:', JSON.stringify(kept));
 
@@ -139,6 +142,29 @@ test('a store the page cannot read is set aside and the game starts afresh', asy
   assert.ok(s.log.some((l) => l.includes('was unreadable') && l.includes('norrik.prefs.unreadable')), s.log.join('\n'));
   const aside = await page.evaluate(() => window.localStorage.getItem('norrik.prefs.unreadable'));
   assert.equal(aside, '{"coin": {"int": 3');
+});
+
+test('a storage that refuses writes keeps the progress in memory and says so', async () => {
+  const full = await context.newPage();
+  try {
+    await full.addInitScript(() => {
+      const setItem = Storage.prototype.setItem;
+      Storage.prototype.setItem = function (key, value) {
+        if (window.refuseWrites) throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
+        return setItem.call(this, key, value);
+      };
+      window.refuseWrites = true;
+    });
+    await page.goto('about:blank');  // one game per browser: the first tab leaves it
+    await full.goto(base + '?seed=3');
+    await full.waitForFunction(() => window.norrikTimes && window.norrikTimes.menuDrawn, null, { timeout: 60000 });
+    const s = await full.evaluate(() => window.norrik.snapshot());
+    assert.equal(s.saving, false);
+    assert.ok(s.log.some((l) => l.includes('could not save') && l.includes('QuotaExceededError')), s.log.join('\n'));
+    assert.equal(s.prefs.heart, 1, 'the game runs on what it holds in memory');
+  } finally {
+    await full.close();
+  }
 });
 
 test('a second tab of the same browser is told the game is open elsewhere, and starts once that one closes', async () => {

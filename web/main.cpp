@@ -84,6 +84,9 @@ nlohmann::json Settings() {
   return s.is_object() ? s : nlohmann::json::object();
 }
 
+// The page may ask before the game runs, or after it could not start.
+bool Running() { return theGame && theGame->session && theGame->renderer; }
+
 std::string Text(const nlohmann::json& s, const char* key) {
   return s.contains(key) && s[key].is_string() ? s[key].get<std::string>() : std::string();
 }
@@ -94,6 +97,7 @@ extern "C" {
 
 // The driver's snapshot, as `dump` prints it.
 EMSCRIPTEN_KEEPALIVE const char* norrik_snapshot() {
+  if (!Running()) return "null";
   theGame->text = eng::DumpJson(app::Snapshot(theGame->session->engine()));
   return theGame->text.c_str();
 }
@@ -101,6 +105,7 @@ EMSCRIPTEN_KEEPALIVE const char* norrik_snapshot() {
 // Where the top-most active element named `name` is drawn, in CSS pixels of the canvas:
 // {"x","y","width","height"}, or null when none is up. A browser test taps there as a player would.
 EMSCRIPTEN_KEEPALIVE const char* norrik_element_rect(const char* name) {
+  if (!Running()) return "null";
   eng::Engine& engine = theGame->session->engine();
   const glm::ivec2 size = theGame->canvas.DrawableSize();
   std::vector<eng::UiNode> nodes;
@@ -120,6 +125,7 @@ EMSCRIPTEN_KEEPALIVE const char* norrik_element_rect(const char* name) {
 
 // Frame work times so far, in milliseconds: {"frames","median","p90","p99"}; `reset` starts counting afresh.
 EMSCRIPTEN_KEEPALIVE const char* norrik_frame_stats(int reset) {
+  if (!Running()) return "null";
   std::vector<double> ms = theGame->frameMs;
   std::sort(ms.begin(), ms.end());
   const auto at = [&ms](double q) { return ms.empty() ? 0.0 : ms[std::min(ms.size() - 1, size_t(q * ms.size()))]; };
