@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/World.h"
+#include "game/runner/AnimatorParams.h"
 
 namespace game {
 
@@ -19,11 +20,11 @@ void FallOver::Update() {
   if (elapsed_ < 0.0f) {
     // The runner enables the animator when it strikes; until then there is nothing to read.
     if (!a->enabled()) return;
-    if (a->ConsumeTrigger("FrontFall"))
+    if (a->ConsumeTrigger(params::frontFall))
       target_ = {kAngle, 0.0f, 0.0f};
-    else if (a->ConsumeTrigger("LeftFall"))
+    else if (a->ConsumeTrigger(params::leftFall))
       target_ = {0.0f, 0.0f, -kAngle};
-    else if (a->ConsumeTrigger("RightFall"))
+    else if (a->ConsumeTrigger(params::rightFall))
       target_ = {0.0f, 0.0f, kAngle};
     else
       return;

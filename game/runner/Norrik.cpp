@@ -14,6 +14,7 @@
 #include "game/items/Locker.h"
 #include "game/run/GameManager.h"
 #include "game/items/Locker.h"
+#include "game/runner/AnimatorParams.h"
 #include "game/runner/Body.h"
 #include "game/runner/Car.h"
 #include "game/runner/FollowCamera.h"
@@ -214,7 +215,7 @@ void Norrik::RefreshCamera() {
 }
 
 void Norrik::JumpOnFoot() {
-  if (eng::Animator* a = runnerAnimator.get()) a->SetTrigger("jump");
+  if (eng::Animator* a = runnerAnimator.get()) a->SetTrigger(params::jump);
   if (AudioManager* a = audioManager.get()) a->PlayJump();
   if (eng::Rigidbody* rb = Rb()) rb->AddForce({0.0f, C::JumpForce, 0.0f}, eng::ForceMode::Force);
 }
@@ -243,7 +244,7 @@ void Norrik::Jump(bool withBackFlip) {
     powerWatch.Stop();
     if (isPlane) {
       Metamorphose("body");
-      if (eng::Animator* a = BodyAnimator()) a->SetBool("fall", true);
+      if (eng::Animator* a = BodyAnimator()) a->SetBool(params::fall, true);
     } else {
       JumpOnFoot();
       Metamorphose("body");
@@ -325,7 +326,7 @@ void Norrik::AdvanceWatches(float dt) {
     jumpWatch.Stop();
     backFlip = false;
   }
-  if (eng::Animator* bodyAnim = BodyAnimator(); bodyAnim && y < kFallEndHeight) bodyAnim->SetBool("fall", false);
+  if (eng::Animator* bodyAnim = BodyAnimator(); bodyAnim && y < kFallEndHeight) bodyAnim->SetBool(params::fall, false);
   // The camera comes back up unless another view took over.
   if (slideWatch.elapsed > C::SlideTime) {
     if (FollowCamera* cam = followCamera.get(); cam && cam->offset.y < 4.0f)
@@ -340,14 +341,14 @@ void Norrik::UpdateAnimators() {
     Shape* shape = s.get();
     if (!shape || !shape->gameObject()->activeSelf()) continue;
     if (eng::Animator* a = shape->animator.get()) {
-      a->SetBool("left", leftWatch.running());
-      a->SetBool("right", rightWatch.running());
+      a->SetBool(params::left, leftWatch.running());
+      a->SetBool(params::right, rightWatch.running());
     }
   }
   if (eng::Animator* bodyAnim = BodyAnimator()) {
-    bodyAnim->SetBool("jump", jumpWatch.running());
-    bodyAnim->SetBool("slide", slideWatch.running());
-    bodyAnim->SetBool("backFlip", backFlip);
+    bodyAnim->SetBool(params::jump, jumpWatch.running());
+    bodyAnim->SetBool(params::slide, slideWatch.running());
+    bodyAnim->SetBool(params::backFlip, backFlip);
   }
 }
 
@@ -433,11 +434,11 @@ void Norrik::HandleCollisionWith(eng::GameObject* other) {
       anim->SetEnabled(true);
       const float dx = transform().position().x - other->transform.position().x;
       if (std::abs(dx) < C::FrontFallHalfWidth)
-        anim->SetTrigger("FrontFall");
+        anim->SetTrigger(params::frontFall);
       else if (dx < 0.0f)
-        anim->SetTrigger("LeftFall");
+        anim->SetTrigger(params::leftFall);
       else
-        anim->SetTrigger("RightFall");
+        anim->SetTrigger(params::rightFall);
     }
     std::vector<eng::BoxCollider*> boxes;
     other->GetComponents(boxes);
@@ -606,7 +607,7 @@ void Norrik::UpdatePowerUpProgress() {
     const bool wasPlane = InPlane();
     Metamorphose("body");
     if (wasPlane)
-      if (eng::Animator* a = BodyAnimator()) a->SetBool("fall", true);
+      if (eng::Animator* a = BodyAnimator()) a->SetBool(params::fall, true);
     powerWatch.elapsed = 0.0f;
     powerWatch.Stop();
   }
@@ -627,7 +628,7 @@ void Norrik::Die() {
   // starts on foot with an empty bar.
   powerWatch.elapsed = 0.0f;
   powerWatch.Stop();
-  if (eng::Animator* a = BodyAnimator()) a->SetBool("dead", true);
+  if (eng::Animator* a = BodyAnimator()) a->SetBool(params::dead, true);
   if (FollowCamera* cam = followCamera.get()) cam->ChangeToDeathView(2.0f);
   GameManager::speed = 0.0f;
   StartRoutine(DeathPanelRoutine());
@@ -731,8 +732,8 @@ void Norrik::Respawn() {
   world().time.timeScale = lastTimeScale;  // the run resumes at the acceleration it had reached
   dead = false;
   if (eng::Animator* a = BodyAnimator()) {
-    a->SetBool("dead", false);
-    a->SetBool("fall", true);
+    a->SetBool(params::dead, false);
+    a->SetBool(params::fall, true);
   }
   if (FollowCamera* cam = followCamera.get()) {
     if (body && body->gameObject()->activeSelf()) cam->ChangeToBodyPlayView(10.0f, currentLine);

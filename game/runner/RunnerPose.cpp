@@ -9,6 +9,7 @@
 
 #include "engine/core/World.h"
 #include "game/art/RunnerArt.h"
+#include "game/runner/AnimatorParams.h"
 #include "game/run/GameManager.h"
 
 namespace game {
@@ -110,13 +111,13 @@ RunnerPose::Target RunnerPose::RunTarget() const {
 void RunnerPose::LateUpdate() {
   eng::Animator* a = animator.get();
   const float dt = world().time.deltaTime;
-  const bool dead = a && a->GetBool("dead");
-  const bool slide = a && a->GetBool("slide");
-  const bool jump = a && a->GetBool("jump");
-  const bool flip = a && a->GetBool("backFlip");
-  const bool fall = a && a->GetBool("fall");
-  const bool left = a && a->GetBool("left");
-  const bool right = a && a->GetBool("right");
+  const bool dead = a && a->GetBool(params::dead);
+  const bool slide = a && a->GetBool(params::slide);
+  const bool jump = a && a->GetBool(params::jump);
+  const bool flip = a && a->GetBool(params::backFlip);
+  const bool fall = a && a->GetBool(params::fall);
+  const bool left = a && a->GetBool(params::left);
+  const bool right = a && a->GetBool(params::right);
 
   SetCollider(slide && !dead);
 
