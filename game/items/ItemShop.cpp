@@ -322,8 +322,19 @@ eng::Routine ItemShop::LoadGame() {
 void ItemShop::Update() {
   if (currentPreviewItem)
     if (MyListBank* bank = myListBank.get(); bank && bank->gameObject()->activeInHierarchy()) bank->Refresh();
+  // The countdown is built only while it shows, and only when its second changes.
+  eng::Text* t = flagText.get();
+  if (!t || !t->isActiveAndEnabled()) return;
   const eng::LocalDateTime now = LocalNow();
-  if (eng::Text* t = flagText.get()) t->text = CountdownText(now.hour, now.minute, now.second);
+  const int second = (now.hour * 60 + now.minute) * 60 + now.second;
+  if (second == countdownShown_) return;
+  countdownShown_ = second;
+  t->text = CountdownText(now.hour, now.minute, now.second);
+}
+
+std::string ItemShop::Countdown() const {
+  const eng::LocalDateTime now = LocalNow();
+  return CountdownText(now.hour, now.minute, now.second);
 }
 
 }  // namespace game

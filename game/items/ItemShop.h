@@ -72,6 +72,8 @@ class ItemShop : public eng::Component {
   static float ForSaleHeight(int n);
   // Time left until local midnight as "hh:mm:ss", from a local time of day.
   static std::string CountdownText(int hour, int minute, int second);
+  // The countdown as it reads now, shown or not (reports).
+  std::string Countdown() const;
   bool IsOwned(const TextAsset& file) const;
   // "Shop/Thumbnails/<thumbnail>" when that picture exists; empty (no picture) otherwise.
   static std::string ThumbnailPicture(const std::string& thumbnail);
@@ -87,6 +89,8 @@ class ItemShop : public eng::Component {
   eng::GameObject* TankRoot() const;
   eng::Routine LoadGame();
   void ShowShortOfCoins();
+
+  int countdownShown_ = -1;  // the local second of day the countdown text was last built for
 };
 
 }  // namespace game

@@ -34,7 +34,7 @@ nlohmann::ordered_json ShopSnapshot(eng::World& world) {
   j["previewItem"] =
       shop->currentPreviewItem ? nlohmann::ordered_json(shop->currentPreviewItem->name) : nullptr;
   j["price"] = shop->price ? shop->price->text : "";
-  j["countdown"] = shop->flagText ? shop->flagText->text : "";
+  j["countdown"] = shop->flagText ? shop->Countdown() : "";
   j["owned"] = owned;
   MyListBank* bank = shop->myListBank.get();
   j["previewOpen"] = bank && bank->gameObject()->activeInHierarchy();

@@ -319,6 +319,24 @@ TEST_F(ItemShopTest, TheCentreOfTheListIsThePreviewedDeal) {
   EXPECT_EQ(s->currentPreviewItem, s->textAsset[2]);
 }
 
+// The countdown text is built only while the shop shows it, and follows the clock there; the shop's
+// report reads the time left whether shown or not.
+TEST_F(ItemShopTest, TheCountdownIsBuiltOnlyWhileTheShopShowsIt) {
+  Frames(2);
+  eng::Text* countdown = shop()->flagText.get();
+  ASSERT_NE(countdown, nullptr);
+  ASSERT_FALSE(countdown->isActiveAndEnabled());
+  EXPECT_EQ(countdown->text, "00:00:00");
+  EXPECT_EQ(shop()->Countdown(), "13:59:59");
+
+  OpenShop();
+  EXPECT_EQ(countdown->text, "13:59:59");
+  clock.now += 61.0;
+  Frames(1);
+  EXPECT_EQ(countdown->text, "13:58:58");
+  EXPECT_EQ(shop()->Countdown(), "13:58:58");
+}
+
 TEST(ItemShopRules, CountdownAndGridHeight) {
   struct Case {
     int h, m, s;
