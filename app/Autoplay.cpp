@@ -43,8 +43,9 @@ void Autoplay::Gather() {
   obstacles_.clear();
   ground_.clear();
   // The solid ground and obstacle colliders, in the world's object order, found again only when the physics
-  // world's set of colliders changed (a piece laid or recycled), not every frame.
-  const uint64_t version = engine_.physics().colliderSetVersion();
+  // world's set of solid colliders changed (a piece laid or recycled), not every frame nor when a
+  // collectible switches on or off.
+  const uint64_t version = engine_.physics().solidColliderSetVersion();
   if (version != gatheredVersion_) {
     gatheredVersion_ = version;
     tracked_.clear();

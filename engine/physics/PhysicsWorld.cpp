@@ -80,14 +80,16 @@ void PhysicsWorld::Add(BoxCollider* c) {
   c->serial_ = ++nextSerial_;
   if (c->serial_ == 0) c->serial_ = ++nextSerial_;  // 0 means "not taking part"
   c->index_ = colliders_.size();
-  colliders_.push_back(Entry{c, glm::vec3(0.0f), false});
+  colliders_.push_back(Entry{c, glm::vec3(0.0f), false, !c->isTrigger});
   ++colliderSetVersion_;
+  if (!c->isTrigger) ++solidColliderSetVersion_;
 }
 
 void PhysicsWorld::Remove(BoxCollider* c) {
   if (!c || c->serial_ == 0) return;
   c->serial_ = 0;
   ++colliderSetVersion_;
+  if (colliders_[c->index_].solid || !c->isTrigger) ++solidColliderSetVersion_;
   // Its entry is emptied here and the list closed up before the next step, so taking a whole track
   // down costs once per collider, not once per collider per collider.
   colliders_[c->index_].collider = nullptr;
@@ -168,6 +170,7 @@ void PhysicsWorld::Step(float dt) {
     Entry& e = colliders_[i];
     const BoxCollider* c = e.collider;
     Slot& s = slots_[i];
+    if (c) e.solid = !c->isTrigger;
     s.owner = c && c->enabled() && c->gameObject()->activeInHierarchy() ? Measure(*c, s) : kSkip;
     if (s.owner == kSkip) {
       e.hasLastCenter = false;

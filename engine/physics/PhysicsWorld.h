@@ -46,6 +46,10 @@ class PhysicsWorld {
   size_t colliderCount() const { return colliders_.size() - removed_; }
   // Changes whenever a collider joins or leaves, so a caller may keep what it found among them until then.
   uint64_t colliderSetVersion() const { return colliderSetVersion_; }
+  // Changes only when a solid (non-trigger) collider joins or leaves: collectibles switching on and off
+  // leave it alone. A collider counts as solid if it is when it leaves, or was when it joined or at the
+  // last step (a box made a trigger just after it was added stops counting at the next step).
+  uint64_t solidColliderSetVersion() const { return solidColliderSetVersion_; }
   size_t bodyCount() const { return bodies_.size(); }
   size_t contactCount() const { return pairs_.size(); }  // touching collider pairs after the last step
 
@@ -57,6 +61,7 @@ class PhysicsWorld {
     BoxCollider* collider;
     glm::vec3 lastCenter;  // world centre at the end of the last step, for sweeps
     bool hasLastCenter;
+    bool solid;  // not a trigger when it joined or at the last step
   };
   struct Body {
     Rigidbody* body;
@@ -103,6 +108,7 @@ class PhysicsWorld {
   std::vector<Event> events_;
   uint32_t nextSerial_ = 0;
   uint64_t colliderSetVersion_ = 0;
+  uint64_t solidColliderSetVersion_ = 0;
   uint64_t stamp_ = 0;
   bool stepping_ = false;
 };

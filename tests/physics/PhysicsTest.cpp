@@ -278,6 +278,38 @@ TEST_F(PhysicsTest, CollidersLeavingAndComingBackKeepRegistrationOrder) {
   EXPECT_EQ(engine.physics().colliderCount(), 8u);
 }
 
+// Both versions change when a solid collider joins or leaves; triggers switching on and off change only
+// the whole set's. A box that joined solid and became a trigger still changes the solid set as it leaves.
+TEST_F(PhysicsTest, SolidColliderVersionIgnoresTriggersComingAndGoing) {
+  PhysicsWorld& p = engine.physics();
+  GameObject* coin = Box("coin", {0.0f, 1.0f, 0.0f}, {0.5f, 0.5f, 0.5f}, nullptr, true);
+  GameObject* wall = Box("wall", {2.0f, 1.0f, 0.0f}, {0.5f, 0.5f, 0.5f});
+  Frames(2);  // a physics step: the coin, a trigger only once added, stops counting as solid
+  struct Case {
+    const char* what;
+    std::function<void()> act;
+    bool solidChanges;
+  };
+  const Case cases[] = {
+      {"trigger off", [&] { coin->SetActive(false); }, false},
+      {"trigger on", [&] { coin->SetActive(true); }, false},
+      {"trigger destroyed", [&] { world.Destroy(coin); }, false},
+      {"solid off", [&] { wall->SetActive(false); }, true},
+      {"solid on", [&] { wall->SetActive(true); }, true},
+      {"made a trigger, then off", [&] {
+         wall->GetComponent<BoxCollider>()->isTrigger = true;
+         wall->SetActive(false);
+       }, true},
+  };
+  for (const Case& c : cases) {
+    const uint64_t all = p.colliderSetVersion(), solid = p.solidColliderSetVersion();
+    c.act();
+    Frames(1);
+    EXPECT_NE(p.colliderSetVersion(), all) << c.what;
+    EXPECT_EQ(p.solidColliderSetVersion() != solid, c.solidChanges) << c.what;
+  }
+}
+
 TEST_F(PhysicsTest, ColliderOnChildMovesWithBodyAndReportsToBodyObject) {
   Ground("ground", 0.0f);
   GameObject* runner = world.CreateObject("runner");
