@@ -29,15 +29,20 @@ constexpr float kLookahead = 1.0f;                      // seconds of track ahea
 constexpr float kLaneCooldown = 0.1f;                   // real seconds between lane commands
 constexpr float kTapCooldown = 0.6f;
 
-std::string FormName(const game::Norrik& n) {
-  const game::Shape* s = n.currentShape.get();
-  if (s && s == n.car.get()) return "car";
-  if (s && s == n.plane.get()) return "plane";
-  if (s && s == n.tank.get()) return "tank";
-  return "body";
+const char* FormName(int form) {
+  static const char* const names[] = {"body", "car", "plane", "tank"};
+  return names[form];
 }
 
 }  // namespace
+
+Autoplay::Form Autoplay::FormOf(const game::Norrik& n) {
+  const game::Shape* s = n.currentShape.get();
+  if (s && s == n.car.get()) return Form::Car;
+  if (s && s == n.plane.get()) return Form::Plane;
+  if (s && s == n.tank.get()) return Form::Tank;
+  return Form::Body;
+}
 
 void Autoplay::Gather() {
   obstacles_.clear();
@@ -171,13 +176,13 @@ void Autoplay::Observe(game::Norrik& n) {
   } else {
     runDistance_ = 0;
   }
-  const std::string form = FormName(n);
+  const Form form = FormOf(n);
   if (form != lastForm_) {
-    if (form == "car") ++car_;
-    if (form == "plane") ++plane_;
-    if (form == "tank") ++tank_;
+    if (form == Form::Car) ++car_;
+    if (form == Form::Plane) ++plane_;
+    if (form == Form::Tank) ++tank_;
     lastForm_ = form;
-    formTimes_.push_back({std::round(playedSeconds_ * 10.0) / 10.0, form});
+    formTimes_.push_back({std::round(playedSeconds_ * 10.0) / 10.0, FormName(int(form))});
   }
   // Pickups: counters rise only through pickups during a run (a heart spent makes "heart" fall).
   eng::KeyValueStore& p = engine_.world().prefs();
@@ -194,12 +199,12 @@ void Autoplay::Observe(game::Norrik& n) {
 
 void Autoplay::Drive(game::Norrik& n) {
   if (n.dead || !n.runStarted || engine_.world().time.timeScale < 0.1f) return;
-  const std::string form = FormName(n);
-  if (form == "plane") return;                                      // flies over everything
+  const Form form = FormOf(n);
+  if (form == Form::Plane) return;  // flies over everything
   Gather();
   const float v = std::max(1.0f, game::GameManager::speed * 0.6f);  // track units per game second
   const float y = n.transform().localPosition.y;
-  const bool onFoot = form == "body";
+  const bool onFoot = form == Form::Body;
   const int line = n.currentLine;
   const float horizon = v * kLookahead + 4.0f;
 

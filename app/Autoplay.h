@@ -36,6 +36,8 @@ class Autoplay {
     bool fatalOnFoot = true;
     std::string name;
   };
+  enum class Form { Body, Car, Plane, Tank };  // the runner's current form, compared each frame
+  static Form FormOf(const game::Norrik& n);
   void Observe(game::Norrik& n);
   void Drive(game::Norrik& n);
   void HandleMenus();
@@ -74,7 +76,7 @@ class Autoplay {
   int coins_ = 0, gems_ = 0, hearts_ = 0;
   int lastCoin_ = -1, lastGem_ = -1, lastHeart_ = -1;
   int car_ = 0, plane_ = 0, tank_ = 0;
-  std::string lastForm_ = "body";
+  Form lastForm_ = Form::Body;
   nlohmann::ordered_json formTimes_ = nlohmann::ordered_json::array();  // [seconds, form] at each change
   bool wasDead_ = true, wasStarted_ = false;
   double playedSeconds_ = 0;
