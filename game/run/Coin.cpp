@@ -82,7 +82,12 @@ void Coin::Update() {
 
 float Coin::WorldZ() {
   eng::Transform& t = transform();
-  Land* piece = t.parent() ? t.parent()->gameObject()->GetComponent<Land>() : nullptr;
+  eng::GameObject* parent = t.parent() ? t.parent()->gameObject() : nullptr;
+  if (pieceParent_.get() != parent) {
+    pieceParent_ = parent;
+    piece_ = parent ? parent->GetComponent<Land>() : nullptr;
+  }
+  Land* piece = piece_.get();
   if (!piece) return t.position().z;
   // As Transform::position, with the piece's world matrix shared by everything it carries.
   return glm::vec3(piece->WorldMatrix() * glm::vec4(t.localPosition, 1.0f)).z;

@@ -8,6 +8,7 @@
 
 namespace game {
 
+class Land;
 class PoolingManager;
 
 // A collectible (gem, coin or heart): spins its "Mundo" child, switches its trigger on once it is
@@ -41,6 +42,9 @@ class Coin : public eng::Component {
  private:
   float WorldZ();  // transform().position().z
   eng::Handle<eng::GameObject> mundo_;
+  // The piece the collectible rides on, found again only when it is moved to another parent.
+  eng::Handle<eng::GameObject> pieceParent_;
+  eng::Handle<Land> piece_;
 };
 
 }  // namespace game

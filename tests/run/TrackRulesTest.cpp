@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/run/CoinReferences.h"
+#include "game/run/Land.h"
 #include "tests/run/TrackWorld.h"
 
 namespace {
@@ -215,6 +216,25 @@ TEST_F(ObstacleRules, ArcsRiseOverTheObstacleAndAreLiveAtOnce) {
 // ---- Collectible rows ----
 
 using CollectibleRows = TrackWorld;
+
+// A collectible switches its trigger on by the world z of the piece it rides on now: moved from a far
+// piece to a near one, it follows the new piece.
+TEST_F(CollectibleRows, TheTriggerSwitchesOnByThePieceTheCollectibleRidesOnNow) {
+  eng::GameObject* far = w.CreateObject("far");
+  far->transform.localPosition.z = 100.0f;
+  far->AddComponent<game::Land>();
+  eng::GameObject* near = w.CreateObject("near");
+  near->AddComponent<game::Land>();
+  eng::GameObject* gem = w.CreateObject("gem", &far->transform);
+  auto* box = gem->AddComponent<eng::BoxCollider>();
+  auto* coin = gem->AddComponent<Coin>();
+  box->SetEnabled(false);
+  coin->Update();
+  EXPECT_FALSE(box->enabled());
+  gem->transform.SetParent(&near->transform, false);
+  coin->Update();
+  EXPECT_TRUE(box->enabled());
+}
 
 TEST_F(CollectibleRows, NinePatternsAlongTheColumns) {
   const std::set<std::vector<int>> patterns = {{-1, -1, -1, 0, 0, 0, 0, 1, 1, 1},
