@@ -39,7 +39,11 @@ void UIManager::SetTexts(const std::vector<eng::Handle<eng::Text>>& widgets, con
 void UIManager::UpdatePower(float fraction) {
   eng::Image* bar = powerLevel.get();
   if (!bar) return;
-  if (auto* rt = bar->GetComponent<eng::RectTransform>()) rt->size.x = fraction * kPowerBarWidth;
+  if (powerBarOf_.get() != bar) {
+    powerBarOf_ = bar;
+    powerBar_ = bar->GetComponent<eng::RectTransform>();
+  }
+  if (eng::RectTransform* rt = powerBar_.get()) rt->size.x = fraction * kPowerBarWidth;
 }
 
 void UIManager::SetPanel(eng::GameObject* panel) {

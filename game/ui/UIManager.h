@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Routine.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Widgets.h"
 
 namespace game {
@@ -48,6 +49,10 @@ class UIManager : public eng::Component {
   void SetTexts(const std::vector<eng::Handle<eng::Text>>& widgets, const std::string& text);
   void BuildSwitchablePanels();
   eng::Routine WaitFramesThenUpdatePosition(int nFrames);
+
+  // The power bar's rectangle, found again only when the bar itself changes.
+  eng::Handle<eng::Image> powerBarOf_;
+  eng::Handle<eng::RectTransform> powerBar_;
 };
 
 }  // namespace game

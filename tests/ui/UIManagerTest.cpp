@@ -183,6 +183,13 @@ TEST_F(PanelsTest, PowerBarWidthFollowsTheFractionAndKeepsItsHeight) {
     EXPECT_FLOAT_EQ(barRect->size.x, width) << fraction;
     EXPECT_FLOAT_EQ(barRect->size.y, 32.0f) << fraction;
   }
+  // A bar put in its place is the one that follows from then on.
+  eng::GameObject* other = engine->world().CreateObject("OtherBar");
+  auto* otherRect = other->AddComponent<eng::RectTransform>();
+  ui->powerLevel = other->AddComponent<eng::Image>();
+  ui->UpdatePower(0.5f);
+  EXPECT_FLOAT_EQ(otherRect->size.x, 150.0f);
+  EXPECT_FLOAT_EQ(barRect->size.x, 75.0f);
 }
 
 TEST_F(PanelsTest, StartPressesTheStartButtonOnlyWhenAutoIsOne) {
