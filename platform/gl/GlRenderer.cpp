@@ -26,7 +26,7 @@ layout(location = 2) in vec4 aColor;
 layout(location = 3) in vec2 aUv;
 uniform mat4 uView;
 uniform mat4 uProjection;
-uniform vec4 uItem[9];  // model columns, normal matrix columns, material colour, (unlit, -, -, -)
+uniform vec4 uItem[9];  // model columns, normal matrix columns, material colour, (unlit, opaque, -, -)
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
@@ -37,6 +37,7 @@ out vec4 vColor;  // premultiplied; fogged already unless textured
 #ifdef TEXTURED
 out float vFog;
 out vec2 vUv;
+flat out float vOpaque;
 #endif
 void main() {
   mat4 model = mat4(uItem[0], uItem[1], uItem[2], uItem[3]);
@@ -50,10 +51,12 @@ void main() {
   light = mix(light, vec3(1.0), uItem[8].x);
   vec4 c = aColor * uItem[7] * vec4(light, 1.0);
   c.rgb *= c.a;  // premultiplied, like the textures
+  c.a = max(c.a, uItem[8].y);  // an opaque mesh leaves the picture opaque whatever its vertex alpha
 #ifdef TEXTURED
   vColor = c;
   vFog = fog;
   vUv = aUv;
+  vOpaque = uItem[8].y;
 #else
   vColor = vec4(mix(c.rgb, uFogColor * c.a, fog), c.a);
 #endif
@@ -66,6 +69,7 @@ in vec4 vColor;
 #ifdef TEXTURED
 in float vFog;
 in vec2 vUv;
+flat in float vOpaque;
 uniform highp vec3 uFogColor;  // shared with the vertex stage, so at its precision
 uniform sampler2D uTexture;
 #endif
@@ -73,7 +77,7 @@ layout(location = 0) out vec4 oColor;
 void main() {
 #ifdef TEXTURED
   vec4 c = vColor * texture(uTexture, vUv);
-  oColor = vec4(mix(c.rgb, uFogColor * c.a, vFog), c.a);
+  oColor = vec4(mix(c.rgb, uFogColor * c.a, vFog), max(c.a, vOpaque));
 #else
   oColor = vColor;
 #endif
@@ -625,7 +629,7 @@ void GlRenderer::DrawItems(const eng::RenderFrame& frame, const std::vector<eng:
     for (int c = 0; c < 3; ++c) params[4 + c] = glm::vec4(normal[c], 0.0f);
     params[7] = mat.color;
     if (!transparent) params[7].w = 1.0f;  // alpha only means something when blended
-    params[8] = glm::vec4(mat.unlit ? 1.0f : 0.0f, 0.0f, 0.0f, 0.0f);
+    params[8] = glm::vec4(mat.unlit ? 1.0f : 0.0f, transparent ? 0.0f : 1.0f, 0.0f, 0.0f);
     glUniform4fv(scene_[variant].item, 9, glm::value_ptr(params[0]));
     glDrawElements(GL_TRIANGLES, gpu->indexCount, gpu->indexType, nullptr);
     ++drawCalls_;
@@ -648,8 +652,8 @@ void GlRenderer::RenderScene(const eng::RenderFrame& frame, int width, int heigh
   glActiveTexture(GL_TEXTURE0);
   glBindSampler(0, sceneSampler_);
 
-  // Opaque: depth written, destination alpha left at the clear value so the image stays opaque.
-  // Counting adds every fragment that passes the depth test, in the same order and with the same tests.
+  // Opaque: depth written, alpha 1 so the image stays opaque. Counting adds every fragment that passes the
+  // depth test, in the same order and with the same tests.
   if (countFragments) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE);
@@ -657,7 +661,7 @@ void GlRenderer::RenderScene(const eng::RenderFrame& frame, int width, int heigh
     glDisable(GL_BLEND);
   }
   glDepthMask(GL_TRUE);
-  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, countFragments ? GL_TRUE : GL_FALSE);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   DrawItems(frame, frame.opaque, false, width, height);
 
   if (!frame.transparent.empty()) {

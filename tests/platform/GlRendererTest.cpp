@@ -174,6 +174,39 @@ TEST_F(GlRendererTest, BoxesLandWhereTheCameraSeesThem) {
   EXPECT_EQ(renderer_->DrawCallsLastFrame(), 2);
 }
 
+TEST_F(GlRendererTest, TexturedOpaqueMeshesShowTheirPicture) {
+  auto mesh = MakeCube();
+  for (eng::Vertex& v : mesh->vertices) v.uv = {0.25f, 0.5f};  // the red texel's centre
+  Material* mat = AddMaterial({1, 1, 1, 1});
+  mat->texture = "Pics/halves.png";
+  DrawItem item;
+  item.mesh = mesh.get();
+  item.material = mat;
+  item.model = glm::scale(glm::mat4(1.0f), glm::vec3(2.0f));
+  frame_.opaque.push_back(item);
+  frame_.camera.clearColor = {0, 0, 1, 1};
+  Draw();
+  EXPECT_TRUE(Near(At(270, 480), kRed));
+  EXPECT_TRUE(Near(At(20, 20), kBlue));
+}
+
+TEST_F(GlRendererTest, TheBackgroundColourFillsEveryPixelNoMeshCoversEachFrame) {
+  frame_.camera.clearColor = {1, 0, 0, 1};
+  Draw();
+  EXPECT_TRUE(Near(At(20, 20), kRed));
+  frame_.camera.clearColor = {0, 0, 1, 1};
+  AddBox({0, 0, 0}, 2.0f, AddMaterial({0, 1, 0, 1}));
+  Draw();
+  EXPECT_TRUE(Near(At(20, 20), kBlue));
+  EXPECT_TRUE(Near(At(539, 959), kBlue));
+  EXPECT_TRUE(Near(At(270, 480), kGreen)) << "the background stays behind the meshes";
+  frame_.has3d = false;  // an interface-only frame is cleared to the background colour
+  frame_.opaque.clear();
+  frame_.camera.clearColor = {0, 1, 0, 1};
+  Draw();
+  EXPECT_TRUE(Near(At(270, 480), kGreen));
+}
+
 TEST_F(GlRendererTest, FarClipRemovesWhatLiesBeyond) {
   struct Case {
     float farClip;

@@ -51,6 +51,21 @@ TEST(RenderScaleGovernorTest, AStepDownThatSavesNothingIsTakenBackForGood) {
   EXPECT_NEAR(Feed(g, 30.0f, 10), 1.0f, 1e-5f) << "and never lowered again";
 }
 
+TEST(RenderScaleGovernorTest, AStepDownThatCostsMoreIsTakenBackAfterItsFirstFrames) {
+  RenderScaleGovernor g(14.0f, 0.5f);
+  ASSERT_NEAR(Feed(g, 20.0f, 1), 0.9f, 1e-5f);
+  // Stretching costs more than the smaller picture saves: one dear frame (the new target) is not enough,
+  g.Update(60.0f);
+  g.Update(19.0f);
+  EXPECT_NEAR(g.Update(19.0f), 0.9f, 1e-5f) << "a median under the frames before the step";
+  RenderScaleGovernor h(14.0f, 0.5f);
+  ASSERT_NEAR(Feed(h, 20.0f, 1), 0.9f, 1e-5f);
+  // but a median over them is.
+  for (int i = 0; i < RenderScaleGovernor::kFirstLook - 1; ++i) EXPECT_NEAR(h.Update(31.0f), 0.9f, 1e-5f);
+  EXPECT_NEAR(h.Update(31.0f), 1.0f, 1e-5f);
+  EXPECT_NEAR(Feed(h, 20.0f, 10), 1.0f, 1e-5f) << "and never lowered again";
+}
+
 TEST(RenderScaleGovernorTest, AFewSlowFramesInAWindowDoNotCountButATenthDoes) {
   RenderScaleGovernor g(14.0f, 0.5f);
   for (int i = 0; i < RenderScaleGovernor::kWindow; ++i) g.Update(i < 2 ? 40.0f : 10.0f);
