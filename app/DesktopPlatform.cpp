@@ -37,10 +37,7 @@ std::shared_ptr<eng::GameServices> DesktopPlatform::MakeServices(const GameSessi
   const game::ServiceIds& ids = game::ServiceIds::Game();
   c.leaderboardTitle = ids.leaderboardTitle;
   c.achievementCount = ids.achievements.size();
-  for (const auto& a : ids.achievements) {
-    c.titles[a.android] = a.title;
-    c.titles[a.ios] = a.title;
-  }
+  c.titles = ids.TitlesById();
   return std::make_shared<plat::LocalGameServices>(std::move(c), world);
 }
 
