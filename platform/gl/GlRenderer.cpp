@@ -15,6 +15,13 @@ namespace plat {
 
 namespace {
 
+// One float attribute of the bound vertex array, read from vertices of type V.
+template <class V>
+void FloatAttribute(GLuint index, GLint count, size_t offset) {
+  glEnableVertexAttribArray(index);
+  glVertexAttribPointer(index, count, GL_FLOAT, GL_FALSE, sizeof(V), reinterpret_cast<const void*>(offset));
+}
+
 // Lighting and fog are per vertex: the art is low-poly flat colour, and llvmpipe pays per fragment.
 // Untextured meshes get their fogged colour whole from the vertex stage: a face's lit colour is the
 // same at its three corners, so mixing the fog in before interpolating gives the same picture, and the
@@ -300,15 +307,11 @@ bool GlRenderer::Init(const Options& options, std::string* error) {
   glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIbo_);
   using V = UiBatchBuilder::Vertex;
-  const auto attrib = [](GLuint index, GLint count, size_t offset) {
-    glEnableVertexAttribArray(index);
-    glVertexAttribPointer(index, count, GL_FLOAT, GL_FALSE, sizeof(V), reinterpret_cast<const void*>(offset));
-  };
-  attrib(0, 2, offsetof(V, x));
-  attrib(1, 2, offsetof(V, u));
-  attrib(2, 4, offsetof(V, r));
-  attrib(3, 2, offsetof(V, lx));
-  attrib(4, 4, offsetof(V, halfW));
+  FloatAttribute<V>(0, 2, offsetof(V, x));
+  FloatAttribute<V>(1, 2, offsetof(V, u));
+  FloatAttribute<V>(2, 4, offsetof(V, r));
+  FloatAttribute<V>(3, 2, offsetof(V, lx));
+  FloatAttribute<V>(4, 4, offsetof(V, halfW));
   glBindVertexArray(0);
   prepared_.reserve(512);
   return true;
@@ -358,14 +361,10 @@ void GlRenderer::Upload(const eng::Mesh& mesh, GpuMesh& gpu) {
   glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
   glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(nv * sizeof(eng::Vertex)), mesh.vertices.data(), GL_STATIC_DRAW);
   using V = eng::Vertex;
-  const auto attrib = [](GLuint index, GLint count, size_t offset) {
-    glEnableVertexAttribArray(index);
-    glVertexAttribPointer(index, count, GL_FLOAT, GL_FALSE, sizeof(V), reinterpret_cast<const void*>(offset));
-  };
-  attrib(0, 3, offsetof(V, position));
-  attrib(1, 3, offsetof(V, normal));
-  attrib(2, 4, offsetof(V, color));
-  attrib(3, 2, offsetof(V, uv));
+  FloatAttribute<V>(0, 3, offsetof(V, position));
+  FloatAttribute<V>(1, 3, offsetof(V, normal));
+  FloatAttribute<V>(2, 4, offsetof(V, color));
+  FloatAttribute<V>(3, 2, offsetof(V, uv));
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ibo);
   if (nv <= 0xFFFF) {
     std::vector<uint16_t> small(mesh.indices.begin(), mesh.indices.end());
