@@ -4,6 +4,7 @@
 
 #include "engine/core/World.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiBuilders.h"
 #include "engine/ui/Widgets.h"
 
 namespace plat {
@@ -20,35 +21,9 @@ const glm::vec4 kClose{1.00f, 0.42f, 0.42f, 1.0f};
 constexpr float kCardWidth = 960.0f, kCardHeight = 1720.0f;
 constexpr float kRowHeight = 50.0f, kRowGap = 4.0f, kRowsTop = -300.0f;
 
-eng::GameObject* Node(eng::World& w, const std::string& name, eng::GameObject* parent, glm::vec2 anchor,
-                      glm::vec2 pos, glm::vec2 size, glm::vec2 pivot = {0.5f, 0.5f}) {
-  eng::GameObject* o = w.CreateObject(name, &parent->transform);
-  auto* rt = o->AddComponent<eng::RectTransform>();
-  rt->anchor = anchor;
-  rt->pivot = pivot;
-  rt->size = size;
-  o->transform.localPosition = {pos.x, pos.y, 0.0f};
-  return o;
-}
-
-eng::Image* Paint(eng::GameObject* o, glm::vec4 color, float radius, bool raycast) {
-  auto* img = o->AddComponent<eng::Image>();
-  img->color = color;
-  img->cornerRadius = radius;
-  img->raycastTarget = raycast;
-  return img;
-}
-
-eng::Text* Label(eng::GameObject* o, const std::string& text, float size, glm::vec4 color, bool bold,
-                 eng::TextAlign align = eng::TextAlign::Center) {
-  auto* t = o->AddComponent<eng::Text>();
-  t->text = text;
-  t->fontSize = size;
-  t->color = color;
-  t->bold = bold;
-  t->align = align;
-  return t;
-}
+using eng::ui::Label;
+using eng::ui::Node;
+using eng::ui::Paint;
 }  // namespace
 
 ServicesOverlay::~ServicesOverlay() { Close(); }

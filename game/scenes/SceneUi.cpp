@@ -15,42 +15,6 @@ const glm::vec4 kCoinGold{0.93f, 0.64f, 0.10f, 1.0f};
 const glm::vec4 kCoinFace{1.00f, 0.82f, 0.24f, 1.0f};
 }  // namespace
 
-eng::GameObject* Node(eng::World& w, const std::string& name, eng::GameObject* parent, glm::vec2 anchor,
-                      glm::vec2 pos, glm::vec2 size, glm::vec2 pivot) {
-  eng::GameObject* o = w.CreateObject(name, parent ? &parent->transform : nullptr);
-  auto* rt = o->AddComponent<eng::RectTransform>();
-  rt->anchor = anchor;
-  rt->pivot = pivot;
-  rt->size = size;
-  o->transform.localPosition = {pos.x, pos.y, 0.0f};
-  return o;
-}
-
-eng::GameObject* Stretched(eng::World& w, const std::string& name, eng::GameObject* parent) {
-  eng::GameObject* o = w.CreateObject(name, parent ? &parent->transform : nullptr);
-  o->AddComponent<eng::RectTransform>()->stretch = true;
-  return o;
-}
-
-eng::Image* Paint(eng::GameObject* o, glm::vec4 color, float cornerRadius, bool raycast) {
-  auto* img = o->AddComponent<eng::Image>();
-  img->color = color;
-  img->cornerRadius = cornerRadius;
-  img->raycastTarget = raycast;
-  return img;
-}
-
-eng::Text* Label(eng::GameObject* o, const std::string& text, float fontSize, glm::vec4 color, bool bold,
-                 eng::TextAlign align) {
-  auto* t = o->AddComponent<eng::Text>();
-  t->text = text;
-  t->fontSize = fontSize;
-  t->color = color;
-  t->bold = bold;
-  t->align = align;
-  return t;
-}
-
 eng::Text* TextAt(eng::World& w, const std::string& name, eng::GameObject* parent, glm::vec2 anchor,
                   glm::vec2 pos, glm::vec2 size, const std::string& text, float fontSize, glm::vec4 color,
                   bool bold, eng::TextAlign align) {
