@@ -154,8 +154,7 @@ struct HttpServer::Impl {
       res.keep_alive(keepAlive);
       res.body() = std::move(r.body);
       res.prepare_payload();
-      beast::get_lowest_layer(stream).expires_after(kTransfer);
-      co_await http::async_write(stream, res, asio::redirect_error(use_awaitable, ec));
+      // Counted before the answer goes out, so whoever reads the answer finds it already counted.
       const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
       // Only our own words for a method: a client's invented one is not written anywhere.
       static const char* known[] = {"GET", "POST", "PUT", "DELETE", "OPTIONS", "HEAD", "PATCH"};
@@ -164,6 +163,8 @@ struct HttpServer::Impl {
         if (method == k) shown = k;
       api.metrics().Record(shown, r.route, r.status, seconds);
       log.Write(shown, r.route, r.status, seconds, r.error);
+      beast::get_lowest_layer(stream).expires_after(kTransfer);
+      co_await http::async_write(stream, res, asio::redirect_error(use_awaitable, ec));
       if (ec) co_return false;
       if (!keepAlive) co_return true;
     }

@@ -3,6 +3,7 @@
 #include <map>
 
 #include <sstream>
+#include <thread>
 
 #include "server/api/Validation.h"
 #include "tests/server/ServerFixture.h"
@@ -380,6 +381,34 @@ TEST_P(Api, HealthAndMetricsByRouteTemplate) {
             std::string::npos) << m.body;
   EXPECT_NE(m.body.find(R"(norrik_http_request_duration_seconds_count{route="/v1/session"} 1)"), std::string::npos);
   EXPECT_EQ(m.body.find("secret-slot-name"), std::string::npos);
+}
+
+TEST_P(Api, TheLogHasALineARequestAndNoSecrets) {
+  const std::string t = TokenFor(1);
+  Get("/v1/saves/my-private-slot", t);
+  Call("POST", "/v1/analytics", "analytics-secret", R"({"batch":[{"event":"x"}]})");
+  httplib::Client c("127.0.0.1", port_);
+  c.Get("/v1/me%22%0A%7B%22injected%22:1%7D");
+  // The line is written once the answer is sent, so it may follow the answer by a moment.
+  std::string text = LogText();
+  for (int i = 0; i < 200 && std::count(text.begin(), text.end(), '\n') < 4; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    text = LogText();
+  }
+  EXPECT_EQ(text.find(t), std::string::npos);
+  EXPECT_EQ(text.find("analytics-secret"), std::string::npos);
+  EXPECT_EQ(text.find("my-private-slot"), std::string::npos);
+  EXPECT_EQ(text.find("injected"), std::string::npos);
+  std::istringstream lines(text);
+  std::string line;
+  std::vector<Json> seen;
+  while (std::getline(lines, line)) seen.push_back(Json::parse(line));
+  ASSERT_EQ(seen.size(), 4u);
+  EXPECT_EQ(seen[1]["route"], "/v1/saves/{name}");
+  EXPECT_EQ(seen[1]["status"], 404);
+  EXPECT_EQ(seen[1]["method"], "GET");
+  EXPECT_TRUE(seen[1]["duration_ms"].is_number());
+  EXPECT_EQ(seen[3]["route"], "unmatched");
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, Api, ::testing::Values("sqlite", "postgres"), StoreName);

@@ -92,6 +92,15 @@ class ServerTest : public ::testing::TestWithParam<std::string> {
     api_.reset();
     db_.reset();
     store_.reset();
+    std::fclose(logFile_);
+  }
+  std::string LogText() {
+    std::fflush(logFile_);
+    std::rewind(logFile_);
+    std::string text;
+    char buf[4096];
+    while (size_t n = std::fread(buf, 1, sizeof buf, logFile_)) text.append(buf, n);
+    return text;
   }
   // Starts (again) with this configuration.
   void Start(srv::ApiConfig config) {
@@ -150,7 +159,8 @@ class ServerTest : public ::testing::TestWithParam<std::string> {
   std::atomic<int64_t> nowMs_{1'800'000'000'000};
   std::unique_ptr<TestStore> store_;
   std::unique_ptr<srv::Store> db_;
-  srv::RequestLog log_{nullptr};
+  std::FILE* logFile_ = std::tmpfile();
+  srv::RequestLog log_{logFile_};
   std::unique_ptr<srv::Api> api_;
   std::unique_ptr<srv::HttpServer> server_;
   uint16_t port_ = 0;
