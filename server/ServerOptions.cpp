@@ -46,7 +46,7 @@ bool ParseServerConfig(std::string_view text, const std::string& sourceName, Ser
     return false;
   }
   const std::map<std::string, std::set<std::string>> known = {
-      {"server", {"listen", "store", "threads", "pool", "log"}},
+      {"server", {"listen", "store", "threads", "pool", "log", "sqlite_sync"}},
       {"tls", {"cert", "key"}},
       {"cors", {"allow_origins"}},
       {"analytics", {"token"}},
@@ -101,7 +101,7 @@ bool ParseServerConfig(std::string_view text, const std::string& sourceName, Ser
   };
   if (!str("server.listen", opts.listen) || !str("server.store", opts.store) ||
       !integer("server.threads", 1, 256, opts.threads) || !integer("server.pool", 1, 1024, opts.pool) ||
-      !str("server.log", opts.log) || !str("tls.cert", opts.tlsCert) || !str("tls.key", opts.tlsKey) ||
+      !str("server.log", opts.log) || !str("server.sqlite_sync", opts.sqliteSync) || !str("tls.cert", opts.tlsCert) || !str("tls.key", opts.tlsKey) ||
       !str("analytics.token", opts.analyticsToken) || !rate("limits.address_rate", opts.addressRate) ||
       !rate("limits.account_rate", opts.accountRate))
     return false;
@@ -165,6 +165,8 @@ bool ParseServerArgs(int argc, const char* const* argv, ServerOptions& opts, std
       if (!value(opts.store)) return false;
     } else if (a == "--log") {
       if (!value(opts.log)) return false;
+    } else if (a == "--sqlite-sync") {
+      if (!value(opts.sqliteSync)) return false;
     } else if (a == "--tls-cert") {
       if (!value(opts.tlsCert)) return false;
     } else if (a == "--tls-key") {
@@ -210,6 +212,10 @@ bool ParseServerArgs(int argc, const char* const* argv, ServerOptions& opts, std
     error = "--tls-cert and --tls-key go together";
     return false;
   }
+  if (opts.sqliteSync != "normal" && opts.sqliteSync != "full") {
+    error = "--sqlite-sync (server.sqlite_sync) is normal or full";
+    return false;
+  }
   if (opts.store.empty()) {
     error = "--store needs a file or a postgresql:// address";
     return false;
@@ -228,6 +234,8 @@ usage: norrik-server [OPTIONS]
   --config FILE           a TOML file with the same settings; the command line overrides it
   --threads N             threads serving connections (default 4)
   --pool N                PostgreSQL connections (default 8)
+  --sqlite-sync MODE      normal (default): an answered write survives a kill of the server; full: a power
+                          cut too, at one disk flush a write
   --tls-cert FILE         serve HTTPS with this PEM certificate chain (with --tls-key)
   --tls-key FILE          the certificate's PEM private key
   --allow-origin ORIGIN   answer browsers from this origin (CORS); repeat for more, * for any

@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   try {
-    srv::Store store(srv::Store::OpenDatabase(opts.store, opts.pool));
+    srv::Store store(srv::Store::OpenDatabase(opts.store, opts.pool, opts.sqliteSync == "full"));
     if (opts.command == srv::ServerOptions::Command::ExportAnalytics) {
       const size_t n = store.ExportAnalytics(std::cout, opts.exportAfter);
       std::cout.flush();

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
+
 namespace srv {
 
 namespace {
@@ -96,12 +98,34 @@ class SqliteDatabase::Conn : public Connection {
   std::unordered_map<const Statement*, sqlite3_stmt*> cache_;
 };
 
-SqliteDatabase::SqliteDatabase(std::string path) : path_(std::move(path)) {
+SqliteDatabase::SqliteDatabase(std::string path, Sync sync) : path_(std::move(path)), sync_(sync) {
   writer_ = Open(false);
   writer_->Execute("PRAGMA journal_mode=WAL");
+  writer_->Execute("PRAGMA wal_autocheckpoint=0");
+  std::shared_ptr<Conn> copier = Open(false);
+  checkpointer_ = std::thread([this, copier] {
+    std::unique_lock<std::mutex> lock(checkpointMutex_);
+    while (!checkpointWake_.wait_for(lock, std::chrono::seconds(1), [&] { return stopping_; })) {
+      lock.unlock();
+      try {
+        // Copies what no reader still needs; never waits for the writer or the readers.
+        copier->Execute("PRAGMA wal_checkpoint(PASSIVE)");
+      } catch (const StoreUnavailable&) {
+        // busy or failing now: the log keeps everything until the next try
+      }
+      lock.lock();
+    }
+  });
 }
 
-SqliteDatabase::~SqliteDatabase() = default;
+SqliteDatabase::~SqliteDatabase() {
+  {
+    std::lock_guard<std::mutex> lock(checkpointMutex_);
+    stopping_ = true;
+  }
+  checkpointWake_.notify_all();
+  checkpointer_.join();
+}
 
 std::unique_ptr<SqliteDatabase::Conn> SqliteDatabase::Open(bool readOnly) {
   sqlite3* db = nullptr;
@@ -116,7 +140,7 @@ std::unique_ptr<SqliteDatabase::Conn> SqliteDatabase::Open(bool readOnly) {
   auto conn = std::make_unique<Conn>(db);
   // Another process writing the same file holds its lock for one short transaction.
   sqlite3_busy_timeout(db, 5000);
-  conn->Execute("PRAGMA synchronous=FULL");
+  conn->Execute(sync_ == Sync::Full ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
   conn->Execute("PRAGMA foreign_keys=ON");
   // A read connection still writes the log's shared index, so it opens read-write, but refuses writes.
   if (readOnly) conn->Execute("PRAGMA query_only=1");

@@ -131,10 +131,10 @@ BoardEntry ReadEntry(const SqlRow& r, int64_t rank) {
 }
 }  // namespace
 
-std::unique_ptr<Database> Store::OpenDatabase(const std::string& where, int poolSize) {
+std::unique_ptr<Database> Store::OpenDatabase(const std::string& where, int poolSize, bool fullSync) {
   if (where.rfind("postgresql://", 0) == 0 || where.rfind("postgres://", 0) == 0)
     return std::make_unique<PostgresDatabase>(where, poolSize);
-  return std::make_unique<SqliteDatabase>(where);
+  return std::make_unique<SqliteDatabase>(where, fullSync ? SqliteDatabase::Sync::Full : SqliteDatabase::Sync::Normal);
 }
 
 Store::Store(std::unique_ptr<Database> db) : db_(std::move(db)) { Migrate(*db_); }

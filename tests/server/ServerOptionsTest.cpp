@@ -24,7 +24,7 @@ TEST(ServerOptions, EveryCommandLineOption) {
   } cases[] = {
       {{}, [](const ServerOptions& o) {
          return o.listen == "127.0.0.1:8080" && o.store == "norrik-server.sqlite3" && o.threads == 4 && o.pool == 8 &&
-                o.log == "-" && o.addressRate == 50 && o.accountRate == 20 && o.allowOrigins.empty() &&
+                o.log == "-" && o.sqliteSync == "normal" && o.addressRate == 50 && o.accountRate == 20 && o.allowOrigins.empty() &&
                 o.analyticsToken.empty() && o.command == ServerOptions::Command::Serve;
        }},
       {{"--listen", "[::1]:9000"}, [](const ServerOptions& o) { return o.listen == "[::1]:9000"; }},
@@ -32,6 +32,7 @@ TEST(ServerOptions, EveryCommandLineOption) {
       {{"--threads", "2"}, [](const ServerOptions& o) { return o.threads == 2; }},
       {{"--pool", "32"}, [](const ServerOptions& o) { return o.pool == 32; }},
       {{"--log", "off"}, [](const ServerOptions& o) { return o.log == "off"; }},
+      {{"--sqlite-sync", "full"}, [](const ServerOptions& o) { return o.sqliteSync == "full"; }},
       {{"--tls-cert", "c.pem", "--tls-key", "k.pem"},
        [](const ServerOptions& o) { return o.tlsCert == "c.pem" && o.tlsKey == "k.pem"; }},
       {{"--allow-origin", "https://a.example", "--allow-origin", "https://b.example"},
@@ -58,7 +59,7 @@ TEST(ServerOptions, CommandLineFaults) {
       {"--listen", "8080"},        {"--listen", "host:99999"}, {"--listen", ":80"},   {"--threads", "0"},
       {"--threads", "x"},          {"--pool", "2000"},         {"--address-rate", "-1"}, {"--account-rate", "fast"},
       {"--tls-cert", "c.pem"},     {"--tls-key", "k.pem"},     {"--store"},            {"--store", ""},
-      {"--bogus"},                 {"--after", "3"},           {"--config", "/nonexistent/server.toml"},
+      {"--bogus"}, {"--sqlite-sync", "off"},                 {"--after", "3"},           {"--config", "/nonexistent/server.toml"},
   };
   for (const auto& f : faults) {
     ServerOptions o;
@@ -78,6 +79,7 @@ TEST(ServerOptions, EveryConfigKey) {
        [](const ServerOptions& o) { return o.store == "/var/lib/norrik.sqlite3"; }},
       {"[server]\nthreads = 16", [](const ServerOptions& o) { return o.threads == 16; }},
       {"[server]\npool = 4", [](const ServerOptions& o) { return o.pool == 4; }},
+      {"[server]\nsqlite_sync = \"full\"", [](const ServerOptions& o) { return o.sqliteSync == "full"; }},
       {"[server]\nlog = \"/var/log/norrik.jsonl\"", [](const ServerOptions& o) { return o.log == "/var/log/norrik.jsonl"; }},
       {"[tls]\ncert = \"c.pem\"\nkey = \"k.pem\"",
        [](const ServerOptions& o) { return o.tlsCert == "c.pem" && o.tlsKey == "k.pem"; }},
