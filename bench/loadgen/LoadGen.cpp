@@ -1,6 +1,6 @@
 // norrik-loadgen: simulated players against a running norrik-server, each on one keep-alive connection.
 //
-//   norrik-loadgen --target 127.0.0.1:8080 --players 1000 --seconds 20 [--rate 5000] [--mix play|board]
+//   norrik-loadgen --target 127.0.0.1:8080 [--target HOST:PORT ...] --players 1000 --seconds 20 [--rate 5000] [--mix play|board]
 //   norrik-loadgen --seed-scores 1000000 --store FILE_OR_URL [--board ID]
 //
 // "play": each player signs in, then plays runs: a saved-game write, a score post and a top-10 read per run.
@@ -45,7 +45,7 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 struct Options {
-  std::string host = "127.0.0.1", port = "8080";
+  std::vector<std::pair<std::string, std::string>> targets;  // host and port; players take them in turn
   int players = 1000, seconds = 20, threads = 4;
   double rate = 0;
   std::string mix = "play", board = "CgkIzO2kuZ4bEAIQHA";
@@ -99,7 +99,7 @@ struct Player {
       }
     }
     http::request<http::string_body> req{verb, target, 11};
-    req.set(http::field::host, opt.host);
+    req.set(http::field::host, opt.targets[size_t(index) % opt.targets.size()].first);
     if (!token.empty()) req.set(http::field::authorization, "Bearer " + token);
     if (!body.empty()) {
       req.set(http::field::content_type, "application/json");
@@ -126,7 +126,8 @@ struct Player {
     tcp::resolver resolver(ex);
     beast::tcp_stream s(ex);
     beast::error_code ec;
-    auto found = co_await resolver.async_resolve(opt.host, opt.port, asio::redirect_error(asio::use_awaitable, ec));
+    const auto& [host, port] = opt.targets[size_t(index) % opt.targets.size()];
+    auto found = co_await resolver.async_resolve(host, port, asio::redirect_error(asio::use_awaitable, ec));
     if (!ec) co_await s.async_connect(found, asio::redirect_error(asio::use_awaitable, ec));
     if (ec) {
       stats.Add("connect", 0, false);
@@ -223,8 +224,7 @@ int main(int argc, char** argv) {
     };
     if (a == "--target") {
       const std::string t = next();
-      opt.host = t.substr(0, t.rfind(':'));
-      opt.port = t.substr(t.rfind(':') + 1);
+      opt.targets.emplace_back(t.substr(0, t.rfind(':')), t.substr(t.rfind(':') + 1));
     } else if (a == "--players") opt.players = std::stoi(next());
     else if (a == "--seconds") opt.seconds = std::stoi(next());
     else if (a == "--threads") opt.threads = std::stoi(next());
@@ -241,6 +241,7 @@ int main(int argc, char** argv) {
     }
   }
   if (opt.seedScores > 0) return Seed(opt);
+  if (opt.targets.empty()) opt.targets.emplace_back("127.0.0.1", "8080");
 
   Stats stats;
   asio::io_context ioc(opt.threads);

@@ -53,7 +53,7 @@ class Database {
   virtual Dialect dialect() const = 0;
   // Runs fn in one transaction: committed when fn returns, rolled back when it throws.
   virtual void Write(const std::function<void(Connection&)>& fn) = 0;
-  // Runs fn on a connection that sees every committed write.
+  // Runs fn on a connection that sees every write committed before each statement (SQLite: before fn).
   virtual void Read(const std::function<void(Connection&)>& fn) = 0;
   // True when a trivial query answers now.
   virtual bool Healthy() = 0;

@@ -147,24 +147,26 @@ void PostgresDatabase::Give(std::unique_ptr<Conn> c) {
   freed_.notify_one();
 }
 
+// Reads run their statements on their own (each sees everything committed before it), which saves the two
+// round trips of a transaction; writes are one transaction.
 void PostgresDatabase::Transaction(const std::function<void(Connection&)>& fn, bool readOnly) {
   for (int attempt = 0;; ++attempt) {
     std::unique_ptr<Conn> c = Take();
     try {
-      c->Execute(readOnly ? "BEGIN READ ONLY" : "BEGIN");
+      if (!readOnly) c->Execute("BEGIN");
       fn(*c);
-      c->Execute("COMMIT");
+      if (!readOnly) c->Execute("COMMIT");
       Give(std::move(c));
       return;
     } catch (const SerializationFailure&) {
       try {
-        c->Execute("ROLLBACK");
+        if (!readOnly) c->Execute("ROLLBACK");
       } catch (const StoreUnavailable&) {
       }
       Give(std::move(c));
       if (attempt >= 2) throw;
     } catch (...) {
-      if (c->Ok()) {
+      if (c->Ok() && !readOnly) {
         try {
           c->Execute("ROLLBACK");
         } catch (const StoreUnavailable&) {

@@ -59,9 +59,18 @@ const Statement kInsertScore{
     "INSERT INTO scores (board, account_id, score, reached_ms, verified) VALUES ($1, $2, $3, $4, $5)"};
 const Statement kUpdateScore{
     "UPDATE scores SET score = $3, reached_ms = $4, verified = $5 WHERE board = $1 AND account_id = $2"};
+// A best score moving from one score to another: -1 on the old score's range at each level, +1 on the new
+// one's, in one statement ($1 board, $2 shard, then level, bucket and change for each of eight rows). Rows
+// naming one range twice are summed first; an unchanged range is written with +0.
+#define NORRIK_COUNT_ROW(l, b, d) "(CAST($" #l " AS INTEGER), CAST($" #b " AS BIGINT), CAST($" #d " AS BIGINT))"
 const Statement kCount{
-    "INSERT INTO rank_counts (board, level, bucket, shard, n) VALUES ($1, $2, $3, $4, $5) "
+    "INSERT INTO rank_counts (board, level, bucket, shard, n) "
+    "SELECT $1, v.column1, v.column2, $2, SUM(v.column3) FROM (VALUES " NORRIK_COUNT_ROW(3, 4, 5) ", " NORRIK_COUNT_ROW(6, 7, 8) ", "
+    NORRIK_COUNT_ROW(9, 10, 11) ", " NORRIK_COUNT_ROW(12, 13, 14) ", " NORRIK_COUNT_ROW(15, 16, 17) ", "
+    NORRIK_COUNT_ROW(18, 19, 20) ", " NORRIK_COUNT_ROW(21, 22, 23) ", " NORRIK_COUNT_ROW(24, 25, 26) ") "
+    "AS v WHERE true GROUP BY v.column1, v.column2 ORDER BY v.column1, v.column2 "
     "ON CONFLICT (board, level, bucket, shard) DO UPDATE SET n = rank_counts.n + excluded.n"};
+#undef NORRIK_COUNT_ROW
 // Entries ahead of (score $2, reached $3, account $4): the count table's ranges above, widest first, then
 // the ties reached earlier.
 const Statement kAhead{
@@ -121,9 +130,13 @@ int64_t RankOf(Connection& c, const std::string& board, const Place& p) {
   return 1 + (row ? AsInt((*row)[0]) : 0);
 }
 
-// The count rows a best score adds to (+1) or leaves (-1), one per level, in one shard.
-void Count(std::map<std::tuple<int, int64_t>, int64_t>& deltas, int64_t score, int64_t delta) {
-  for (int level = 0; level < Store::kLevels; ++level) deltas[{level, score >> (Store::kLevelBits * level)}] += delta;
+// The count rows a best score adds to (+1) or leaves (-1), one per level.
+void Count(std::vector<SqlValue>& params, int64_t score, int64_t delta) {
+  for (int level = 0; level < Store::kLevels; ++level) {
+    params.emplace_back(int64_t(level));
+    params.emplace_back(score >> (Store::kLevelBits * level));
+    params.emplace_back(delta);
+  }
 }
 
 BoardEntry ReadEntry(const SqlRow& r, int64_t rank) {
@@ -251,17 +264,17 @@ Store::ScoreResult Store::PostScore(int64_t account, const std::string& board, i
   db_->Write([&](Connection& c) {
     std::optional<Place> place = PlaceOf(c, pg, board, account);
     if (!place || score > place->score) {
-      std::map<std::tuple<int, int64_t>, int64_t> deltas;  // ordered, so concurrent posts lock rows in one order
+      // Rows are written in (level, bucket) order, so concurrent posts lock them in one order.
+      std::vector<SqlValue> counts{board, account % kShards};
       if (place) {
-        Count(deltas, place->score, -1);
+        Count(counts, place->score, -1);
         c.Run(kUpdateScore, {board, account, score, nowMs, int64_t(verified)});
       } else {
+        Count(counts, score, 0);  // nothing to leave: the new ranges twice, once with +0
         c.Run(kInsertScore, {board, account, score, nowMs, int64_t(verified)});
       }
-      Count(deltas, score, +1);
-      const int64_t shard = account % kShards;
-      for (const auto& [key, delta] : deltas)
-        if (delta != 0) c.Run(kCount, {board, int64_t(std::get<0>(key)), std::get<1>(key), shard, delta});
+      Count(counts, score, +1);
+      c.Run(kCount, counts);
       place = Place{score, nowMs, account};
     }
     out = ScoreResult{place->score, RankOf(c, board, *place)};
