@@ -37,7 +37,7 @@ stop() {
 }
 loadgen() { taskset -c 6-9 "$gen" --players 1000 --seconds "$seconds" --threads 4 "$@"; }
 fresh_pg() {
-  psql -q "$NORRIK_BENCH_POSTGRES_URL" -c "DROP SCHEMA public CASCADE; CREATE SCHEMA public;" >/dev/null
+  psql -q "$NORRIK_BENCH_POSTGRES_URL" -c "SET client_min_messages = warning; DROP SCHEMA public CASCADE; CREATE SCHEMA public;" >/dev/null
 }
 
 echo "# $(date -u +%FT%TZ) commit $(git rev-parse --short HEAD), load average $(cut -d' ' -f1-3 /proc/loadavg)"
@@ -53,15 +53,15 @@ done
 if [ -n "${NORRIK_BENCH_POSTGRES_URL:-}" ]; then
   for i in 1 2 3; do
     fresh_pg
-    start 2,3 "$NORRIK_BENCH_POSTGRES_URL" --threads 16 --pool 16
+    start 2,3 "$NORRIK_BENCH_POSTGRES_URL" --threads 64 --pool 64
     echo "## postgresql, one server, rate 5000 (run $i)"
     loadgen --target "127.0.0.1:$port" --rate 5000
     stop
     for rate in 10000 0; do
       fresh_pg
-      start 2,3 "$NORRIK_BENCH_POSTGRES_URL" --threads 16 --pool 16
+      start 2,3 "$NORRIK_BENCH_POSTGRES_URL" --threads 64 --pool 64
       first="$port"
-      start 4,5 "$NORRIK_BENCH_POSTGRES_URL" --threads 16 --pool 16
+      start 4,5 "$NORRIK_BENCH_POSTGRES_URL" --threads 64 --pool 64
       echo "## postgresql, two servers, rate $rate (run $i)"
       loadgen --target "127.0.0.1:$first" --target "127.0.0.1:$port" --rate "$rate"
       stop
@@ -83,7 +83,7 @@ if [ -n "${NORRIK_BENCH_POSTGRES_URL:-}" ]; then
   fresh_pg
   taskset -c 6-9 "$gen" --seed-scores 1000000 --store "$NORRIK_BENCH_POSTGRES_URL" --board "$board"
   for i in 1 2 3; do
-    start 2,3 "$NORRIK_BENCH_POSTGRES_URL" --threads 16 --pool 16
+    start 2,3 "$NORRIK_BENCH_POSTGRES_URL" --threads 64 --pool 64
     echo "## postgresql, 1,000,000 scores, board reads at 2000/s (run $i)"
     loadgen --target "127.0.0.1:$port" --mix board --rate 2000
     stop
