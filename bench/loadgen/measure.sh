@@ -26,7 +26,7 @@ start() {
     2>"$err" &
   pids+=($!)
   for _ in $(seq 100); do
-    if grep -q "listening on" "$err"; then break; fi
+    if grep -qs "listening on" "$err"; then break; fi
     sleep 0.1
   done
   port="$(sed -n 's/.*listening on http:\/\/127.0.0.1:\([0-9]*\).*/\1/p' "$err")"
@@ -40,6 +40,7 @@ fresh_pg() {
   psql -q "$NORRIK_BENCH_POSTGRES_URL" -c "SET client_min_messages = warning; DROP SCHEMA public CASCADE; CREATE SCHEMA public;" >/dev/null
 }
 
+only="${ONLY:-all}"  # all, sqlite, postgresql, two, board
 echo "# $(date -u +%FT%TZ) commit $(git rev-parse --short HEAD), load average $(cut -d' ' -f1-3 /proc/loadavg)"
 for i in 1 2 3; do
   for rate in 5000 0; do
@@ -59,9 +60,10 @@ if [ -n "${NORRIK_BENCH_POSTGRES_URL:-}" ]; then
     stop
     for rate in 10000 0; do
       fresh_pg
-      start 2,3 "$NORRIK_BENCH_POSTGRES_URL" --threads 64 --pool 64
+      # Two servers' connections stay under the database's default max_connections of 100.
+      start 2,3 "$NORRIK_BENCH_POSTGRES_URL" --threads 45 --pool 45
       first="$port"
-      start 4,5 "$NORRIK_BENCH_POSTGRES_URL" --threads 64 --pool 64
+      start 4,5 "$NORRIK_BENCH_POSTGRES_URL" --threads 45 --pool 45
       echo "## postgresql, two servers, rate $rate (run $i)"
       loadgen --target "127.0.0.1:$first" --target "127.0.0.1:$port" --rate "$rate"
       stop
