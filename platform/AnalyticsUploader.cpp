@@ -41,7 +41,8 @@ bool AnalyticsUploader::AcceptableEndpoint(const std::string& url) {
 AnalyticsUploader::AnalyticsUploader(Config config, eng::HttpClient* http, LogFn log)
     : config_(std::move(config)), http_(http), log_(std::move(log)) {
   if (!config_.endpoint.empty() && !AcceptableEndpoint(config_.endpoint)) {
-    log_("Analytics: endpoint must be an https URL (http only to this machine); events go to the local file");
+    log_("Analytics: endpoint must be an https URL (http only to this machine), without a user name or "
+         "password; events go to the local file");
     config_.endpoint.clear();
   } else if (!config_.endpoint.empty() && !http_) {
     log_("Analytics: no web client; events go to the local file");
