@@ -479,7 +479,9 @@ void Norrik::HandleCollisionWith(eng::GameObject* other) {
 
 void Norrik::AddValueToInventory(const std::string& key, int amount) {
   eng::KeyValueStore& prefs = world().prefs();
-  const int value = prefs.GetInt(key, 0) + amount;
+  // Counters stop at their largest value (and smallest): a stored count near the limit never wraps.
+  int value = 0;
+  if (__builtin_add_overflow(prefs.GetInt(key, 0), amount, &value)) value = amount > 0 ? INT_MAX : INT_MIN;
   prefs.SetInt(key, value);
   UIManager* ui = uiManager.get();
   if (!ui) return;
@@ -711,8 +713,12 @@ void Norrik::RestoreAchievments() {
       return;
     }
     eng::KeyValueStore& prefs = n->world().prefs();
+    // Scores come from the services' files: only a distance a run can reach is taken as the best.
     for (int64_t value : scores)
-      if (!prefs.HasKey("metric") || float(value) > prefs.GetFloat("metric", 0.0f)) prefs.SetFloat("metric", float(value));
+      if (value < 0 || double(value) > double(Sync::kMaxMetric))
+        continue;
+      else if (!prefs.HasKey("metric") || float(value) > prefs.GetFloat("metric", 0.0f))
+        prefs.SetFloat("metric", float(value));
   });
 }
 
