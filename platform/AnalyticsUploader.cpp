@@ -4,9 +4,14 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <random>
+#include <sstream>
+
+#include "engine/io/FileRead.h"
+#include "engine/io/FileWrite.h"
+#include "engine/io/Json.h"
+#include "platform/WebAddress.h"
 
 namespace plat {
 
@@ -14,11 +19,6 @@ namespace fs = std::filesystem;
 
 namespace {
 using Clock = std::chrono::steady_clock;
-
-std::string Lower(std::string s) {
-  for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
 
 // A random prefix per launch keeps event ids unique across launches, so the service can drop a batch it
 // received twice (an answer lost after the upload).
@@ -31,16 +31,11 @@ std::string LaunchId() {
 }  // namespace
 
 bool AnalyticsUploader::AcceptableEndpoint(const std::string& url) {
-  const std::string u = Lower(url);
-  if (u.rfind("https://", 0) == 0) return u.size() > 8;
-  if (u.rfind("http://", 0) != 0) return false;
-  const std::string rest = u.substr(7);
-  for (const char* host : {"localhost", "127.0.0.1", "[::1]"}) {
-    const std::string h = host;
-    if (rest.rfind(h, 0) == 0 && (rest.size() == h.size() || rest[h.size()] == ':' || rest[h.size()] == '/'))
-      return true;
-  }
-  return false;
+  // The bearer token goes with every upload: in clear only to this machine, and never to an address whose
+  // user information could hide where it really goes.
+  const std::optional<WebAddress> a = WebAddress::Parse(url);
+  if (!a || a->userInfo) return false;
+  return a->scheme == "https" || (a->scheme == "http" && a->IsThisMachine());
 }
 
 AnalyticsUploader::AnalyticsUploader(Config config, eng::HttpClient* http, LogFn log)
@@ -194,26 +189,33 @@ bool AnalyticsUploader::AppendLocal(const std::deque<std::string>& batch) {
   if (config_.dataDir.empty()) return true;
   std::error_code ec;
   fs::create_directories(config_.dataDir, ec);
-  std::ofstream out(fs::path(config_.dataDir) / kLocalFile, std::ios::app | std::ios::binary);
-  for (const std::string& e : batch) out << e << '\n';
-  out.flush();
-  if (!out) log_("Analytics: cannot write " + (fs::path(config_.dataDir) / kLocalFile).string());
-  return bool(out);
+  std::string lines;
+  for (const std::string& e : batch) lines += e + '\n';
+  std::string error;
+  if (eng::AppendToFile((fs::path(config_.dataDir) / kLocalFile).string(), lines, error)) return true;
+  log_("Analytics: " + error);
+  return false;
 }
 
 void AnalyticsUploader::LoadQueueFile() {
   if (config_.dataDir.empty()) return;
   const fs::path path = fs::path(config_.dataDir) / kQueueFile;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return;
+  std::string text, why;
+  const eng::FileRead read = eng::ReadWholeFile(path.string(), {.cap = kMaxQueueFileBytes}, text, &why);
+  if (read == eng::FileRead::Missing) return;
+  if (read != eng::FileRead::Ok) {
+    log_("Analytics: " + why + "; not read");
+    return;
+  }
+  std::istringstream in(text);
   std::string line;
   size_t kept = 0;
   while (std::getline(in, line)) {
-    if (line.empty() || !nlohmann::ordered_json::accept(line)) continue;  // a torn last line is dropped
+    if (line.empty() || !eng::JsonDepthWithin(line) || !nlohmann::ordered_json::accept(line))
+      continue;  // a torn last line is dropped
     queue_.push_back(line);
     ++kept;
   }
-  in.close();
   // The file stays until these events are delivered; one with none left to send goes now.
   fromQueueFile_ = kept;
   if (!kept) {
@@ -233,18 +235,12 @@ void AnalyticsUploader::SaveQueueFile(const std::deque<std::string>& events) {
     return;
   }
   fs::create_directories(config_.dataDir, ec);
-  const fs::path tmp = path.string() + ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::trunc | std::ios::binary);
-    for (const std::string& e : events) out << e << '\n';
-    out.flush();
-    if (!out) {
-      log_("Analytics: cannot keep " + std::to_string(events.size()) + " unsent events in " + path.string());
-      return;
-    }
-  }
-  fs::rename(tmp, path, ec);
-  if (ec) log_("Analytics: cannot keep unsent events in " + path.string() + " (" + ec.message() + ")");
+  std::string lines;
+  for (const std::string& e : events) lines += e + '\n';
+  std::string error;
+  if (!eng::ReplaceFile(path.string(), lines, error))
+    log_("Analytics: cannot keep " + std::to_string(events.size()) + " unsent events in " + path.string() +
+         " (" + error + ")");
 }
 
 }  // namespace plat
