@@ -1,4 +1,6 @@
 // norrik-server: the game's online services over HTTP, on a SQLite file or PostgreSQL.
+#include <sys/resource.h>
+
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -27,6 +29,11 @@ int main(int argc, char** argv) {
   if (opts.command == srv::ServerOptions::Command::Help) {
     std::cout << srv::ServerHelp();
     return 0;
+  }
+  // Every keep-alive connection holds a descriptor: take all the system allows this process.
+  if (rlimit files{}; getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+    files.rlim_cur = files.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &files);
   }
   try {
     srv::Store store(srv::Store::OpenDatabase(opts.store, opts.pool, opts.sqliteSync == "full"));

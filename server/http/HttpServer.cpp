@@ -5,6 +5,7 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/redirect_error.hpp>
 #include <boost/asio/signal_set.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/beast/core.hpp>
@@ -57,7 +58,10 @@ struct HttpServer::Impl {
       tcp::socket socket = co_await acceptor.async_accept(asio::make_strand(ioc), asio::redirect_error(use_awaitable, ec));
       if (ec) {
         if (ec == asio::error::operation_aborted || !acceptor.is_open()) co_return;
-        continue;  // out of descriptors, a reset before accept: the next one may succeed
+        // Out of descriptors, or a connection reset before it was taken: wait a moment rather than spin.
+        asio::steady_timer pause(ioc, std::chrono::milliseconds(50));
+        co_await pause.async_wait(asio::redirect_error(use_awaitable, ec));
+        continue;
       }
       socket.set_option(tcp::no_delay(true), ec);
       std::string remote = socket.remote_endpoint(ec).address().to_string();
@@ -110,6 +114,13 @@ struct HttpServer::Impl {
         tooLarge = length && *length > limit;
         if (!tooLarge) parser.body_limit(limit);
         beast::get_lowest_layer(stream).expires_after(kTransfer);
+        // A client that asks first (libcurl does for bodies over 1 KiB) is told to send the body now,
+        // instead of waiting its own second before sending it anyway.
+        if (!tooLarge && beast::iequals(Str(head[http::field::expect]), std::string_view("100-continue"))) {
+          http::response<http::empty_body> go{http::status::continue_, head.version()};
+          co_await http::async_write(stream, go, asio::redirect_error(use_awaitable, ec));
+          if (ec) co_return false;
+        }
         co_await http::async_read(stream, buffer, parser, asio::redirect_error(use_awaitable, ec));
         tooLarge = tooLarge || ec == http::error::body_limit;
         if (ec && !tooLarge) co_return false;

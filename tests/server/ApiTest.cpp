@@ -383,6 +383,33 @@ TEST_P(Api, HealthAndMetricsByRouteTemplate) {
   EXPECT_EQ(m.body.find("secret-slot-name"), std::string::npos);
 }
 
+// A client that sends "Expect: 100-continue" waits for the go-ahead before the body.
+TEST_P(Api, AClientAskingToContinueIsToldToSendTheBody) {
+  const std::string t = TokenFor(1);
+  const std::string body = R"({"version":0,"data":"AAEC","modified_ms":1})";
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in at{};
+  at.sin_family = AF_INET;
+  at.sin_port = htons(port_);
+  at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+  const std::string head = "PUT /v1/saves/slot HTTP/1.1\r\nHost: x\r\nAuthorization: Bearer " + t +
+                           "\r\nContent-Type: application/json\r\nExpect: 100-continue\r\nContent-Length: " +
+                           std::to_string(body.size()) + "\r\n\r\n";
+  ASSERT_EQ(send(fd, head.data(), head.size(), 0), ssize_t(head.size()));
+  auto readSome = [&] {
+    char buf[2048];
+    const ssize_t n = recv(fd, buf, sizeof buf, 0);
+    return n > 0 ? std::string(buf, size_t(n)) : std::string();
+  };
+  EXPECT_EQ(readSome().rfind("HTTP/1.1 100 Continue", 0), 0u);
+  ASSERT_EQ(send(fd, body.data(), body.size(), 0), ssize_t(body.size()));
+  const std::string answer = readSome();
+  EXPECT_EQ(answer.rfind("HTTP/1.1 200", 0), 0u) << answer;
+  close(fd);
+  EXPECT_EQ(Get("/v1/saves/slot", t).json["version"], 1);
+}
+
 TEST_P(Api, TheLogHasALineARequestAndNoSecrets) {
   const std::string t = TokenFor(1);
   Get("/v1/saves/my-private-slot", t);

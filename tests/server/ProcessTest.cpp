@@ -148,6 +148,39 @@ TEST_P(Processes, EveryAcknowledgedWriteSurvivesAKill) {
   RecordProperty("acknowledged_unlocks", int(unlocks));
 }
 
+TEST_P(Processes, ExportAnalyticsWritesTheStoredEventsAsJsonLines) {
+  std::vector<std::string> args = ServerArgs(*store_);
+  args.push_back("--analytics-token");
+  args.push_back("export-test-token");
+  {
+    ServerProcess server(args);
+    ASSERT_NE(server.port(), 0) << server.startError();
+    Client uploader{server.port(), "export-test-token"};
+    Reply r = uploader.Call("POST", "/v1/analytics",
+                            {{"batch", Json::array({{{"event", "run_end"}, {"insert_id", "L-1"}},
+                                                    {{"event", "menu \"open\""}, {"insert_id", "L-2"}}})}});
+    ASSERT_EQ(r.status, 200) << r.body;
+  }
+  auto exportLines = [&](const std::string& extra) {
+    const std::string command = std::string(NORRIK_SERVER_BINARY) + " export-analytics --store '" + store_->where() +
+                                "'" + extra + " 2>/dev/null";
+    std::FILE* p = popen(command.c_str(), "r");
+    std::vector<Json> lines;
+    char buf[4096];
+    while (p && std::fgets(buf, sizeof buf, p)) lines.push_back(Json::parse(buf, nullptr, false));
+    if (p) EXPECT_EQ(pclose(p), 0);
+    return lines;
+  };
+  std::vector<Json> all = exportLines("");
+  ASSERT_EQ(all.size(), 2u);
+  EXPECT_EQ(all[0]["event"]["event"], "run_end");
+  EXPECT_EQ(all[1]["event"]["event"], "menu \"open\"");
+  EXPECT_TRUE(all[0]["received_ms"].is_number());
+  std::vector<Json> rest = exportLines(" --after " + std::to_string(all[0]["id"].get<int64_t>()));
+  ASSERT_EQ(rest.size(), 1u);
+  EXPECT_EQ(rest[0]["event"]["insert_id"], "L-2");
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, Processes, ::testing::Values("sqlite", "postgres"), StoreName);
 
 size_t Collect(char* p, size_t size, size_t n, void* out) {
