@@ -168,7 +168,9 @@ TEST_P(Processes, ExportAnalyticsWritesTheStoredEventsAsJsonLines) {
     std::vector<Json> lines;
     char buf[4096];
     while (p && std::fgets(buf, sizeof buf, p)) lines.push_back(Json::parse(buf, nullptr, false));
-    if (p) EXPECT_EQ(pclose(p), 0);
+    if (p) {
+      EXPECT_EQ(pclose(p), 0);
+    }
     return lines;
   };
   std::vector<Json> all = exportLines("");
