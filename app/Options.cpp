@@ -5,8 +5,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
+#include <utility>
 
 #include "app/ConfigFile.h"
+#include "platform/WebAddress.h"
 
 namespace app {
 
@@ -96,6 +98,17 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
       return 2;
     }
     ApplyConfig(file, o, cli);
+    // A user name or password in a web address would go in clear, or hide the host it really goes to.
+    for (const auto& [key, url] :
+         {std::pair<const char*, const std::string*>{"[time_service] url", &o.timeServiceUrl},
+          {"[analytics] endpoint", &o.analyticsEndpoint}}) {
+      const auto address = url->empty() ? std::nullopt : plat::WebAddress::Parse(*url);
+      if (address && address->userInfo) {
+        std::cerr << "norrik: config " << o.config << ": " << key
+                  << " must not hold a user name or password\n";
+        return 2;
+      }
+    }
   }
   if (!o.script.empty() && o.autoplay) {
     std::cerr << "norrik: --script and --autoplay cannot be combined\n";

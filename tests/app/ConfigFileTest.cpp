@@ -150,6 +150,8 @@ TEST(OptionsTest, UsageFaultsExitWithStatusTwo) {
       {"--config " + config("size.toml", "[window]\nwidth = 0\n"), "window.width must be an integer from 16 to 8192"},
       {"--config " + config("type.toml", "[game]\nseed = \"x\"\n"), "game.seed must be"},
       {"--config " + config("deep.toml", std::string(50000, '[') + "\n"), "nested deeper than 32 levels"},
+      {"--config " + config("userinfo.toml", "[time_service]\nurl = \"http://localhost:9@203.0.113.5\"\n"),
+       "[time_service] url must not hold a user name or password"},
       {"--script - --autoplay", "cannot be combined"},
   };
   for (const Case& c : cases) {
