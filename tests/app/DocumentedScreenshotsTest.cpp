@@ -23,7 +23,7 @@ using Json = nlohmann::ordered_json;
 
 constexpr const char* kFresh = "FRESH-FOLDER";
 
-// One command of the README that makes a picture: the driver script it pipes in (if any) and its arguments.
+// One command of the documentation that makes a picture: the driver script it pipes in (if any) and its arguments.
 struct ScreenshotCommand {
   std::string text;  // as written
   std::string script;
@@ -31,19 +31,26 @@ struct ScreenshotCommand {
   std::string picture;  // the file name of --screenshot
 };
 
-// `printf 'a\nb\n' | ./build/norrik ARGS` or `./build/norrik ARGS`, in an inline code span.
-std::vector<ScreenshotCommand> ReadmeCommands() {
-  std::ifstream in(std::string(NORRIK_SOURCE_DIR) + "/README.md");
+// The README and the pages under docs/.
+std::string Documentation() {
+  std::vector<fs::path> pages = {fs::path(NORRIK_SOURCE_DIR) / "README.md"};
+  for (const auto& entry : fs::directory_iterator(fs::path(NORRIK_SOURCE_DIR) / "docs"))
+    if (entry.path().extension() == ".md") pages.push_back(entry.path());
   std::stringstream all;
-  all << in.rdbuf();
-  const std::string readme = all.str();
+  for (const fs::path& page : pages) all << std::ifstream(page).rdbuf() << "\n";
+  return all.str();
+}
+
+// `printf 'a\nb\n' | ./build/norrik ARGS` or `./build/norrik ARGS`, in an inline code span.
+std::vector<ScreenshotCommand> DocumentedCommands() {
+  const std::string readme = Documentation();
   std::vector<ScreenshotCommand> out;
   const std::regex span("`((?:printf '([^']*)' \\| )?\\./build/norrik ([^`]*--screenshot [^`]*))`");
   for (auto it = std::sregex_iterator(readme.begin(), readme.end(), span); it != std::sregex_iterator(); ++it) {
     ScreenshotCommand c;
     c.text = (*it)[1];
     c.script = std::regex_replace(std::string((*it)[2]), std::regex("\\\\n"), "\n");
-    // The README gives each command a new folder of its own; the test gives it one too.
+    // Each command is given a new folder of its own; the test gives it one too.
     std::istringstream words(std::regex_replace((*it)[3].str(), std::regex("\"\\$\\(mktemp -d\\)\""), kFresh));
     for (std::string w; words >> w;) c.args.push_back(w);
     for (size_t i = 0; i + 1 < c.args.size(); ++i)
@@ -53,7 +60,7 @@ std::vector<ScreenshotCommand> ReadmeCommands() {
   return out;
 }
 
-// What each picture's caption in the README says it shows, read from the state it was taken in.
+// What each picture's caption in the documentation says it shows, read from the state it was taken in.
 const std::map<std::string, std::function<void(const Json&)>> kCaptions = {
     {"menu.png", [](const Json& s) { EXPECT_EQ(s["panel"], "menu"); }},
     {"run.png",
@@ -95,11 +102,11 @@ const std::map<std::string, std::function<void(const Json&)>> kCaptions = {
      }},
 };
 
-// Every picture command of the README, run as the game runs it on a fresh data folder: it writes its
+// Every picture command of the documentation, run as the game runs it on a fresh data folder: it writes its
 // picture, and the state it was taken in is the one its caption names.
-TEST(ReadmeScreenshotsTest, EachCommandShowsWhatItsCaptionSays) {
-  const std::vector<ScreenshotCommand> commands = ReadmeCommands();
-  ASSERT_GE(commands.size(), kCaptions.size()) << "the README's picture commands were not found";
+TEST(DocumentedScreenshotsTest, EachCommandShowsWhatItsCaptionSays) {
+  const std::vector<ScreenshotCommand> commands = DocumentedCommands();
+  ASSERT_GE(commands.size(), kCaptions.size()) << "the documentation's picture commands were not found";
   const fs::path dir = fs::temp_directory_path() / ("norrik-readme-" + std::to_string(::getpid()));
   for (const ScreenshotCommand& c : commands) {
     SCOPED_TRACE(c.text);

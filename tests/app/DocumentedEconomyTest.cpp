@@ -19,16 +19,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Readme() {
-  std::ifstream in(std::string(NORRIK_SOURCE_DIR) + "/README.md");
+std::string EconomyPage() {
+  std::ifstream in(std::string(NORRIK_SOURCE_DIR) + "/docs/economy.md");
   std::stringstream all;
   all << in.rdbuf();
   return all.str();
 }
 
-// The coins the README says the bot collected, by seed: seeds 1 to 3 in ten minutes, 4 to 6 in thirty.
+// The coins the economy page says the bot collected, by seed: seeds 1 to 3 in ten minutes, 4 to 6 in thirty.
 std::map<uint32_t, int> DocumentedCoins() {
-  const std::string readme = Readme();
+  const std::string readme = EconomyPage();
   std::smatch m;
   const std::regex runs(
       "collected (\\d+), (\\d+) and (\\d+) coins in three ten-minute runs .*? and (\\d+), (\\d+) and (\\d+) in three "
@@ -39,9 +39,9 @@ std::map<uint32_t, int> DocumentedCoins() {
   return coins;
 }
 
-// The README's price of each rarity, from its economy table.
+// The economy page's price of each rarity, from its economy table.
 std::map<int, int> DocumentedPrices() {
-  const std::string readme = Readme();
+  const std::string readme = EconomyPage();
   std::map<int, int> prices;
   const std::regex row("\\| [a-z]+ \\((\\d)\\) \\| (-|(\\d+) coins?) \\|");
   for (auto it = std::sregex_iterator(readme.begin(), readme.end(), row); it != std::sregex_iterator(); ++it)
@@ -74,22 +74,22 @@ int CoinsCollected(float seconds, uint32_t seed) {
   return nlohmann::json::parse(report.str())["coins"];
 }
 
-class ReadmeEconomyTest : public ::testing::TestWithParam<uint32_t> {};
+class DocumentedEconomyTest : public ::testing::TestWithParam<uint32_t> {};
 
-// Each of the runs the economy's prices were set from still collects what the README says.
-TEST_P(ReadmeEconomyTest, TheBotCollectsTheCoinsTheReadmeSays) {
+// Each of the runs the economy's prices were set from still collects what the economy page says.
+TEST_P(DocumentedEconomyTest, TheBotCollectsTheCoinsThePageSays) {
   const uint32_t seed = GetParam();
   const std::map<uint32_t, int> documented = DocumentedCoins();
-  ASSERT_EQ(documented.size(), 6u) << "the README's economy runs were not found";
+  ASSERT_EQ(documented.size(), 6u) << "the economy page's runs were not found";
   EXPECT_EQ(CoinsCollected(seed <= 3 ? 600.0f : 1800.0f, seed), documented.at(seed));
 }
 
-INSTANTIATE_TEST_SUITE_P(Runs, ReadmeEconomyTest, ::testing::Values(1u, 2u, 3u, 4u, 5u, 6u));
+INSTANTIATE_TEST_SUITE_P(Runs, DocumentedEconomyTest, ::testing::Values(1u, 2u, 3u, 4u, 5u, 6u));
 
-// Every item of the catalogue costs what the README's table gives its rarity.
-TEST(ReadmeEconomyPricesTest, EveryItemCostsItsRaritysPrice) {
+// Every item of the catalogue costs what the economy page's table gives its rarity.
+TEST(DocumentedPricesTest, EveryItemCostsItsRaritysPrice) {
   const std::map<int, int> prices = DocumentedPrices();
-  ASSERT_EQ(prices.size(), 4u) << "the README's price table was not found";
+  ASSERT_EQ(prices.size(), 4u) << "the economy page's price table was not found";
   int items = 0;
   for (const auto& entry : fs::recursive_directory_iterator(std::string(NORRIK_SOURCE_DIR) + "/assets/Shop/Items")) {
     if (entry.path().extension() != ".json" || entry.path().filename() == "Catalogue.json") continue;
