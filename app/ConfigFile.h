@@ -24,6 +24,7 @@ struct ConfigFile {
   std::optional<std::string> analyticsToken;     // [analytics] token: the project token, never logged
   std::optional<std::string> signIn;       // [game_services] sign_in: "succeed", "fail" or "never"
   std::optional<std::string> cloudFolder;  // [game_services] folder: where saved games are kept
+  std::optional<std::string> gameServicesUrl;  // [game_services] url: the game's server, https (http to this machine)
 
   // Files above these are refused before the TOML parser sees them: a config is a few lines, and
   // the parser recurses once per nesting level.
