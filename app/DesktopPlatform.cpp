@@ -1,12 +1,13 @@
 #include "app/DesktopPlatform.h"
 
 #include "app/OnlineServices.h"
+#include "engine/io/FileRead.h"
+#include "engine/io/FileWrite.h"
 #include "game/services/ServiceIds.h"
 #include "platform/AnalyticsUploader.h"
 #include "platform/CurlHttpClient.h"
 #include "platform/LocalGameServices.h"
 #include "platform/SqliteStore.h"
-#include "platform/StateFile.h"
 #include "platform/TimerThread.h"
 
 namespace app {
@@ -39,16 +40,18 @@ std::shared_ptr<eng::GameServices> DesktopPlatform::MakeServices(const GameSessi
       plat::ServerGameServices::Config c = ServerServicesConfig(config, world);
       // The device id lives in the data folder; without one (tests) it lasts for this launch.
       const std::string file = config.dataDir.empty() ? std::string() : config.dataDir + "/" + kServerStateFile;
+      // The device id signs in as the account: the file is readable by this user alone.
       c.loadState = [file, &world]() -> std::optional<std::string> {
+        std::string text, why;
         if (file.empty()) return std::nullopt;
-        std::string error;
-        std::optional<std::string> text = plat::ReadStateFile(file, error);
-        if (!error.empty()) world.log.Info("Game server: " + error);
-        return text;
+        const eng::FileRead r = eng::ReadWholeFile(file, {.cap = kServerStateCap}, text, &why);
+        if (r == eng::FileRead::Ok) return text;
+        if (r != eng::FileRead::Missing) world.log.Info("Game server: " + why);
+        return std::nullopt;
       };
       c.saveState = [file, &world](const std::string& text) {
         std::string error;
-        if (file.empty() || plat::WriteStateFile(file, text, error)) return true;
+        if (file.empty() || eng::ReplaceFile(file, text, error, 0600)) return true;
         world.log.Info("Game server: " + error);
         return false;
       };

@@ -9,6 +9,7 @@ class DesktopPlatform final : public SessionPlatform {
  public:
   // In the data folder: the device id the game server knows this machine by, and what waits to be sent.
   static constexpr const char* kServerStateFile = "game-server.json";
+  static constexpr size_t kServerStateCap = 4 * 1024 * 1024;  // what waits to be sent holds saved games
 
   std::unique_ptr<eng::KeyValueStore> OpenStore(const GameSession::Config& config, LogFn log) override;
   std::shared_ptr<eng::HttpClient> MakeHttp(eng::MainThreadQueue& queue) override;

@@ -9,6 +9,7 @@
 
 #include "engine/core/World.h"
 #include "engine/io/Base64.h"
+#include "engine/io/Json.h"
 #include "engine/io/Utf8.h"
 #include "platform/ServicesOverlay.h"
 
@@ -19,7 +20,6 @@ using Json = nlohmann::json;
 
 namespace {
 
-constexpr int kMaxJsonDepth = 32;
 constexpr const char* kLinkAlphabet = "23456789ABCDEFGHJKMNPQRSTUVWXYZ";
 
 int64_t NowMs() {
@@ -27,30 +27,9 @@ int64_t NowMs() {
       .count();
 }
 
-// Depth of the brackets outside strings, counted before parsing: the parser recurses once per level.
-bool ShallowEnough(const std::string& text) {
-  int depth = 0;
-  bool inString = false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (inString) {
-      if (c == '\\') ++i;
-      else if (c == '"') inString = false;
-    } else if (c == '"') {
-      inString = true;
-    } else if (c == '[' || c == '{') {
-      if (++depth > kMaxJsonDepth) return false;
-    } else if (c == ']' || c == '}') {
-      --depth;
-    }
-  }
-  return true;
-}
-
 // The reply's JSON object; an empty object when it is none.
 Json Body(const eng::HttpResponse& r) {
-  if (!ShallowEnough(r.body)) return Json::object();
-  Json j = Json::parse(r.body, nullptr, false);
+  Json j = eng::ParseOutsideJson(r.body);
   return j.is_object() ? j : Json::object();
 }
 
@@ -162,7 +141,7 @@ ServerGameServices::~ServerGameServices() {
 
 void ServerGameServices::LoadStoredState() {
   const std::optional<std::string> text = config_.loadState ? config_.loadState() : std::nullopt;
-  Json j = text && ShallowEnough(*text) ? Json::parse(*text, nullptr, false) : Json::object();
+  Json j = text ? eng::ParseOutsideJson(*text) : Json::object();
   if (!j.is_object()) {
     world_.log.Info("Game server: the stored state is not readable; starting afresh");
     j = Json::object();
@@ -488,6 +467,18 @@ void ServerGameServices::Queue(Pending p) {
     break;
   }
   pending_.push_back(std::move(p));
+  // Saved games are large: a few copies at most wait, so the stored state stays small enough to read back.
+  auto copies = [this] {
+    return std::count_if(pending_.begin(), pending_.end(), [](const Pending& q) { return !q.data.empty(); });
+  };
+  while (copies() > long(kMaxPendingCopies)) {
+    auto drop = std::find_if(pending_.begin(), pending_.end(), [this](const Pending& q) {
+      return q.kind == "keep" && q.serial != inFlight_;
+    });
+    if (drop == pending_.end()) break;
+    world_.log.Info("Game server: too many saved-game copies wait to be sent; dropped the oldest kept one, " + drop->id);
+    pending_.erase(drop);
+  }
   while (pending_.size() > kMaxPending) {
     auto drop = std::find_if(pending_.begin(), pending_.end(),
                              [this](const Pending& q) { return q.kind != "keep" && q.serial != inFlight_; });

@@ -52,6 +52,7 @@ class ServerGameServices final : public eng::GameServices, public eng::OnlineAcc
   static constexpr int kTopCount = 10;
   static constexpr int kAroundRadius = 5;
   static constexpr size_t kMaxPending = 200;  // the oldest unlock or score goes first past this
+  static constexpr size_t kMaxPendingCopies = 8;  // saved-game copies waiting; the oldest kept one goes first
 
   // 1 to 64 of [A-Za-z0-9_.-]: saved-game names and ids the server takes in its paths.
   static bool ValidId(const std::string& id);
