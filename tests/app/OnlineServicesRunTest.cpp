@@ -90,7 +90,10 @@ TEST_F(OnlineRun, AccountPageNamesThePlayerAndALinkCodeMovesTheAccount) {
   EXPECT_EQ(second[0]["settings"]["account"]["entry"]["text"], code) << "O is not a code letter: typed, it is left out";
   EXPECT_EQ(second[1]["settings"]["account"]["message"], "Linked: this device plays as ANA");
   EXPECT_EQ(second[1]["services"]["account"]["id"], account);
-  EXPECT_TRUE(fs::exists(root / "desktop" / app::DesktopPlatform::kServerStateFile));
+  const fs::path state = root / "desktop" / app::DesktopPlatform::kServerStateFile;
+  ASSERT_TRUE(fs::exists(state));
+  EXPECT_EQ(fs::status(state).permissions() & (fs::perms::group_all | fs::perms::others_all), fs::perms::none)
+      << "the device id signs in as the account: only this user reads it";
 
   // The same code a second time is refused.
   const auto third = Launch(root / "tablet", server.url(),
