@@ -13,7 +13,7 @@ namespace game {
 namespace {
 std::string MinutesLeft(int64_t expiresMs, int64_t nowMs) {
   const int64_t minutes = std::max<int64_t>(1, (expiresMs - nowMs + 59999) / 60000);
-  return std::to_string(minutes) + (minutes == 1 ? " minute" : " minutes");
+  return std::to_string(minutes) + " min";
 }
 
 int64_t NowMs() {
@@ -77,7 +77,7 @@ void AccountPanel::EnterCode() {
 
 void AccountPanel::Update() {
   const eng::OnlineAccount* account = world().GetService<eng::OnlineAccount>();
-  std::string statusText, nameText = "Name: -", codeText = "Link code: -";
+  std::string statusText, nameText = "Name: -", codeText = "Code: -";
   if (!account) {
     statusText = "Progress stays on this device: no game server is set.";
   } else {
@@ -87,7 +87,7 @@ void AccountPanel::Update() {
                                      : "Signing in to the game server...";
     nameText = "Name: " + (s.name.empty() ? std::string("(none yet)") : s.name);
     if (!s.linkCode.empty())
-      codeText = "Link code: " + s.linkCode + "   (" + MinutesLeft(s.linkCodeExpiresMs, NowMs()) + ")";
+      codeText = "Code: " + s.linkCode + "  (" + MinutesLeft(s.linkCodeExpiresMs, NowMs()) + ")";
   }
   if (eng::Text* t = status.get()) t->text = statusText;
   if (eng::Text* t = name.get()) t->text = nameText;

@@ -79,7 +79,7 @@ TEST_F(OnlineRun, AccountPageNamesThePlayerAndALinkCodeMovesTheAccount) {
   EXPECT_TRUE(first[2]["settings"]["account"]["entry"].is_null());
   const std::string code = first[3]["services"]["account"]["linkCode"];
   ASSERT_EQ(code.size(), 8u);
-  EXPECT_EQ(first[3]["settings"]["account"]["code"], "Link code: " + code + "   (10 minutes)");
+  EXPECT_EQ(first[3]["settings"]["account"]["code"], "Code: " + code + "  (10 min)");
   const std::string account = first[3]["services"]["account"]["id"];
 
   // The other device types the code on the keypad: it plays as ANA from then on.

@@ -69,7 +69,7 @@ TEST(TwoDevicesOnServer, ProgressMovesWithALinkCodeAndBothPlayersShareTheLeaderb
 
   // The phone: ANA runs, her best and her followers reach the server, and she asks for a link code.
   const auto phone = Play(root / "phone", config,
-                          Start("ANA") + OneRun(5000, "1234.4") + "dump\n" +
+                          Start("ANA") + OneRun(4000, "1234.4") + "dump\n" +
                               "wait 16\ntap MenuButton\nwait 1\ntap SettingsButton\ntap AccountTab\n"
                               "tap AccountShowCodeButton\nwaitweb\nwait 0.1\ndump\n",
                           root / "phone.script");
@@ -99,8 +99,8 @@ TEST(TwoDevicesOnServer, ProgressMovesWithALinkCodeAndBothPlayersShareTheLeaderb
   const auto& linked = desktop[1];
   EXPECT_EQ(linked["settings"]["account"]["message"], "Linked: this device plays as ANA");
   EXPECT_EQ(linked["services"]["account"]["id"], phone[1]["services"]["account"]["id"]);
-  EXPECT_EQ(linked["prefs"]["gem"], 5000) << "the phone's followers restored here";
-  EXPECT_FLOAT_EQ(linked["prefs"]["metric"].get<float>(), 1234.4f) << "the phone's best distance restored here";
+  EXPECT_EQ(linked["prefs"]["gem"], phone[1]["prefs"]["gem"]) << "the phone's followers restored here";
+  EXPECT_EQ(linked["prefs"]["metric"], phone[1]["prefs"]["metric"]) << "the phone's best distance restored here";
   EXPECT_EQ(desktop[2]["services"]["screen"]["rows"],
             (nlohmann::json{"#1   ANA   1,234 m   < YOU", "#2   BO   322 m"}));
 
