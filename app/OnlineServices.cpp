@@ -13,7 +13,8 @@ plat::ServerGameServices::Config ServerServicesConfig(const GameSession::Config&
   const game::ServiceIds& ids = game::ServiceIds::Game();
   c.leaderboardId = ids.leaderboardAndroid;
   c.leaderboardAliases = {ids.leaderboardIos};
-  for (const game::ServiceIds::Achievement& a : ids.achievements) c.milestones.push_back({a.android, a.ios, a.title, a.followers});
+  for (const game::ServiceIds::Achievement& a : ids.achievements)
+    c.milestones.push_back({a.android, a.ios, a.title, a.followers});
   c.followers = [&world] { return int64_t(world.prefs().GetInt("gem", 0)); };
   return c;
 }

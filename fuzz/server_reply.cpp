@@ -46,11 +46,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     eng::SavedGameMetadata game;
     game.filename = "items2";
     game.isOpen = true;
-    services.OpenWithAutomaticConflictResolution("items2", eng::DataSource::ReadNetworkOnly,
-                                                 eng::ConflictResolutionStrategy::UseMostRecentlySaved,
-                                                 [&](eng::SavedGameRequestStatus, const eng::SavedGameMetadata& m) {
-                                                   services.ReadBinaryData(m, [](auto, const auto&) {});
-                                                 });
+    services.OpenWithAutomaticConflictResolution(
+        "items2", eng::DataSource::ReadNetworkOnly, eng::ConflictResolutionStrategy::UseMostRecentlySaved,
+        [&](eng::SavedGameRequestStatus, const eng::SavedGameMetadata& m) {
+          services.ReadBinaryData(m, [](auto, const auto&) {});
+        });
     services.CommitUpdate(game, {}, {'x'}, [](auto, const auto&) {});
     services.ReportProgress("m1", 100.0, [](bool) {});
     services.ReportScore(12, "board", [](bool) {});

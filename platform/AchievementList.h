@@ -9,9 +9,9 @@ namespace plat {
 
 // One follower milestone as the achievements screen lists it.
 struct Milestone {
-  std::string id;     // the services' achievement id
-  std::string otherId;  // its id on the other phone platform, which means the same milestone
-  std::string title;  // "100 followers"
+  std::string id;         // the services' achievement id
+  std::string otherId;    // its id on the other phone platform, which means the same milestone
+  std::string title;      // "100 followers"
   int64_t followers = 0;  // passed by more followers than this
 };
 

@@ -23,7 +23,8 @@ namespace {
 constexpr const char* kLinkAlphabet = "23456789ABCDEFGHJKMNPQRSTUVWXYZ";
 
 int64_t NowMs() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::system_clock::now().time_since_epoch())
       .count();
 }
 
@@ -44,12 +45,18 @@ std::optional<int64_t> Number(const Json& j, const char* key) {
   return it->get<int64_t>();
 }
 
-std::string ErrorCode(const eng::HttpResponse& r) { return Text(Body(r), "error"); }
+std::string ErrorCode(const eng::HttpResponse& r) {
+  return Text(Body(r), "error");
+}
 
-bool Retryable(const eng::HttpResponse& r) { return r.networkError || r.status >= 500 || r.status == 429; }
+bool Retryable(const eng::HttpResponse& r) {
+  return r.networkError || r.status >= 500 || r.status == 429;
+}
 
 // No server, or one whose store is away: the player is told the game is offline.
-bool Unreachable(const eng::HttpResponse& r) { return r.networkError || r.status == 503 || r.status == 502; }
+bool Unreachable(const eng::HttpResponse& r) {
+  return r.networkError || r.status == 503 || r.status == 502;
+}
 
 SG SaveStatus(const eng::HttpResponse& r) {
   if (r.networkError) return SG::TimeoutError;
@@ -92,8 +99,9 @@ bool ServerGameServices::ValidId(const std::string& id) {
 
 bool ServerGameServices::ValidDeviceId(const std::string& id) {
   if (id.size() < 16 || id.size() > 128) return false;
-  return std::all_of(id.begin(), id.end(),
-                     [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-'; });
+  return std::all_of(id.begin(), id.end(), [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-';
+  });
 }
 
 bool ServerGameServices::ValidDisplayName(const std::string& name) {
@@ -129,7 +137,10 @@ std::string ServerGameServices::NewDeviceId() {
 // ---- life ----
 
 ServerGameServices::ServerGameServices(Config config, eng::World& world, eng::HttpClient& http)
-    : config_(std::move(config)), world_(world), http_(http), overlay_(std::make_unique<ServicesOverlay>(world)) {
+    : config_(std::move(config)),
+      world_(world),
+      http_(http),
+      overlay_(std::make_unique<ServicesOverlay>(world)) {
   while (!config_.url.empty() && config_.url.back() == '/') config_.url.pop_back();
   LoadStoredState();
 }
@@ -162,7 +173,8 @@ void ServerGameServices::LoadStoredState() {
       if (known && ValidId(p.id)) pending_.push_back(std::move(p));
     }
   if (!ValidDeviceId(deviceId_)) {
-    if (!deviceId_.empty()) world_.log.Info("Game server: the stored device id is not usable; making a new one");
+    if (!deviceId_.empty())
+      world_.log.Info("Game server: the stored device id is not usable; making a new one");
     deviceId_ = NewDeviceId();
     StoreState();
   }
@@ -209,8 +221,8 @@ double ServerGameServices::Backoff(int failures) const {
 
 // ---- requests ----
 
-void ServerGameServices::Send(std::string method, std::string path, std::string body, bool authed, int attempts,
-                              Done done) {
+void ServerGameServices::Send(std::string method, std::string path, std::string body, bool authed,
+                              int attempts, Done done) {
   auto call = std::make_shared<Call>();
   call->method = std::move(method);
   call->path = std::move(path);
@@ -238,8 +250,10 @@ void ServerGameServices::Attempt(std::shared_ptr<Call> call) {
       call->signedInAgain = true;
       token_.clear();
       SignIn("", config_.attempts, [this, call, reply](const eng::HttpResponse& session) {
-        if (session.ok()) Attempt(call);
-        else call->done(reply);
+        if (session.ok())
+          Attempt(call);
+        else
+          call->done(reply);
       });
       return;
     }
@@ -316,7 +330,8 @@ void ServerGameServices::FetchAchievements(std::function<void()> then) {
     if (r.ok() && j.contains("achievements") && j["achievements"].is_array()) {
       std::vector<std::pair<int64_t, std::string>> got;
       for (const Json& e : j["achievements"])
-        if (e.is_object() && ValidId(Text(e, "id"))) got.emplace_back(Number(e, "unlocked_ms").value_or(0), Text(e, "id"));
+        if (e.is_object() && ValidId(Text(e, "id")))
+          got.emplace_back(Number(e, "unlocked_ms").value_or(0), Text(e, "id"));
       std::stable_sort(got.begin(), got.end());
       for (const auto& [ms, id] : got)
         if (std::find(unlocked_.begin(), unlocked_.end(), id) == unlocked_.end()) unlocked_.push_back(id);
@@ -328,7 +343,8 @@ void ServerGameServices::FetchAchievements(std::function<void()> then) {
 // ---- saved games ----
 
 void ServerGameServices::OpenWithAutomaticConflictResolution(const std::string& filename, eng::DataSource,
-                                                             eng::ConflictResolutionStrategy, OpenAnswer answer) {
+                                                             eng::ConflictResolutionStrategy,
+                                                             OpenAnswer answer) {
   // Every open reads the server's copy: its version is what the next write names.
   eng::SavedGameMetadata m;
   m.filename = filename;
@@ -337,24 +353,25 @@ void ServerGameServices::OpenWithAutomaticConflictResolution(const std::string& 
     world_.log.Info("Game server: not a saved-game name: " + eng::ToValidUtf8(filename));
     return After(0, [answer, m] { answer(SG::BadInputError, m); });
   }
-  Send("GET", "/v1/saves/" + filename, "", true, config_.attempts, [this, answer, m](const eng::HttpResponse& r) mutable {
-    if (r.status == 404 && ErrorCode(r) == "no_save") {
-      copies_[m.filename] = Copy{};  // never written: an empty payload, version 0
-      m.isOpen = true;
-      return answer(SG::Success, m);
-    }
-    const Json j = Body(r);
-    const std::optional<std::string> data = eng::Base64Decode(Text(j, "data"));
-    const std::optional<int64_t> version = Number(j, "version");
-    if (!r.ok() || !data || !version) {
-      world_.log.Info("Game server: saved game " + m.filename + " not read, " + Describe(r));
-      return answer(r.ok() ? SG::InternalError : SaveStatus(r), m);
-    }
-    copies_[m.filename] = Copy{*version, *data, Number(j, "modified_ms").value_or(0)};
-    m.isOpen = true;
-    m.lastModifiedMs = copies_[m.filename].modifiedMs;
-    answer(SG::Success, m);
-  });
+  Send("GET", "/v1/saves/" + filename, "", true, config_.attempts,
+       [this, answer, m](const eng::HttpResponse& r) mutable {
+         if (r.status == 404 && ErrorCode(r) == "no_save") {
+           copies_[m.filename] = Copy{};  // never written: an empty payload, version 0
+           m.isOpen = true;
+           return answer(SG::Success, m);
+         }
+         const Json j = Body(r);
+         const std::optional<std::string> data = eng::Base64Decode(Text(j, "data"));
+         const std::optional<int64_t> version = Number(j, "version");
+         if (!r.ok() || !data || !version) {
+           world_.log.Info("Game server: saved game " + m.filename + " not read, " + Describe(r));
+           return answer(r.ok() ? SG::InternalError : SaveStatus(r), m);
+         }
+         copies_[m.filename] = Copy{*version, *data, Number(j, "modified_ms").value_or(0)};
+         m.isOpen = true;
+         m.lastModifiedMs = copies_[m.filename].modifiedMs;
+         answer(SG::Success, m);
+       });
 }
 
 void ServerGameServices::ReadBinaryData(const eng::SavedGameMetadata& game, ReadAnswer answer) {
@@ -373,7 +390,8 @@ void ServerGameServices::CommitUpdate(const eng::SavedGameMetadata& game, const 
   if (!IsAuthenticated() || !game.isOpen || !ValidId(game.filename) || data.size() > kMaxSavedGameBytes) {
     const SG s = !IsAuthenticated() ? SG::AuthenticationError : SG::BadInputError;
     if (data.size() > kMaxSavedGameBytes)
-      world_.log.Info("Game server: a saved game holds at most " + std::to_string(kMaxSavedGameBytes) + " bytes");
+      world_.log.Info("Game server: a saved game holds at most " + std::to_string(kMaxSavedGameBytes) +
+                      " bytes");
     return After(0, [answer, m, s] { answer(s, m); });
   }
   const std::string payload(data.begin(), data.end());
@@ -430,7 +448,8 @@ void ServerGameServices::Settle(const std::string& name, const std::string& ours
   keep.kind = "keep";
   if (ourModifiedMs >= theirModifiedMs) {
     // Ours is the most recent: it replaces theirs, and theirs is kept beside it.
-    world_.log.Info("Game server: saved game " + name + " was written elsewhere; this newer one wins, the other is kept");
+    world_.log.Info("Game server: saved game " + name +
+                    " was written elsewhere; this newer one wins, the other is kept");
     keep.id = KeptName(name, theirModifiedMs);
     keep.data = *theirs;
     keep.modifiedMs = theirModifiedMs;
@@ -438,7 +457,8 @@ void ServerGameServices::Settle(const std::string& name, const std::string& ours
     PutSave(name, ours, ourModifiedMs, version, tries - 1, done);
     return;
   }
-  world_.log.Info("Game server: saved game " + name + " was written more recently elsewhere; that one stays, this one is kept");
+  world_.log.Info("Game server: saved game " + name +
+                  " was written more recently elsewhere; that one stays, this one is kept");
   copies_[name] = Copy{version, *theirs, theirModifiedMs};
   keep.id = KeptName(name, ourModifiedMs);
   keep.data = ours;
@@ -472,11 +492,11 @@ void ServerGameServices::Queue(Pending p) {
     return std::count_if(pending_.begin(), pending_.end(), [](const Pending& q) { return !q.data.empty(); });
   };
   while (copies() > long(kMaxPendingCopies)) {
-    auto drop = std::find_if(pending_.begin(), pending_.end(), [this](const Pending& q) {
-      return q.kind == "keep" && q.serial != inFlight_;
-    });
+    auto drop = std::find_if(pending_.begin(), pending_.end(),
+                             [this](const Pending& q) { return q.kind == "keep" && q.serial != inFlight_; });
     if (drop == pending_.end()) break;
-    world_.log.Info("Game server: too many saved-game copies wait to be sent; dropped the oldest kept one, " + drop->id);
+    world_.log.Info("Game server: too many saved-game copies wait to be sent; dropped the oldest kept one, " +
+                    drop->id);
     pending_.erase(drop);
   }
   while (pending_.size() > kMaxPending) {
@@ -521,12 +541,14 @@ void ServerGameServices::Flush() {
   auto finish = [this, serial = p.serial](bool delivered, bool retryable) {
     flushing_ = false;
     inFlight_ = 0;
-    auto it = std::find_if(pending_.begin(), pending_.end(), [serial](const Pending& q) { return q.serial == serial; });
+    auto it = std::find_if(pending_.begin(), pending_.end(),
+                           [serial](const Pending& q) { return q.serial == serial; });
     if (it == pending_.end()) return Delivered();
     std::function<void(bool)> answer = std::move(it->answer);
     it->answer = nullptr;
     if (delivered || !retryable) {
-      if (!delivered) world_.log.Info("Game server: the server refused a " + it->kind + " for " + it->id + "; dropped");
+      if (!delivered)
+        world_.log.Info("Game server: the server refused a " + it->kind + " for " + it->id + "; dropped");
       pending_.erase(it);
       StoreState();
       Delivered();
@@ -538,7 +560,8 @@ void ServerGameServices::Flush() {
   if (p.kind == "unlock") {
     const std::string id = p.id;
     Send("POST", "/v1/achievements/" + id, "", true, 1, [this, id, finish](const eng::HttpResponse& r) {
-      if (r.ok() && std::find(unlocked_.begin(), unlocked_.end(), id) == unlocked_.end()) unlocked_.push_back(id);
+      if (r.ok() && std::find(unlocked_.begin(), unlocked_.end(), id) == unlocked_.end())
+        unlocked_.push_back(id);
       finish(r.ok(), Retryable(r) || r.status == 401);
     });
   } else if (p.kind == "score") {
@@ -626,7 +649,8 @@ void ServerGameServices::LoadScores(const std::string& leaderboardId,
          const std::optional<int64_t> me = Number(j, "me");
          if (r.ok() && me && j.contains("entries") && j["entries"].is_array())
            for (const Json& e : j["entries"])
-             if (e.is_object() && Number(e, "rank") == me && Number(e, "score")) scores.push_back(*Number(e, "score"));
+             if (e.is_object() && Number(e, "rank") == me && Number(e, "score"))
+               scores.push_back(*Number(e, "score"));
          answer(scores);
        });
 }
@@ -663,16 +687,17 @@ void ServerGameServices::ShowLeaderboardUI() {
     if (shown != screenShown_ || !overlay_->shown()) return;
     world_.log.Info("Game services: leaderboard not reached, " + Describe(r));
     ShowScreen({"LEADERBOARD",
-                Unreachable(r) || r.status == 401 ? "OFFLINE: the leaderboard cannot be reached. Your runs are kept."
-                                                  : "The leaderboard cannot be shown now (" + Describe(r) + ")",
+                Unreachable(r) || r.status == 401
+                    ? "OFFLINE: the leaderboard cannot be reached. Your runs are kept."
+                    : "The leaderboard cannot be shown now (" + Describe(r) + ")",
                 {}});
   };
   auto load = [this, shown, board, offline] {
-    Send("GET", "/v1/leaderboards/" + board + "/top?limit=" + std::to_string(kTopCount), "", true, config_.attempts,
-         [this, shown, board, offline](const eng::HttpResponse& top) {
+    Send("GET", "/v1/leaderboards/" + board + "/top?limit=" + std::to_string(kTopCount), "", true,
+         config_.attempts, [this, shown, board, offline](const eng::HttpResponse& top) {
            if (!top.ok()) return offline(top);
-           Send("GET", "/v1/leaderboards/" + board + "/around?radius=" + std::to_string(kAroundRadius), "", true,
-                config_.attempts, [this, shown, top, offline](const eng::HttpResponse& around) {
+           Send("GET", "/v1/leaderboards/" + board + "/around?radius=" + std::to_string(kAroundRadius), "",
+                true, config_.attempts, [this, shown, top, offline](const eng::HttpResponse& around) {
                   if (!around.ok()) return offline(around);
                   if (shown != screenShown_ || !overlay_->shown()) return;
                   struct Entry {
@@ -686,7 +711,8 @@ void ServerGameServices::ShowLeaderboardUI() {
                     for (const Json& e : j["entries"]) {
                       if (!e.is_object() || !Number(e, "rank") || !Number(e, "score")) continue;
                       const int64_t rank = *Number(e, "rank");
-                      entries[rank] = Entry{rank, *Number(e, "score"), eng::ToValidUtf8(Text(e, "name")), Text(e, "account")};
+                      entries[rank] = Entry{rank, *Number(e, "score"), eng::ToValidUtf8(Text(e, "name")),
+                                            Text(e, "account")};
                     }
                   }
                   const std::optional<int64_t> me = Number(Body(around), "me");
@@ -696,17 +722,20 @@ void ServerGameServices::ShowLeaderboardUI() {
                     if (previous && rank > previous + 1) s.rows.push_back("...");
                     previous = rank;
                     const bool mine = (me && rank == *me) || (!e.account.empty() && e.account == account_);
-                    s.rows.push_back("#" + std::to_string(rank) + "   " + (e.name.empty() ? "(no name)" : e.name) +
-                                     "   " + GroupedNumber(e.score) + " m" + (mine ? "   < YOU" : ""));
+                    s.rows.push_back("#" + std::to_string(rank) + "   " +
+                                     (e.name.empty() ? "(no name)" : e.name) + "   " +
+                                     GroupedNumber(e.score) + " m" + (mine ? "   < YOU" : ""));
                   }
                   if (entries.empty())
                     s.summary = "No distance posted yet: run!";
                   else if (me)
-                    s.summary = "You are #" + std::to_string(*me) + (name_.empty() ? "   (set a name in Settings)" : "");
+                    s.summary = "You are #" + std::to_string(*me) +
+                                (name_.empty() ? "   (set a name in Settings)" : "");
                   else
                     s.summary = "Post a distance to join";
                   ShowScreen(s);
-                  world_.log.Info("Game services: leaderboard shown (" + std::to_string(entries.size()) + " places)");
+                  world_.log.Info("Game services: leaderboard shown (" + std::to_string(entries.size()) +
+                                  " places)");
                 });
          });
   };
@@ -757,7 +786,8 @@ void ServerGameServices::SetDisplayName(const std::string& name, Answer answer) 
            const std::string code = ErrorCode(r);
            if (r.status == 409) return answer(false, "That name is taken: try another");
            if (r.status == 400) return answer(false, "A name is 1 to 20 letters, digits, spaces and _-.");
-           answer(false, Unreachable(r) ? "OFFLINE: the name could not be sent" : "The name was not taken (" + Describe(r) + ")");
+           answer(false, Unreachable(r) ? "OFFLINE: the name could not be sent"
+                                        : "The name was not taken (" + Describe(r) + ")");
          });
   };
   if (IsAuthenticated()) return put();
@@ -773,7 +803,8 @@ void ServerGameServices::RequestLinkCode(Answer answer) {
       const Json j = Body(r);
       const std::string code = Text(j, "code");
       if (!r.ok() || code.size() != 8) {
-        return answer(false, Unreachable(r) ? "OFFLINE: no code can be made now" : "No code now (" + Describe(r) + ")");
+        return answer(
+            false, Unreachable(r) ? "OFFLINE: no code can be made now" : "No code now (" + Describe(r) + ")");
       }
       linkCode_ = code;
       linkCodeExpiresMs_ = NowMs() + Number(j, "expires_in").value_or(600) * 1000;
@@ -795,7 +826,9 @@ void ServerGameServices::LinkWithCode(const std::string& typed, Answer answer) {
   const bool valid = code.size() == 8 && std::all_of(code.begin(), code.end(), [](char c) {
                        return std::string_view(kLinkAlphabet).find(c) != std::string_view::npos;
                      });
-  if (!valid) return After(0, [answer] { answer(false, "A code is 8 letters and digits, as the other device shows it"); });
+  if (!valid)
+    return After(0,
+                 [answer] { answer(false, "A code is 8 letters and digits, as the other device shows it"); });
   SignIn(code, config_.attempts, [this, answer](const eng::HttpResponse& r) {
     if (r.ok()) {
       linkCode_.clear();
@@ -806,8 +839,10 @@ void ServerGameServices::LinkWithCode(const std::string& typed, Answer answer) {
       return answer(true, name_.empty() ? "Linked: this device plays on the other's account"
                                         : "Linked: this device plays as " + name_);
     }
-    if (r.status == 404) return answer(false, "That code is not valid any more: ask the other device for a new one");
-    answer(false, Unreachable(r) ? "OFFLINE: the code could not be checked" : "Not linked (" + Describe(r) + ")");
+    if (r.status == 404)
+      return answer(false, "That code is not valid any more: ask the other device for a new one");
+    answer(false,
+           Unreachable(r) ? "OFFLINE: the code could not be checked" : "Not linked (" + Describe(r) + ")");
   });
 }
 

@@ -34,7 +34,7 @@ class ServerGameServices final : public eng::GameServices, public eng::OnlineAcc
   // Runs `fn` after `seconds` of real time, on any thread (the services hand it to the main thread).
   using Scheduler = std::function<void(double seconds, std::function<void()> fn)>;
   struct Config {
-    std::string url;  // the server's base address, "https://host[:port]"
+    std::string url;                              // the server's base address, "https://host[:port]"
     std::string leaderboardId;                    // the board the leaderboard screen shows
     std::vector<std::string> leaderboardAliases;  // other ids of that same board (another platform's)
     std::vector<Milestone> milestones;            // the achievements screen's list, in order
@@ -43,15 +43,15 @@ class ServerGameServices final : public eng::GameServices, public eng::OnlineAcc
     std::function<std::optional<std::string>()> loadState;
     std::function<bool(const std::string&)> saveState;
     Scheduler after;
-    double requestTimeout = 10.0;   // seconds per request
-    int attempts = 3;               // tries of a request the player waits on (sign-in, screens, saved games)
+    double requestTimeout = 10.0;    // seconds per request
+    int attempts = 3;                // tries of a request the player waits on (sign-in, screens, saved games)
     double firstRetrySeconds = 0.5;  // the wait after a first failure; doubled after each one
     double maxRetrySeconds = 60.0;
   };
   static constexpr size_t kMaxSavedGameBytes = 256 * 1024;
   static constexpr int kTopCount = 10;
   static constexpr int kAroundRadius = 5;
-  static constexpr size_t kMaxPending = 200;  // the oldest unlock or score goes first past this
+  static constexpr size_t kMaxPending = 200;      // the oldest unlock or score goes first past this
   static constexpr size_t kMaxPendingCopies = 8;  // saved-game copies waiting; the oldest kept one goes first
 
   // 1 to 64 of [A-Za-z0-9_.-]: saved-game names and ids the server takes in its paths.
@@ -74,12 +74,15 @@ class ServerGameServices final : public eng::GameServices, public eng::OnlineAcc
   bool IsAuthenticated() const override { return !token_.empty(); }
   void Authenticate(std::function<void(bool)> answer) override;
   void OpenWithAutomaticConflictResolution(const std::string& filename, eng::DataSource source,
-                                           eng::ConflictResolutionStrategy strategy, OpenAnswer answer) override;
+                                           eng::ConflictResolutionStrategy strategy,
+                                           OpenAnswer answer) override;
   void ReadBinaryData(const eng::SavedGameMetadata& game, ReadAnswer answer) override;
   void CommitUpdate(const eng::SavedGameMetadata& game, const eng::SavedGameMetadataUpdate& update,
                     std::vector<uint8_t> data, OpenAnswer answer) override;
-  void ReportProgress(const std::string& achievementId, double percent, std::function<void(bool)> answer) override;
-  void ReportScore(int64_t score, const std::string& leaderboardId, std::function<void(bool)> answer) override;
+  void ReportProgress(const std::string& achievementId, double percent,
+                      std::function<void(bool)> answer) override;
+  void ReportScore(int64_t score, const std::string& leaderboardId,
+                   std::function<void(bool)> answer) override;
   // The player's own best on the board (the one score the game restores its best distance from).
   void LoadScores(const std::string& leaderboardId,
                   std::function<void(const std::vector<int64_t>&)> answer) override;
@@ -128,10 +131,11 @@ class ServerGameServices final : public eng::GameServices, public eng::OnlineAcc
   void FlushFailed();
   void Delivered();
   // Writes `p` (a "save" or "keep") with the version it replaces; a 409 goes to Settle.
-  void PutSave(const std::string& name, const std::string& data, int64_t modifiedMs, int64_t version, int tries,
-               std::function<void(eng::SavedGameRequestStatus, bool retryable)> done);
-  void Settle(const std::string& name, const std::string& ours, int64_t ourModifiedMs, const eng::HttpResponse& r,
-              int tries, std::function<void(eng::SavedGameRequestStatus, bool retryable)> done);
+  void PutSave(const std::string& name, const std::string& data, int64_t modifiedMs, int64_t version,
+               int tries, std::function<void(eng::SavedGameRequestStatus, bool retryable)> done);
+  void Settle(const std::string& name, const std::string& ours, int64_t ourModifiedMs,
+              const eng::HttpResponse& r, int tries,
+              std::function<void(eng::SavedGameRequestStatus, bool retryable)> done);
   std::string BoardOf(const std::string& id) const;
   void LoadStoredState();
   void StoreState();

@@ -37,8 +37,9 @@ TimerThread::~TimerThread() {
 void TimerThread::After(double seconds, std::function<void()> fn) {
   {
     std::lock_guard lock(mutex_);
-    due_.emplace(Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds)),
-                 std::move(fn));
+    due_.emplace(
+        Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds)),
+        std::move(fn));
   }
   wake_.notify_all();
 }

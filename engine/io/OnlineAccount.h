@@ -12,10 +12,10 @@ class OnlineAccount {
  public:
   struct Status {
     bool signedIn = false;
-    bool offline = false;      // the last request found no server
-    std::string account;       // the server's id of the account, empty until signed in
-    std::string name;          // the display name, empty when none was chosen
-    std::string linkCode;      // the code shown to type on another device, empty when none
+    bool offline = false;           // the last request found no server
+    std::string account;            // the server's id of the account, empty until signed in
+    std::string name;               // the display name, empty when none was chosen
+    std::string linkCode;           // the code shown to type on another device, empty when none
     int64_t linkCodeExpiresMs = 0;  // Unix milliseconds when that code stops working
   };
   // Done: whether it worked, and what to tell the player either way.

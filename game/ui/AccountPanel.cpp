@@ -17,7 +17,8 @@ std::string MinutesLeft(int64_t expiresMs, int64_t nowMs) {
 }
 
 int64_t NowMs() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::system_clock::now().time_since_epoch())
       .count();
 }
 }  // namespace
@@ -50,7 +51,8 @@ void AccountPanel::ShowCode() {
   const eng::Handle<AccountPanel> self(this);
   account->RequestLinkCode([self](bool ok, const std::string& said) {
     if (AccountPanel* p = self.get())
-      p->Say(ok ? "On your other device: Settings, ACCOUNT, ENTER A CODE, and type it within 10 minutes." : said);
+      p->Say(ok ? "On your other device: Settings, ACCOUNT, ENTER A CODE, and type it within 10 minutes."
+                : said);
   });
 }
 
@@ -82,9 +84,9 @@ void AccountPanel::Update() {
     statusText = "Progress stays on this device: no game server is set.";
   } else {
     const eng::OnlineAccount::Status s = account->AccountStatus();
-    statusText = s.offline           ? "OFFLINE: the game server cannot be reached."
-                 : s.signedIn        ? "Online: your progress follows your account."
-                                     : "Signing in to the game server...";
+    statusText = s.offline    ? "OFFLINE: the game server cannot be reached."
+                 : s.signedIn ? "Online: your progress follows your account."
+                              : "Signing in to the game server...";
     nameText = "Name: " + (s.name.empty() ? std::string("(none yet)") : s.name);
     if (!s.linkCode.empty())
       codeText = "Code: " + s.linkCode + "  (" + MinutesLeft(s.linkCodeExpiresMs, NowMs()) + ")";

@@ -20,7 +20,9 @@ void TextEntry::Ask(const std::string& caption, const std::string& allowed, size
   Show();
 }
 
-bool TextEntry::open() const { return gameObject()->activeInHierarchy(); }
+bool TextEntry::open() const {
+  return gameObject()->activeInHierarchy();
+}
 
 void TextEntry::Show() {
   if (eng::Text* t = title.get()) t->text = caption_;
@@ -60,8 +62,10 @@ void TextEntry::Update() {
     if (in.GetKeyDown(std::string(1, c))) Type(c);
   if (in.GetKeyDown("Space")) Type(' ');
   if (in.GetKeyDown("Backspace")) Delete();
-  if (in.GetKeyDown("Return")) Confirm();
-  else if (in.GetKeyDown("Escape")) Cancel();
+  if (in.GetKeyDown("Return"))
+    Confirm();
+  else if (in.GetKeyDown("Escape"))
+    Cancel();
 }
 
 }  // namespace game

@@ -19,8 +19,8 @@ class TextEntry : public eng::Component {
   std::vector<std::pair<char, eng::Handle<eng::Button>>> keys;  // each key's character and button
 
   // Shows the keypad asking for a text of at most `maxLength` of `allowed`, starting from `initial`.
-  void Ask(const std::string& caption, const std::string& allowed, size_t maxLength, const std::string& initial,
-           std::function<void(const std::string&)> onDone);
+  void Ask(const std::string& caption, const std::string& allowed, size_t maxLength,
+           const std::string& initial, std::function<void(const std::string&)> onDone);
   void Type(char c);
   void Delete();
   void Confirm();

@@ -2,8 +2,8 @@
 
 #include <chrono>
 #include <filesystem>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/DesktopPlatform.h"
@@ -25,7 +25,8 @@ app::GameSession::Config Config(const fs::path& dataDir, const std::string& url)
   return c;
 }
 
-std::vector<nlohmann::json> Launch(const fs::path& dataDir, const std::string& url, const std::string& script) {
+std::vector<nlohmann::json> Launch(const fs::path& dataDir, const std::string& url,
+                                   const std::string& script) {
   app::GameSession session(Config(dataDir, url));
   return RunScript(session, script);
 }
@@ -61,19 +62,22 @@ struct OnlineRun : ::testing::Test {
 
 // The settings' account page and the services' two screens, driven as a player would, seen in the snapshot.
 TEST_F(OnlineRun, AccountPageNamesThePlayerAndALinkCodeMovesTheAccount) {
-  const std::string open = "waitweb\nwait 2\nwaitweb\ntap AcceptTermsButton\ntap SettingsButton\ntap AccountTab\nwaitweb\n";
+  const std::string open =
+      "waitweb\nwait 2\nwaitweb\ntap AcceptTermsButton\ntap SettingsButton\ntap AccountTab\nwaitweb\n";
   const auto first = Launch(root / "phone", server.url(),
-                            open + "dump\n"
-                                   "tap AccountNameButton\nkey A\nkey N\nkey A\nkey Backspace\nkey A\ndump\n"
-                                   "tap EntryOkButton\nwaitweb\nwait 0.1\ndump\n"
-                                   "tap AccountShowCodeButton\nwaitweb\nwait 0.1\ndump\n");
+                            open +
+                                "dump\n"
+                                "tap AccountNameButton\nkey A\nkey N\nkey A\nkey Backspace\nkey A\ndump\n"
+                                "tap EntryOkButton\nwaitweb\nwait 0.1\ndump\n"
+                                "tap AccountShowCodeButton\nwaitweb\nwait 0.1\ndump\n");
   ASSERT_EQ(first.size(), 4u);
   const auto& page = first[0]["settings"]["account"];
   EXPECT_EQ(page["shown"], true);
   EXPECT_EQ(page["status"], "Online: your progress follows your account.");
   EXPECT_EQ(page["name"], "Name: (none yet)");
   EXPECT_EQ(first[0]["services"]["account"]["signedIn"], true);
-  EXPECT_EQ(first[1]["settings"]["account"]["entry"], (nlohmann::json{{"title", "YOUR NAME"}, {"text", "ANA"}}));
+  EXPECT_EQ(first[1]["settings"]["account"]["entry"],
+            (nlohmann::json{{"title", "YOUR NAME"}, {"text", "ANA"}}));
   EXPECT_EQ(first[2]["settings"]["account"]["message"], "Your name is now ANA");
   EXPECT_EQ(first[2]["settings"]["account"]["name"], "Name: ANA");
   EXPECT_TRUE(first[2]["settings"]["account"]["entry"].is_null());
@@ -87,7 +91,8 @@ TEST_F(OnlineRun, AccountPageNamesThePlayerAndALinkCodeMovesTheAccount) {
                              open + "tap AccountEnterCodeButton\n" + TapKeys(code) +
                                  "key O\ndump\ntap EntryOkButton\nwaitweb\nwait 0.1\ndump\n");
   ASSERT_EQ(second.size(), 2u);
-  EXPECT_EQ(second[0]["settings"]["account"]["entry"]["text"], code) << "O is not a code letter: typed, it is left out";
+  EXPECT_EQ(second[0]["settings"]["account"]["entry"]["text"], code)
+      << "O is not a code letter: typed, it is left out";
   EXPECT_EQ(second[1]["settings"]["account"]["message"], "Linked: this device plays as ANA");
   EXPECT_EQ(second[1]["services"]["account"]["id"], account);
   const fs::path state = root / "desktop" / app::DesktopPlatform::kServerStateFile;
@@ -96,8 +101,9 @@ TEST_F(OnlineRun, AccountPageNamesThePlayerAndALinkCodeMovesTheAccount) {
       << "the device id signs in as the account: only this user reads it";
 
   // The same code a second time is refused.
-  const auto third = Launch(root / "tablet", server.url(),
-                            open + "tap AccountEnterCodeButton\n" + TapKeys(code) + "tap EntryOkButton\nwaitweb\nwait 0.1\ndump\n");
+  const auto third = Launch(
+      root / "tablet", server.url(),
+      open + "tap AccountEnterCodeButton\n" + TapKeys(code) + "tap EntryOkButton\nwaitweb\nwait 0.1\ndump\n");
   EXPECT_EQ(third.at(0)["settings"]["account"]["message"],
             "That code is not valid any more: ask the other device for a new one");
   EXPECT_NE(third.at(0)["services"]["account"]["id"], account);
@@ -120,8 +126,10 @@ TEST_F(OnlineRun, ScreensShowAllMilestonesTheBoardAndSayWhenOffline) {
   EXPECT_EQ(missions["services"]["screen"]["summary"], "0 of 27 unlocked   next: 12,340 / 100 followers");
   EXPECT_EQ(missions["services"]["screen"]["rows"][16], "100 000 followers   locked   12,340 / 100,000");
   ASSERT_EQ(missions["achievements"].size(), 27u);
-  EXPECT_EQ(missions["achievements"][16],
-            (nlohmann::json{{"followers", 100000}, {"title", "100 000 followers"}, {"unlocked", false}, {"progress", 12340}}));
+  EXPECT_EQ(
+      missions["achievements"][16],
+      (nlohmann::json{
+          {"followers", 100000}, {"title", "100 000 followers"}, {"unlocked", false}, {"progress", 12340}}));
   EXPECT_EQ(online[1]["services"]["screen"]["rows"], (nlohmann::json{"#1   Rival   5,000 m"}));
   EXPECT_EQ(online[1]["services"]["screen"]["summary"], "Post a distance to join");
 
@@ -147,7 +155,8 @@ TEST_F(OnlineRun, ScreensShowAllMilestonesTheBoardAndSayWhenOffline) {
     return screen && screen->summary != "Loading the leaderboard...";
   }));
   const auto gone = RunScript(session, "dump\n");
-  EXPECT_EQ(gone.at(0)["services"]["screen"]["summary"], "OFFLINE: the leaderboard cannot be reached. Your runs are kept.");
+  EXPECT_EQ(gone.at(0)["services"]["screen"]["summary"],
+            "OFFLINE: the leaderboard cannot be reached. Your runs are kept.");
 }
 
 }  // namespace

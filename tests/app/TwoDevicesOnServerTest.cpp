@@ -7,13 +7,13 @@
 
 #include <array>
 #include <chrono>
-#include <thread>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/GameSession.h"
@@ -28,8 +28,9 @@ namespace fs = std::filesystem;
 std::vector<nlohmann::json> Play(const fs::path& dataDir, const fs::path& config, const std::string& script,
                                  const fs::path& scriptFile) {
   std::ofstream(scriptFile) << script;
-  const std::string cmd = std::string(NORRIK_BINARY) + " --seed 5 --data-dir " + dataDir.string() + " --config " +
-                          config.string() + " --script " + scriptFile.string() + " 2>" + scriptFile.string() + ".log";
+  const std::string cmd = std::string(NORRIK_BINARY) + " --seed 5 --data-dir " + dataDir.string() +
+                          " --config " + config.string() + " --script " + scriptFile.string() + " 2>" +
+                          scriptFile.string() + ".log";
   std::vector<nlohmann::json> lines;
   FILE* p = popen(cmd.c_str(), "r");
   std::string out;
@@ -45,8 +46,9 @@ std::vector<nlohmann::json> Play(const fs::path& dataDir, const fs::path& config
 
 // Launch, accept the terms, and set the display name on the keypad (typed as keys).
 std::string Start(const std::string& name) {
-  std::string s = "waitweb\nwait 2\nwaitweb\ntap AcceptTermsButton\ntap SettingsButton\ntap AccountTab\nwaitweb\n"
-                  "tap AccountNameButton\n";
+  std::string s =
+      "waitweb\nwait 2\nwaitweb\ntap AcceptTermsButton\ntap SettingsButton\ntap AccountTab\nwaitweb\n"
+      "tap AccountNameButton\n";
   for (char c : name) s += std::string("key ") + c + "\n";
   return s + "tap EntryOkButton\nwaitweb\nwait 0.1\ntap SettingsCloseButton\n";
 }
@@ -54,18 +56,21 @@ std::string Start(const std::string& name) {
 // One run that ends on an obstacle, then the merge and the reports 3.5 s after the death, then the menu.
 std::string OneRun(int gems, const char* best) {
   return "setpref gem int " + std::to_string(gems) + "\nsetpref metric float " + best +
-         "\ntap PlayButton\nwait 9\nwait 4\nwaitweb\nwait 0.5\nwaitweb\nwait 0.5\nwaitweb\nwait 0.5\nwaitweb\n";
+         "\ntap PlayButton\nwait 9\nwait 4\nwaitweb\nwait 0.5\nwaitweb\nwait 0.5\nwaitweb\nwait "
+         "0.5\nwaitweb\n";
 }
 
 TEST(TwoDevicesOnServer, ProgressMovesWithALinkCodeAndBothPlayersShareTheLeaderboard) {
   char tmpl[] = "/tmp/norrik-two-devices-XXXXXX";
   const fs::path root = mkdtemp(tmpl);
-  srvtest::ServerProcess server({"--listen", "127.0.0.1:0", "--store", (root / "server.sqlite3").string(), "--log",
-                                 "off", "--analytics-token", "project-token", "--address-rate", "1000"});
+  srvtest::ServerProcess server({"--listen", "127.0.0.1:0", "--store", (root / "server.sqlite3").string(),
+                                 "--log", "off", "--analytics-token", "project-token", "--address-rate",
+                                 "1000"});
   ASSERT_NE(server.port(), 0) << server.startError();
   const std::string url = "http://127.0.0.1:" + std::to_string(server.port());
   const fs::path config = root / "game.toml";
-  std::ofstream(config) << "[game_services]\nurl = \"" << url << "\"\n[time_service]\nurl = \"" << url << "\"\n";
+  std::ofstream(config) << "[game_services]\nurl = \"" << url << "\"\n[time_service]\nurl = \"" << url
+                        << "\"\n";
 
   // The phone: ANA runs, her best and her followers reach the server, and she asks for a link code.
   const auto phone = Play(root / "phone", config,
@@ -85,13 +90,14 @@ TEST(TwoDevicesOnServer, ProgressMovesWithALinkCodeAndBothPlayersShareTheLeaderb
   // device to ANA's account, and her progress comes with it.
   std::string typed;
   for (char c : code) typed += std::string("key ") + c + "\n";
-  const auto desktop = Play(root / "desktop", config,
-                            Start("BO") + OneRun(7, "321.6") + "wait 16\ntap MenuButton\nwait 1\n" +
-                                "tap LeaderboardButton\nwaitweb\nwait 0.1\nwaitweb\ndump\ntap OverlayCloseButton\n" +
-                                "tap SettingsButton\ntap AccountTab\ntap AccountEnterCodeButton\n" + typed +
-                                "tap EntryOkButton\nwaitweb\nwait 0.5\nwaitweb\nwait 0.5\nwaitweb\nwait 0.5\nwaitweb\n"
-                                "dump\ntap SettingsCloseButton\ntap LeaderboardButton\nwaitweb\nwait 0.1\nwaitweb\ndump\n",
-                            root / "desktop.script");
+  const auto desktop =
+      Play(root / "desktop", config,
+           Start("BO") + OneRun(7, "321.6") + "wait 16\ntap MenuButton\nwait 1\n" +
+               "tap LeaderboardButton\nwaitweb\nwait 0.1\nwaitweb\ndump\ntap OverlayCloseButton\n" +
+               "tap SettingsButton\ntap AccountTab\ntap AccountEnterCodeButton\n" + typed +
+               "tap EntryOkButton\nwaitweb\nwait 0.5\nwaitweb\nwait 0.5\nwaitweb\nwait 0.5\nwaitweb\n"
+               "dump\ntap SettingsCloseButton\ntap LeaderboardButton\nwaitweb\nwait 0.1\nwaitweb\ndump\n",
+           root / "desktop.script");
   ASSERT_EQ(desktop.size(), 3u);
   EXPECT_EQ(desktop[0]["services"]["screen"]["rows"],
             (nlohmann::json{"#1   ANA   1,234 m", "#2   BO   322 m   < YOU"}));
@@ -100,7 +106,8 @@ TEST(TwoDevicesOnServer, ProgressMovesWithALinkCodeAndBothPlayersShareTheLeaderb
   EXPECT_EQ(linked["settings"]["account"]["message"], "Linked: this device plays as ANA");
   EXPECT_EQ(linked["services"]["account"]["id"], phone[1]["services"]["account"]["id"]);
   EXPECT_EQ(linked["prefs"]["gem"], phone[1]["prefs"]["gem"]) << "the phone's followers restored here";
-  EXPECT_EQ(linked["prefs"]["metric"], phone[1]["prefs"]["metric"]) << "the phone's best distance restored here";
+  EXPECT_EQ(linked["prefs"]["metric"], phone[1]["prefs"]["metric"])
+      << "the phone's best distance restored here";
   EXPECT_EQ(desktop[2]["services"]["screen"]["rows"],
             (nlohmann::json{"#1   ANA   1,234 m   < YOU", "#2   BO   322 m"}));
 
@@ -112,14 +119,16 @@ TEST(TwoDevicesOnServer, ProgressMovesWithALinkCodeAndBothPlayersShareTheLeaderb
   c.analyticsEndpoint = url + "/v1/analytics";
   c.analyticsToken = "project-token";
   app::GameSession session(c);
-  const auto shop =
-      RunScript(session, "waitweb\nwait 2\nwaitweb\ntap AcceptTermsButton\ntap ShopButton\nwait 0.2\nwaitweb\ndump\n");
+  const auto shop = RunScript(
+      session, "waitweb\nwait 2\nwaitweb\ntap AcceptTermsButton\ntap ShopButton\nwait 0.2\nwaitweb\ndump\n");
   ASSERT_EQ(shop.size(), 1u);
   EXPECT_NE(shop[0]["webTime"]["day"], -1) << "the day of the shop's deals came from the game's server";
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (session.world().GetService<eng::Analytics>()->sentCount() == 0 && std::chrono::steady_clock::now() < deadline)
+  while (session.world().GetService<eng::Analytics>()->sentCount() == 0 &&
+         std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  EXPECT_GE(session.world().GetService<eng::Analytics>()->sentCount(), 1u) << "\"Time API Succes\" reached the collector";
+  EXPECT_GE(session.world().GetService<eng::Analytics>()->sentCount(), 1u)
+      << "\"Time API Succes\" reached the collector";
   fs::remove_all(root);
 }
 

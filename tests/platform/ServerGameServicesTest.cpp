@@ -1,5 +1,3 @@
-#include "platform/ServerGameServices.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -10,6 +8,7 @@
 #include "engine/io/KeyValueStore.h"
 #include "game/run/GameManager.h"
 #include "platform/CurlHttpClient.h"
+#include "platform/ServerGameServices.h"
 #include "platform/TimerThread.h"
 #include "tests/support/FakeGameServer.h"
 
@@ -128,11 +127,13 @@ TEST(ServerGameServicesTest, DeviceIdIsMadeOnceKeptAndSignsInToTheSameAccount) {
   EXPECT_NE(Device(server.url()).services->deviceId(), id) << "another device, another id";
 
   // Stored state that is not ours (damaged, or an id the server would refuse) makes a fresh id.
-  for (const char* bad : {"{not json", "{\"device\":\"short\"}", "{\"device\":\"../../etc/passwd-xxxxxxxx\"}", "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[]]]"}) {
+  for (const char* bad : {"{not json", "{\"device\":\"short\"}", "{\"device\":\"../../etc/passwd-xxxxxxxx\"}",
+                          "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[]]]"}) {
     auto damaged = std::make_shared<std::optional<std::string>>(bad);
     Device d(server.url(), damaged);
     EXPECT_TRUE(ServerGameServices::ValidDeviceId(d.services->deviceId())) << bad;
-    EXPECT_NE(damaged->value_or("").find(d.services->deviceId()), std::string::npos) << "the new id is stored";
+    EXPECT_NE(damaged->value_or("").find(d.services->deviceId()), std::string::npos)
+        << "the new id is stored";
   }
 }
 
@@ -149,13 +150,15 @@ TEST(ServerGameServicesTest, SavedGamesRoundTripAndAConflictKeepsBothCopies) {
   EXPECT_EQ(a.Save("one \xc8\x99"), Status::Success);
   EXPECT_EQ(b.Load(), "one \xc8\x99");
 
-  // b read version 1; a writes version 2; b's write still names version 1: the newer one (b's) wins, a's is kept.
+  // b read version 1; a writes version 2; b's write still names version 1: the newer one (b's) wins, a's is
+  // kept.
   EXPECT_EQ(a.Save("two"), Status::Success);
   std::optional<Status> done;
   eng::SavedGameMetadata opened;
   opened.filename = "items2";
   opened.isOpen = true;
-  b.services->CommitUpdate(opened, {}, {'t', 'h', 'r', 'e', 'e'}, [&](Status s, const eng::SavedGameMetadata&) { done = s; });
+  b.services->CommitUpdate(opened, {}, {'t', 'h', 'r', 'e', 'e'},
+                           [&](Status s, const eng::SavedGameMetadata&) { done = s; });
   ASSERT_TRUE(b.Until([&] { return done.has_value() && b.services->State().pendingReports == 0; }));
   EXPECT_EQ(*done, Status::Success);
   EXPECT_EQ(Stored(server, account, "items2"), "three");
@@ -179,7 +182,8 @@ TEST(ServerGameServicesTest, SavedGamesRoundTripAndAConflictKeepsBothCopies) {
     s.modifiedMs = int64_t(1) << 50;
   }
   done.reset();
-  b.services->CommitUpdate(opened, {}, {'n', 'o', 'w'}, [&](Status s, const eng::SavedGameMetadata&) { done = s; });
+  b.services->CommitUpdate(opened, {}, {'n', 'o', 'w'},
+                           [&](Status s, const eng::SavedGameMetadata&) { done = s; });
   ASSERT_TRUE(b.Until([&] { return done.has_value() && b.services->State().pendingReports == 0; }));
   EXPECT_EQ(Stored(server, account, "items2"), "future");
   EXPECT_EQ(b.services->PeekSavedGame("items2"), "future");
@@ -232,7 +236,8 @@ TEST(ServerGameServicesTest, OfflineTheGameGoesOnAndWhatWasEarnedIsSentOnALaterL
       auto s = d.services->State().screen;
       return s && s->summary.rfind("OFFLINE", 0) == 0;
     }));
-    EXPECT_EQ(d.services->State().screen->summary, "OFFLINE: the leaderboard cannot be reached. Your runs are kept.");
+    EXPECT_EQ(d.services->State().screen->summary,
+              "OFFLINE: the leaderboard cannot be reached. Your runs are kept.");
     d.services->ShowAchievementsUI();
     const eng::GameServicesScreen s = *d.services->State().screen;
     EXPECT_EQ(s.rows, (std::vector<std::string>{"100 followers   UNLOCKED (sending)",
@@ -306,7 +311,8 @@ TEST(ServerGameServicesTest, LinkCodesAndNamesAreCheckedAndAnExpiredTokenSignsIn
   };
   const Case cases[] = {
       {"K7M3", "A code is 8 letters and digits, as the other device shows it"},
-      {"K7M3QX2O", "A code is 8 letters and digits, as the other device shows it"},  // O is not in the alphabet
+      {"K7M3QX2O",
+       "A code is 8 letters and digits, as the other device shows it"},  // O is not in the alphabet
       {"K7M3QX29", "That code is not valid any more: ask the other device for a new one"},
   };
   for (const Case& c : cases) {
@@ -323,7 +329,8 @@ TEST(ServerGameServicesTest, LinkCodesAndNamesAreCheckedAndAnExpiredTokenSignsIn
   std::optional<bool> linked;
   std::string lower = shown;
   for (char& ch : lower) ch = char(std::tolower(static_cast<unsigned char>(ch)));
-  b.services->LinkWithCode(lower.substr(0, 4) + "-" + lower.substr(4), [&](bool ok, const std::string&) { linked = ok; });
+  b.services->LinkWithCode(lower.substr(0, 4) + "-" + lower.substr(4),
+                           [&](bool ok, const std::string&) { linked = ok; });
   ASSERT_TRUE(b.Until([&] { return linked.has_value(); }));
   EXPECT_TRUE(*linked) << "typed in lower case with a dash, as a player might";
   EXPECT_EQ(b.services->AccountStatus().account, a.services->AccountStatus().account);

@@ -28,8 +28,8 @@ class FakeGameServer {
   std::atomic<int> failNext{0};
   std::mutex mutex;
   std::map<std::string, std::string> deviceAccount, tokenAccount, names, linkCodes;
-  std::map<std::string, std::map<std::string, Save>> saves;  // account -> name -> copy
-  std::map<std::string, std::vector<std::string>> unlocked;  // account -> ids
+  std::map<std::string, std::map<std::string, Save>> saves;    // account -> name -> copy
+  std::map<std::string, std::vector<std::string>> unlocked;    // account -> ids
   std::map<std::string, std::map<std::string, Score>> boards;  // board -> account -> best
   std::map<std::string, int> requests;                         // "METHOD /route" -> count
   std::vector<std::string> authorizations;                     // every Authorization header seen
@@ -92,7 +92,9 @@ class FakeGameServer {
       auto& mine = saves[account];
       auto it = mine.find(req.matches[1]);
       if (it == mine.end()) return Error(res, 404, "no_save");
-      Json(res, {{"name", it->first}, {"version", it->second.version}, {"data", it->second.data},
+      Json(res, {{"name", it->first},
+                 {"version", it->second.version},
+                 {"data", it->second.data},
                  {"modified_ms", it->second.modifiedMs}});
     });
     http_.server.Put(R"(/v1/saves/([A-Za-z0-9_.-]+))", [this](const Request& req, Response& res) {
@@ -100,11 +102,14 @@ class FakeGameServer {
       const std::string account = Account(req);
       if (account.empty()) return Error(res, 401, "token");
       const nlohmann::json body = nlohmann::json::parse(req.body, nullptr, false);
-      if (!body.is_object() || !body.contains("version") || !body.contains("data")) return Error(res, 400, "bad_save");
+      if (!body.is_object() || !body.contains("version") || !body.contains("data"))
+        return Error(res, 400, "bad_save");
       Save& s = saves[account][req.matches[1]];
       if (body["version"].get<int64_t>() != s.version) {
-        nlohmann::json out{{"error", "conflict"}, {"message", "stored version differs"},
-                           {"stored", {{"version", s.version}, {"data", s.data}, {"modified_ms", s.modifiedMs}}}};
+        nlohmann::json out{
+            {"error", "conflict"},
+            {"message", "stored version differs"},
+            {"stored", {{"version", s.version}, {"data", s.data}, {"modified_ms", s.modifiedMs}}}};
         res.status = 409;
         res.set_content(out.dump(), "application/json");
         return;
@@ -131,43 +136,49 @@ class FakeGameServer {
       for (const std::string& id : unlocked[account]) list.push_back({{"id", id}, {"unlocked_ms", ++ms}});
       Json(res, {{"achievements", list}});
     });
-    http_.server.Post(R"(/v1/leaderboards/([A-Za-z0-9_.-]+)/scores)", [this](const Request& req, Response& res) {
-      std::lock_guard lock(mutex);
-      const std::string account = Account(req);
-      if (account.empty()) return Error(res, 401, "token");
-      const nlohmann::json body = nlohmann::json::parse(req.body, nullptr, false);
-      if (!body.is_object() || !body["score"].is_number_integer()) return Error(res, 400, "bad_score");
-      Score& s = boards[req.matches[1]][account];
-      s.account = account;
-      if (body["score"].get<int64_t>() > s.score || s.order == 0) {
-        s.score = std::max(s.score, body["score"].get<int64_t>());
-        s.order = ++order_;
-      }
-      Json(res, {{"best", s.score}, {"rank", RankOf(req.matches[1], account)}});
-    });
-    http_.server.Get(R"(/v1/leaderboards/([A-Za-z0-9_.-]+)/(top|around))", [this](const Request& req,
-                                                                               Response& res) {
-      std::lock_guard lock(mutex);
-      const std::string account = Account(req);
-      if (account.empty()) return Error(res, 401, "token");
-      const std::vector<Score> ranked = Ranked(req.matches[1]);
-      const int64_t me = RankOf(req.matches[1], account);
-      size_t from = 0, to = ranked.size();
-      if (req.matches[2] == "top") {
-        to = std::min(ranked.size(), size_t(req.has_param("limit") ? std::stoi(req.get_param_value("limit")) : 10));
-      } else if (me) {
-        const int64_t radius = req.has_param("radius") ? std::stoi(req.get_param_value("radius")) : 5;
-        from = size_t(std::max<int64_t>(0, me - 1 - radius));
-        to = std::min(ranked.size(), size_t(me + radius));
-      } else {
-        to = 0;
-      }
-      nlohmann::json entries = nlohmann::json::array();
-      for (size_t i = from; i < to; ++i)
-        entries.push_back({{"rank", i + 1}, {"name", names[ranked[i].account]}, {"score", ranked[i].score},
-                           {"account", ranked[i].account}, {"verified", false}});
-      Json(res, {{"entries", entries}, {"me", me ? nlohmann::json(me) : nlohmann::json(nullptr)}});
-    });
+    http_.server.Post(R"(/v1/leaderboards/([A-Za-z0-9_.-]+)/scores)",
+                      [this](const Request& req, Response& res) {
+                        std::lock_guard lock(mutex);
+                        const std::string account = Account(req);
+                        if (account.empty()) return Error(res, 401, "token");
+                        const nlohmann::json body = nlohmann::json::parse(req.body, nullptr, false);
+                        if (!body.is_object() || !body["score"].is_number_integer())
+                          return Error(res, 400, "bad_score");
+                        Score& s = boards[req.matches[1]][account];
+                        s.account = account;
+                        if (body["score"].get<int64_t>() > s.score || s.order == 0) {
+                          s.score = std::max(s.score, body["score"].get<int64_t>());
+                          s.order = ++order_;
+                        }
+                        Json(res, {{"best", s.score}, {"rank", RankOf(req.matches[1], account)}});
+                      });
+    http_.server.Get(
+        R"(/v1/leaderboards/([A-Za-z0-9_.-]+)/(top|around))", [this](const Request& req, Response& res) {
+          std::lock_guard lock(mutex);
+          const std::string account = Account(req);
+          if (account.empty()) return Error(res, 401, "token");
+          const std::vector<Score> ranked = Ranked(req.matches[1]);
+          const int64_t me = RankOf(req.matches[1], account);
+          size_t from = 0, to = ranked.size();
+          if (req.matches[2] == "top") {
+            to = std::min(ranked.size(),
+                          size_t(req.has_param("limit") ? std::stoi(req.get_param_value("limit")) : 10));
+          } else if (me) {
+            const int64_t radius = req.has_param("radius") ? std::stoi(req.get_param_value("radius")) : 5;
+            from = size_t(std::max<int64_t>(0, me - 1 - radius));
+            to = std::min(ranked.size(), size_t(me + radius));
+          } else {
+            to = 0;
+          }
+          nlohmann::json entries = nlohmann::json::array();
+          for (size_t i = from; i < to; ++i)
+            entries.push_back({{"rank", i + 1},
+                               {"name", names[ranked[i].account]},
+                               {"score", ranked[i].score},
+                               {"account", ranked[i].account},
+                               {"verified", false}});
+          Json(res, {{"entries", entries}, {"me", me ? nlohmann::json(me) : nlohmann::json(nullptr)}});
+        });
     http_.Start();
   }
 
@@ -191,7 +202,9 @@ class FakeGameServer {
     for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
     return s;
   }
-  static void Json(httplib::Response& res, const nlohmann::json& j) { res.set_content(j.dump(), "application/json"); }
+  static void Json(httplib::Response& res, const nlohmann::json& j) {
+    res.set_content(j.dump(), "application/json");
+  }
   static void Error(httplib::Response& res, int status, const std::string& code) {
     res.status = status;
     res.set_content(nlohmann::json{{"error", code}, {"message", code}}.dump(), "application/json");
@@ -205,8 +218,9 @@ class FakeGameServer {
   std::vector<Score> Ranked(const std::string& board) {
     std::vector<Score> out;
     for (const auto& [account, s] : boards[board]) out.push_back(s);
-    std::sort(out.begin(), out.end(),
-              [](const Score& a, const Score& b) { return a.score != b.score ? a.score > b.score : a.order < b.order; });
+    std::sort(out.begin(), out.end(), [](const Score& a, const Score& b) {
+      return a.score != b.score ? a.score > b.score : a.order < b.order;
+    });
     return out;
   }
   int64_t RankOf(const std::string& board, const std::string& account) {
