@@ -31,6 +31,7 @@ GameSession::Config SessionConfig(const Options& o) {
   c.analyticsEndpoint = o.analyticsEndpoint;
   c.analyticsToken = o.analyticsToken;
   c.cloudFolder = o.cloudFolder;
+  c.gameServicesUrl = o.gameServicesUrl;
   c.signIn = o.signIn;
   c.timeServiceUrl = o.timeServiceUrl;
   c.verbose = o.verbose;

@@ -42,6 +42,8 @@ GameSession::GameSession(const Config& config, std::shared_ptr<SessionPlatform> 
   world().SetService<eng::Analytics>(analytics_.get());
   services_ = config.gameServices ? config.gameServices : platform_->MakeServices(config, world());
   world().SetService<eng::GameServices>(services_.get());
+  account_ = dynamic_cast<eng::OnlineAccount*>(services_.get());
+  world().SetService<eng::OnlineAccount>(account_);
   timeService_.url = config.timeServiceUrl;
   world().SetService<game::TimeServiceSettings>(&timeService_);
   game::RegisterScenes(world());
@@ -63,6 +65,7 @@ bool GameSession::StepUntilScene(const std::string& name, float maxSeconds) {
 GameSession::~GameSession() {
   world().SetService<eng::Analytics>(nullptr);
   analytics_.reset();  // before the web client it uploads through; keeps what is left for the next launch
+  world().SetService<eng::OnlineAccount>(nullptr);
   world().SetService<eng::GameServices>(nullptr);
   services_.reset();  // finishes its file work before the world goes
   world().SetService<eng::HttpClient>(nullptr);

@@ -36,6 +36,7 @@ void ApplyConfig(const ConfigFile& f, Options& o, CLI::App& cli) {
   if (f.analyticsToken) o.analyticsToken = *f.analyticsToken;
   if (f.signIn) o.signIn = *f.signIn;
   if (f.cloudFolder) o.cloudFolder = *f.cloudFolder;
+  if (f.gameServicesUrl) o.gameServicesUrl = *f.gameServicesUrl;
 }
 
 // A finite number of seconds in (0, kMaxSeconds]: NaN, infinities and values a frame count cannot hold
