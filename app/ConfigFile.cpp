@@ -9,6 +9,7 @@
 #include "app/Options.h"
 #include "platform/AnalyticsUploader.h"
 #include "platform/WebAddress.h"
+#include "platform/ServerGameServices.h"
 
 namespace app {
 
@@ -221,6 +222,11 @@ bool ParseConfig(std::string_view text, const std::string& sourceName, ConfigFil
     if (!n->is_string() || n->value<std::string>()->empty())
       return bad(*n, "game_services.folder must be a folder path");
     out.cloudFolder = n->value<std::string>();
+  }
+  if (const toml::node* n = t.at_path("game_services.url").node()) {
+    if (!n->is_string() || !plat::ServerGameServices::AcceptableUrl(*n->value<std::string>()))
+      return bad(*n, "game_services.url must be an https URL (http only to this machine)");
+    out.gameServicesUrl = n->value<std::string>();
   }
   if (const toml::node* n = t.at_path("render.scale").node()) {
     const double v = n->is_number() ? n->value_or(0.0) : 0.0;
