@@ -88,6 +88,12 @@ class Launcher : public ::testing::Test {
         for (const auto& e : body["batch"]) collected.push_back(e.value("event", "?"));
       res.set_content("{\"status\":1}", "application/json");
     });
+    // The game's server, as far as a sign-in goes.
+    server.server.Post("/v1/session", [this](const httplib::Request&, httplib::Response& res) {
+      std::lock_guard<std::mutex> l(m);
+      ++sessions;
+      res.set_content(R"({"account":"acc1","token":"tok","name":"Ana","expires_in":600})", "application/json");
+    });
     server.Start();
   }
   void TearDown() override { fs::remove_all(dir); }
@@ -119,7 +125,7 @@ class Launcher : public ::testing::Test {
   fs::path dir;
   LocalHttpServer server;
   std::mutex m;
-  int timeRequests = 0;
+  int timeRequests = 0, sessions = 0;
   std::vector<std::string> collected, auth;
   int launches = 0;
 };
@@ -193,7 +199,7 @@ nlohmann::json LastDump(const Ran& r) {
   return lines.empty() ? nlohmann::json::object() : lines.back();
 }
 
-// One row per value a key takes; the client of the game server adds [game_services] url here.
+// One row per value a key takes.
 std::vector<KeyCase> KeyCases() {
   return {
       {"data.dir", "[data]\ndir = \"{dir}/kept\"\n", " --headless --script -", "setpref probe int 7\n",
@@ -255,6 +261,16 @@ std::vector<KeyCase> KeyCases() {
        "wait 2\ntap AcceptTermsButton\nwait 6\n",
        [](ConfigKeyTest& t, const Ran&) { EXPECT_TRUE(fs::exists(t.dir / "cloud" / "items2.sav")); },
        "[game_services]\nfolder = \"\"\n", "game_services.folder must be a folder path"},
+      {"game_services.url", "[game_services]\nurl = \"{server}\"\n", kScript, "waitweb\nwait 2\nwaitweb\ndump\n",
+       [](ConfigKeyTest& t, const Ran& r) {
+         const nlohmann::json account = LastDump(r)["services"]["account"];
+         EXPECT_EQ(account["signedIn"], true) << r.err;
+         EXPECT_EQ(account["name"], "Ana");
+         EXPECT_EQ(t.sessions, 1);
+         EXPECT_TRUE(fs::exists(t.dir / "data" / "game-server.json")) << "the device id is kept";
+       },
+       "[game_services]\nurl = \"http://play.example.org\"\n",
+       "game_services.url must be an https URL (http only to this machine)"},
       {"ads.fill", "[ads]\nfill = \"no_fill\"\n", kScript, kDeath + "dump\n",
        [](ConfigKeyTest&, const Ran& r) {
          EXPECT_EQ(LastDump(r)["panel"], "death");
