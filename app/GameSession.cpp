@@ -26,6 +26,7 @@ GameSession::GameSession(const Config& config, std::shared_ptr<SessionPlatform> 
   game::GameManager::ResetProcessState();
   engine_ = std::make_unique<eng::Engine>(config.seed, prefs_.get());
   world().log.SetSink(logLine);
+  world().log.SetVerbose(config.verbose);
   for (const std::string& line : early) world().log.Info(line);
   *storeLog_ = [this](const std::string& line) { world().log.Info(line); };
   if (dataDirInUse_) return;  // no scene, no web request: the caller only reports and stops

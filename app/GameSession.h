@@ -25,6 +25,7 @@ class GameSession {
     uint32_t seed = 1;
     std::string dataDir;  // empty: in-memory preferences (tests)
     bool echoLog = true;  // log lines to stderr
+  bool verbose = false;  // the debug lines too (they are kept in the log either way)
     std::shared_ptr<eng::HttpClient> http;  // null: the platform's web requests
     plat::SimulatedAdNetwork::Config ads;   // the stand-in ad network's fill, video length and platform
     std::string analyticsEndpoint;  // empty: events go to a JSON-lines file in the data folder

@@ -87,6 +87,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
   cli.add_option("--fps", o.fps, "Frame-rate cap of the window (default: the display's refresh rate)")
       ->check(CLI::Range(1, 1000));
   cli.add_option("--config", o.config, "A TOML config file")->check(CLI::ExistingFile);
+  cli.add_flag("--verbose", o.verbose, "Also print the log's debug lines");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

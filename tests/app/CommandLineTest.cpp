@@ -88,11 +88,12 @@ class Launcher : public ::testing::Test {
         for (const auto& e : body["batch"]) collected.push_back(e.value("event", "?"));
       res.set_content("{\"status\":1}", "application/json");
     });
-    // The game's server, as far as a sign-in goes.
-    server.server.Post("/v1/session", [this](const httplib::Request&, httplib::Response& res) {
+    // Enough of the game server for a sign-in: a device gets an account.
+    server.server.Post("/v1/session", [this](const httplib::Request& req, httplib::Response& res) {
       std::lock_guard<std::mutex> l(m);
-      ++sessions;
-      res.set_content(R"({"account":"acc1","token":"tok","name":"Ana","expires_in":600})", "application/json");
+      const auto body = nlohmann::json::parse(req.body, nullptr, false);
+      if (body.is_object() && body["device"].is_string()) sessionDevices.push_back(body["device"]);
+      res.set_content(R"({"account":"a1","token":"t0k3n","name":"","expires_in":2592000})", "application/json");
     });
     server.Start();
   }
@@ -125,8 +126,8 @@ class Launcher : public ::testing::Test {
   fs::path dir;
   LocalHttpServer server;
   std::mutex m;
-  int timeRequests = 0, sessions = 0;
-  std::vector<std::string> collected, auth;
+  int timeRequests = 0;
+  std::vector<std::string> collected, auth, sessionDevices;
   int launches = 0;
 };
 
@@ -263,11 +264,14 @@ std::vector<KeyCase> KeyCases() {
        "[game_services]\nfolder = \"\"\n", "game_services.folder must be a folder path"},
       {"game_services.url", "[game_services]\nurl = \"{server}\"\n", kScript, "waitweb\nwait 2\nwaitweb\ndump\n",
        [](ConfigKeyTest& t, const Ran& r) {
-         const nlohmann::json account = LastDump(r)["services"]["account"];
-         EXPECT_EQ(account["signedIn"], true) << r.err;
-         EXPECT_EQ(account["name"], "Ana");
-         EXPECT_EQ(t.sessions, 1);
-         EXPECT_TRUE(fs::exists(t.dir / "data" / "game-server.json")) << "the device id is kept";
+         const nlohmann::json d = LastDump(r);
+         EXPECT_EQ(d["services"]["signedIn"], true);
+         EXPECT_EQ(d["services"]["account"]["id"], "a1") << r.err;
+         std::lock_guard<std::mutex> l(t.m);
+         ASSERT_FALSE(t.sessionDevices.empty()) << "the game signed in on the configured server";
+         EXPECT_GE(t.sessionDevices[0].size(), 16u);
+         EXPECT_NE(ReadAll(t.dir / "data" / "game-server.json").find(t.sessionDevices[0]), std::string::npos)
+             << "the device id is kept in the data folder";
        },
        "[game_services]\nurl = \"http://play.example.org\"\n",
        "game_services.url must be an https URL (http only to this machine)"},
@@ -438,6 +442,8 @@ std::vector<OptionCase> OptionCases() {
          ASSERT_EQ(read.size(), 1u);
          EXPECT_EQ(read[0]["value"], 7);
        }},
+      {"--verbose", "--verbose" + kScript, "wait 2\ntap AcceptTermsButton\ntap ShopButton\nwait 1\n",
+       [](OptionTest&, const Ran& r) { EXPECT_NE(r.err.find("On enable pe shop:"), std::string::npos) << r.err; }},
       // The file is the text given as the script (kept as {dir}/script.txt).
       {"--config FILE", "--config {dir}/script.txt --headless --seconds 0.1 --screenshot {dir}/shot.png" + kStore,
        "[window]\nwidth = 320\n",
@@ -445,7 +451,7 @@ std::vector<OptionCase> OptionCases() {
       {"--help", "--help", "",
        [](OptionTest&, const Ran& r) {
          for (const char* option : {"--headless", "--script", "--autoplay", "--seconds", "--screenshot", "--size",
-                                    "--fullscreen", "--fps", "--seed", "--data-dir", "--config"})
+                                    "--fullscreen", "--fps", "--seed", "--data-dir", "--verbose", "--config"})
            EXPECT_NE(r.out.find(option), std::string::npos) << option;
        }},
   };

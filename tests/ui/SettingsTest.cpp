@@ -154,4 +154,38 @@ TEST_F(SettingsTest, JumpsPlayThroughTheOneEffectsSourceAndCutEachOtherOff) {
   EXPECT_EQ(fx->playSerial(), before + 2) << "the second jump restarts the one source";
 }
 
+// Every sound of the game scene but the music is an effect: the switch silences each of them (the shop's
+// "denied" among them), stored or switched.
+TEST_F(SettingsTest, EffectsOffSilencesEverySoundButTheMusic) {
+  auto effects = [&] {
+    std::vector<eng::AudioSource*> out;
+    for (eng::AudioSource* a : world().FindObjectsOfType<eng::AudioSource>(true))
+      if (a != Music()) out.push_back(a);
+    return out;
+  };
+  ASSERT_GT(effects().size(), 5u);
+  Tap("SettingsButton");
+  Tap("SfxToggle");
+  for (eng::AudioSource* a : effects()) EXPECT_EQ(a->volume, 0.0f) << a->gameObject()->name;
+  Reboot();
+  for (eng::AudioSource* a : effects()) EXPECT_EQ(a->volume, 0.0f) << a->gameObject()->name;
+  EXPECT_FLOAT_EQ(Music()->volume, 0.5f);
+}
+
+// The music starts in the loading scene, before the settings exist: a stored "off" holds from its first
+// sample, as on and off both hold after the game scene comes.
+TEST_F(SettingsTest, StoredMusicChoiceHoldsFromTheFirstFrameOfALaunch) {
+  for (int music : {0, 1}) {
+    SCOPED_TRACE(music);
+    prefs->SetInt("music", music);
+    Boot(1, "LoadingScene");
+    ASSERT_NE(Music(), nullptr);
+    EXPECT_TRUE(Music()->isPlaying());
+    EXPECT_FLOAT_EQ(Music()->volume, 0.5f * float(music));
+    world().scenes.LoadScene("Game");
+    Frames(2);
+    EXPECT_FLOAT_EQ(Music()->volume, 0.5f * float(music));
+  }
+}
+
 }  // namespace
