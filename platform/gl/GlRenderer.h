@@ -34,6 +34,13 @@ class GlRenderer : public eng::Renderer {
   GlRenderer& operator=(const GlRenderer&) = delete;
 
   void Render(const eng::RenderFrame& frame, int width, int height) override;
+
+  // Makes every GL object again (programs, buffers, samplers, the font atlas; pictures, meshes and the
+  // smaller scene target on their next use), so the next frame is drawn as before. After a lost context
+  // is restored (the browser's WebGL) `contextLost` is true: the old names died with it and are only
+  // forgotten. With a live context the old objects are deleted first. False and `error` filled when the
+  // shaders do not build.
+  bool Rebuild(bool contextLost, std::string* error = nullptr);
   int DrawCallsLastFrame() const override { return drawCalls_; }
 
   // Off by default; the game turns it on (its meshes wind counter-clockwise; a mirroring view is handled).
@@ -86,6 +93,8 @@ class GlRenderer : public eng::Renderer {
 
   GlRenderer() = default;
   bool Init(const Options& options, std::string* error);
+  bool MakeGpuObjects(std::string* error);
+  void ReleaseGpuObjects(bool deleteNames);
   void Log(const std::string& line);
   const GpuMesh* MeshFor(const eng::Mesh& mesh);
   void Upload(const eng::Mesh& mesh, GpuMesh& gpu);
@@ -104,6 +113,7 @@ class GlRenderer : public eng::Renderer {
   void RenderUi(const eng::RenderFrame& frame, int width, int height);
 
   LogSink log_;
+  std::string assetRoot_;
   std::unique_ptr<TextureCache> textures_;
   const FontAtlas* font_ = nullptr;
   GLuint fontTexture_ = 0;
