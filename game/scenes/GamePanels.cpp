@@ -331,7 +331,6 @@ void BuildMenuRoundButtons(eng::World& w, GameSceneRefs& refs, eng::GameObject* 
 
 // Menu: the centre stays clear so the runner on its globe shows.
 void BuildMenuPanel(eng::World& w, GameSceneRefs& refs, PanelParts& p) {
-  UIManager* ui = p.ui;
   p.menu = Stretched(w, "MenuPanel", p.canvas);
   p.menuCounters = CounterRow(w, p.menu, {0.5f, 1.0f}, -40.0f - kChipHeight * 0.5f);
 
@@ -340,8 +339,7 @@ void BuildMenuPanel(eng::World& w, GameSceneRefs& refs, PanelParts& p) {
   ShadowedText(w, "Title", titleBlock, {0.0f, 60.0f}, {1000.0f, 220.0f}, "NORRIK", kTitleFont, kSunny);
   ShadowedText(w, "Subtitle", titleBlock, {0.0f, -60.0f}, {1000.0f, 70.0f}, "Run, vlog, gather followers!",
                50.0f, kWhite);
-  ui->updateY.push_back(titleBlock->AddComponent<UpdateYPosition>());
-  ui->updateY.back()->fraction = kMenuTopFollow;
+  titleBlock->AddComponent<UpdateYPosition>()->fraction = kMenuTopFollow;
   // A small line under the title while progress cannot be written to the disk.
   eng::GameObject* saveNotice =
       Node(w, "SaveNotice", titleBlock, {0.5f, 0.5f}, {0.0f, -150.0f}, {940.0f, 60.0f});
@@ -353,8 +351,7 @@ void BuildMenuPanel(eng::World& w, GameSceneRefs& refs, PanelParts& p) {
 
   eng::GameObject* menuBottom =
       Node(w, "MenuControls", p.menu, {0.5f, 0.5f}, {0.0f, -600.0f}, {1080.0f, 600.0f});
-  ui->updateY.push_back(menuBottom->AddComponent<UpdateYPosition>());
-  ui->updateY.back()->fraction = kMenuBottomFollow;
+  menuBottom->AddComponent<UpdateYPosition>()->fraction = kMenuBottomFollow;
   eng::GameObject* bestChip =
       Node(w, "BestDistance", menuBottom, {0.5f, 0.5f}, {0.0f, 330.0f}, {420.0f, 130.0f});
   Paint(bestChip, kChip, 40.0f);
