@@ -76,7 +76,7 @@ void WireGameScene(eng::World& world, GameSceneRefs& refs) {
     if (refs.leaderboardButton) refs.leaderboardButton->AddListener([gm] { gm->ShowLeaderboard(); });
     if (refs.missionsButton) refs.missionsButton->AddListener([gm] { gm->ShowMissions(); });
   }
-  if (refs.canvas) refs.canvas->AddComponent<ClickSound>()->source = AddSound(refs.canvas, "click.wav", false, kClickVolume);
+  if (refs.canvas) refs.canvas->AddComponent<ClickSound>()->source = AddSound(refs.canvas, "click.ogg", false, kClickVolume);
   if (refs.norrik) {
     auto* death = refs.norrik->gameObject()->AddComponent<DeathSound>();
     death->norrik = refs.norrik;

@@ -87,10 +87,10 @@ void BuildSettings(eng::World& world, GameSceneRefs& refs) {
   // ---- Sound effects: one source for the runner's effects, played through the audio manager ----
   eng::GameObject* audioObject = w.CreateObject("AudioManager");
   auto* audio = audioObject->AddComponent<AudioManager>();
-  audio->soundsAudioSource = AddSound(audioObject, "jump.wav", false, 1.0f);
-  audio->jump = {LoadSound("jump.wav")};
-  audio->defaultDeath = {LoadSound("death.wav")};
-  audio->collect = LoadSound("gem.wav");
+  audio->soundsAudioSource = AddSound(audioObject, "jump.ogg", false, 1.0f);
+  audio->jump = {LoadSound("jump.ogg")};
+  audio->defaultDeath = {LoadSound("death.ogg")};
+  audio->collect = LoadSound("gem.ogg");
   refs.audioManager = audio;
   if (refs.norrik) {
     refs.norrik->audioManager = audio;

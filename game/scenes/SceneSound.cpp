@@ -12,7 +12,7 @@ namespace game {
 eng::AudioClipPtr LoadSound(const std::string& file, std::string* error) {
   static std::map<std::string, eng::AudioClipPtr> cache;
   if (auto it = cache.find(file); it != cache.end()) return it->second;
-  eng::AudioClipPtr clip = eng::LoadWav(eng::AssetPath("Audio/" + file), error);
+  eng::AudioClipPtr clip = eng::LoadAudioClip(eng::AssetPath("Audio/" + file), error);
   if (clip) cache[file] = clip;
   return clip;
 }
@@ -32,7 +32,7 @@ eng::AudioSource* AddSound(eng::GameObject* o, const std::string& file, bool loo
 eng::GameObject* BuildBackgroundMusic(eng::World& world) {
   eng::GameObject* o = world.CreateObject(kBackgroundMusic);
   // Half volume is "on"; the settings manager sets the stored choice as soon as it starts.
-  AddSound(o, "music.wav", true, SettingsManager::MusicOnVolume)->playOnAwake = true;
+  AddSound(o, "music.ogg", true, SettingsManager::MusicOnVolume)->playOnAwake = true;
   return o;
 }
 
