@@ -6,6 +6,9 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { spawn } from 'node:child_process';
+import { mkdtempSync, rmSync } from 'node:fs';
+import os from 'node:os';
 import { chromium } from 'playwright-core';
 import { startServer, findChromium, browserArgs } from './support.mjs';
 
@@ -54,6 +57,76 @@ async function tapButton(name) {
   await page.touchscreen.tap(r.x + r.width / 2, r.y + r.height / 2);
 }
 
+// Nothing stored for the site: the IndexedDB store and what an older page kept in localStorage. Done from a
+// page of the same site that is not the game, which would hold the database open.
+async function clearStorage(p = page) {
+  await p.goto(base + 'blank');
+  await p.evaluate(() => new Promise((resolve, reject) => {
+    window.localStorage.clear();
+    const req = indexedDB.deleteDatabase('norrik');
+    req.onsuccess = resolve;
+    req.onerror = () => reject(req.error);
+    req.onblocked = () => reject(new Error('the game still holds its database'));
+  }));
+}
+
+// A value the game stored, as IndexedDB holds it on disk (read from a page of the same site that is not
+// the game).
+async function storedValue(key, p = page) {
+  await p.goto(base + 'blank');
+  return p.evaluate((k) => new Promise((resolve, reject) => {
+    const req = indexedDB.open('norrik', 1);
+    req.onupgradeneeded = () => req.result.createObjectStore('values');
+    req.onerror = () => reject(req.error);
+    req.onsuccess = () => {
+      const get = req.result.transaction('values').objectStore('values').get(k);
+      get.onsuccess = () => { req.result.close(); resolve(get.result ?? null); };
+      get.onerror = () => reject(get.error);
+    };
+  }), key);
+}
+
+// Evaluated as the page's own script would be, not as a user gesture (which the test tool's evaluate is, and
+// which would let the page's audio start before any touch).
+async function quietly(expression) {
+  const cdp = await context.newCDPSession(page);
+  try {
+    const r = await cdp.send('Runtime.evaluate', { expression, returnByValue: true, awaitPromise: true, userGesture: false });
+    if (r.exceptionDetails) throw new Error(r.exceptionDetails.exception?.description || r.exceptionDetails.text);
+    return r.result.value;
+  } finally {
+    await cdp.detach();
+  }
+}
+async function quietlyUntil(what, expression, timeout = 60000) {
+  const end = Date.now() + timeout;
+  while (Date.now() < end) {
+    if (await quietly(expression)) return;
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  assert.fail(`timed out waiting for ${what}`);
+}
+
+// The RGBA pixels of a PNG (a screenshot), decoded by the browser itself.
+async function decodePng(png) {
+  const p = await context.newPage();
+  try {
+    return await p.evaluate(async (b64) => {
+      const img = new Image();
+      img.src = 'data:image/png;base64,' + b64;
+      await img.decode();
+      const c = document.createElement('canvas');
+      c.width = img.width;
+      c.height = img.height;
+      const g = c.getContext('2d');
+      g.drawImage(img, 0, 0);
+      return { width: img.width, height: img.height, data: Array.from(g.getImageData(0, 0, img.width, img.height).data) };
+    }, png.toString('base64'));
+  } finally {
+    await p.close();
+  }
+}
+
 // One finger dragged across the middle of the screen; with `resting`, a first finger stays down meanwhile
 // (the dragging finger is then the second one).
 async function swipe(dx, dy, resting = null) {
@@ -73,20 +146,23 @@ async function swipe(dx, dy, resting = null) {
 }
 
 test('a player taps PLAY, swipes, and finds the progress kept after a reload', async () => {
-  // A first visit: nothing stored, the terms popup over the menu.
-  await openGame();
-  await page.evaluate(() => window.localStorage.clear());
-  await openGame();
-  let s = await snapshot();
+  // A first visit: nothing stored, the terms popup over the menu. Nothing here is a user gesture until the
+  // finger taps, so the sound must wait for that touch.
+  await clearStorage();
+  await page.goto(base + '?seed=3');
+  await quietlyUntil('the menu', 'Boolean(window.norrikTimes && window.norrikTimes.menuDrawn)');
+  let s = await quietly('window.norrik.snapshot()');
   assert.equal(s.scene, 'Game');
   assert.equal(s.panel, 'menu');
   assert.equal(s.settings.termsPopup, true);
+  const audioState = "Object.values(AL.contexts).map((c) => c.audioCtx.state).join()";
+  assert.equal(await quietly('navigator.userActivation.hasBeenActive'), false, 'no gesture has reached the page yet');
+  assert.equal(await quietly(audioState), 'suspended', 'no sound before the first touch');
 
   await tapButton('AcceptTermsButton');
   await until('the terms accepted', (x) => !x.settings.termsPopup && x.prefs.acceptTerms === 1);
   // After the first touch the game's sound plays through the page's Web Audio (the context resumes shortly).
-  await page.waitForFunction(() => Object.values(AL.contexts).map((c) => c.audioCtx.state).join() === 'running',
-                             null, { timeout: 10000 });
+  await quietlyUntil('the sound to start after the touch', `${audioState} === 'running'`, 10000);
   assert.ok(!s.log.some((l) => l.startsWith('Audio:')), s.log.join('\n'));
   await tapButton('PlayButton');
   s = await until('the run to start', (x) => x.runner.runStarted && x.panel === 'running');
@@ -123,6 +199,82 @@ test('a player taps PLAY, swipes, and finds the progress kept after a reload', a
   assert.equal(s.settings.termsPopup, false, 'the accepted terms are not asked again');
 });
 
+test('a lost graphics context pauses the game, and once restored the frame is drawn as before', async () => {
+  await openGame();
+  await page.evaluate(() => window.norrik.hold(true));
+  await page.waitForTimeout(300);
+  const before = await page.screenshot();
+  const lose = () => page.evaluate(() => {
+    window.loseContext = window.loseContext || document.getElementById('canvas').getContext('webgl2').getExtension('WEBGL_lose_context');
+    window.loseContext.loseContext();
+  });
+  await lose();
+  await page.waitForFunction(() => window.norrikTimes.graphicsLost, null, { timeout: 5000 });
+  assert.match(await page.locator('#notice').innerText(), /paused/);
+  // A tap where PLAY was starts nothing while nothing is drawn.
+  const play = await page.evaluate(() => window.norrik.elementRect('PlayButton'));
+  await page.touchscreen.tap(play.x + play.width / 2, play.y + play.height / 2);
+  await page.waitForTimeout(300);
+  assert.equal((await snapshot()).panel, 'menu', 'no run starts unseen');
+
+  await page.evaluate(() => window.loseContext.restoreContext());
+  await page.waitForFunction(() => window.norrikTimes.graphicsRestored, null, { timeout: 5000 });
+  assert.equal(await page.locator('#notice').isVisible(), false);
+  await page.waitForTimeout(300);
+  const after = await page.screenshot();
+  const [a, b] = [await decodePng(before), await decodePng(after)];
+  let differing = 0;
+  for (let i = 0; i < a.data.length; i += 4)
+    if (Math.abs(a.data[i] - b.data[i]) + Math.abs(a.data[i + 1] - b.data[i + 1]) + Math.abs(a.data[i + 2] - b.data[i + 2]) > 6) ++differing;
+  assert.ok(differing <= a.data.length / 4 / 1000, `${differing} pixels differ from the frame before the loss`);
+  const log = (await snapshot()).log;
+  assert.ok(log.some((l) => l.includes('restored and everything remade')), log.join('\n'));
+  await page.evaluate(() => window.norrik.hold(false));
+  // And the game plays on: a tap on PLAY starts a run.
+  await tapButton('PlayButton');
+  await until('the run to start after the restore', (x) => x.runner.runStarted && x.panel === 'running', 10000);
+});
+
+test('the layout follows the page\'s size: the address bar, and a phone on its side', async () => {
+  await openGame();
+  const rects = () => page.evaluate(() => Object.fromEntries(['Counters', 'TitleBlock', 'MenuControls', 'PlayButton']
+    .map((n) => [n, window.norrik.elementRect(n)])));
+  const fresh = {};
+  for (const height of [844, 700]) {
+    await page.setViewportSize({ width: 390, height });
+    await openGame();
+    fresh[height] = await rects();
+  }
+  // The address bar shows and hides on the same page: the menu is laid out as a fresh load at that size is
+  // (laid out once, the title stayed where the taller screen put it, over the counters).
+  for (const height of [844, 700]) {
+    await page.setViewportSize({ width: 390, height });
+    await page.waitForTimeout(300);
+    const now = await rects();
+    for (const [name, r] of Object.entries(now))
+      for (const k of ['x', 'y', 'width', 'height'])
+        assert.ok(Math.abs(r[k] - fresh[height][name][k]) < 1, `${name}.${k} at height ${height}: ${r[k]} against ${fresh[height][name][k]}`);
+    assert.ok(now.MenuControls.y + now.MenuControls.height <= height + 1, 'the bottom row is on the screen');
+  }
+  // On its side: the portrait game in the middle, the hint beside it, and playing goes on.
+  await page.setViewportSize({ width: 844, height: 390 });
+  await page.waitForTimeout(300);
+  const canvas = await page.locator('#canvas').boundingBox();
+  assert.ok(Math.abs(canvas.x + canvas.width / 2 - 422) < 1 && canvas.height === 390, JSON.stringify(canvas));
+  assert.ok(Math.abs(canvas.width - 390 * 9 / 16) < 1, 'portrait proportions');
+  assert.match(await page.locator('#turn').innerText(), /Turn your phone/);
+  const play = (await rects()).PlayButton;
+  assert.ok(play.x >= canvas.x && play.x + play.width <= canvas.x + canvas.width, 'the button in page coordinates');
+  if ((await snapshot()).settings.termsPopup) {
+    await tapButton('AcceptTermsButton');
+    await until('the terms accepted in landscape', (x) => !x.settings.termsPopup, 5000);
+  }
+  await tapButton('PlayButton');
+  await until('the run to start in landscape', (x) => x.runner.runStarted && x.panel === 'running', 10000);
+  await page.setViewportSize({ width: 390, height: 844 });
+  assert.equal(await page.locator('#turn').isVisible(), false);
+});
+
 test('the shop takes its day from the web time service through the page\'s fetch', async () => {
   await page.addInitScript((url) => { window.norrikSettings = { timeService: url }; }, base.replace(/\/$/, ''));
   await openGame();
@@ -134,34 +286,117 @@ test('the shop takes its day from the web time service through the page\'s fetch
   assert.equal(s.shop.deals.length, 10, 'today\'s ten deals instead of the default selection');
 });
 
+test('the page\'s settings block: renderScale, as the desktop\'s [render] scale', async () => {
+  // timeService is played by the shop test above; the analytics keys by the analytics' own test.
+  const cases = [
+    { renderScale: 1, scale: 1 },
+    { renderScale: 0.5, scale: 0.5 },
+    { renderScale: 0.75, scale: 0.75 },
+    { renderScale: 'auto', scale: 1 },  // the automatic scale starts at full size
+    { renderScale: 0.2, scale: 1, said: true },
+    { renderScale: 'half', scale: 1, said: true },
+  ];
+  for (const c of cases) {
+    const p = await context.newPage();
+    try {
+      await page.goto('about:blank');  // one game per browser
+      await p.addInitScript((v) => { window.norrikSettings = { renderScale: v }; }, c.renderScale);
+      await p.goto(base + '?seed=3');
+      await p.waitForFunction(() => window.norrikTimes && window.norrikTimes.menuDrawn, null, { timeout: 60000 });
+      const stats = await p.evaluate(() => window.norrik.frameStats(false));
+      assert.equal(stats.scale, c.scale, JSON.stringify(c));
+      const log = (await p.evaluate(() => window.norrik.snapshot())).log;
+      assert.equal(log.some((l) => l.includes('renderScale must be')), Boolean(c.said), `${JSON.stringify(c)}: ${log.join('\n')}`);
+    } finally {
+      await p.close();
+    }
+  }
+});
+
 test('a store the page cannot read is set aside and the game starts afresh', async () => {
+  await clearStorage();
   await page.evaluate(() => window.localStorage.setItem('norrik.prefs', '{"coin": {"int": 3'));
   await openGame();
   const s = await snapshot();
   assert.equal(s.prefs.coin ?? 0, 0, 'nothing is read from the damaged record');
   assert.ok(s.log.some((l) => l.includes('was unreadable') && l.includes('norrik.prefs.unreadable')), s.log.join('\n'));
-  const aside = await page.evaluate(() => window.localStorage.getItem('norrik.prefs.unreadable'));
-  assert.equal(aside, '{"coin": {"int": 3');
+  await page.evaluate(() => window.norrikStorage.flush());
+  await page.waitForFunction(() => window.norrikStorage.pending() === 0);
+  assert.equal(await storedValue('norrik.prefs.unreadable'), '{"coin": {"int": 3');
+});
+
+test('progress goes to IndexedDB, gathered, and an older page\'s localStorage record is taken once', async () => {
+  await clearStorage();
+  await page.evaluate(() => window.localStorage.setItem('norrik.prefs', JSON.stringify(
+    { acceptTerms: { int: 1 }, coin: { int: 41 }, metric: { int: 77 } })));
+  await openGame();
+  let s = await snapshot();
+  assert.equal(await page.evaluate(() => window.norrikStorage.backend()), 'indexedDB');
+  assert.deepEqual([s.prefs.coin, s.prefs.metric, s.settings.termsPopup], [41, 77, false], 'the old record is read');
+  // Written to IndexedDB, and then gone from localStorage, so it is never taken over newer progress.
+  await page.waitForFunction(() => window.norrikStorage.pending() === 0 && !window.localStorage.getItem('norrik.prefs'));
+  // A run that beats the record changes the progress every frame; the writes are gathered.
+  await page.evaluate(() => window.localStorage.setItem('norrik.prefs', '{"coin": {"int": 5}}'));  // must stay unread
+  await openGame('?seed=3&autoplay=5');
+  await page.evaluate(() => {
+    const put = IDBObjectStore.prototype.put;
+    window.putCount = 0;
+    IDBObjectStore.prototype.put = function (...args) { window.putCount++; return put.apply(this, args); };
+  });
+  const start = Date.now();
+  await page.waitForFunction(() => window.norrikTimes.autoplayReport, null, { timeout: 60000 });
+  const seconds = (Date.now() - start) / 1000;
+  const puts = await page.evaluate(() => window.putCount);
+  s = await snapshot();
+  assert.ok(s.prefs.coin >= 41, `the old record was taken once, not again: ${s.prefs.coin}`);
+  assert.ok(puts <= 5 * seconds + 5, `${puts} writes in ${seconds.toFixed(1)} s`);
+  // Left (or hidden): written at once, not a quarter of a second later.
+  const atOnce = await page.evaluate(() => {
+    const before = window.putCount;
+    window.norrikStorage.set('norrik.probe', 'x');
+    window.dispatchEvent(new Event('pagehide'));
+    return window.putCount - before;
+  });
+  assert.ok(atOnce >= 1, 'the write went out as the page was left');
+  await page.waitForFunction(() => window.norrikStorage.pending() === 0, null, { timeout: 2000 });
+  const stored = JSON.parse(await storedValue('norrik.prefs'));
+  assert.equal(stored.coin.int, s.prefs.coin, 'what the game holds is what is on disk');
 });
 
 test('a storage that refuses writes keeps the progress in memory and says so', async () => {
   const full = await context.newPage();
   try {
     await full.addInitScript(() => {
-      const setItem = Storage.prototype.setItem;
-      Storage.prototype.setItem = function (key, value) {
+      const put = IDBObjectStore.prototype.put;
+      IDBObjectStore.prototype.put = function (...args) {
         if (window.refuseWrites) throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
-        return setItem.call(this, key, value);
+        return put.apply(this, args);
       };
       window.refuseWrites = true;
     });
     await page.goto('about:blank');  // one game per browser: the first tab leaves it
     await full.goto(base + '?seed=3');
     await full.waitForFunction(() => window.norrikTimes && window.norrikTimes.menuDrawn, null, { timeout: 60000 });
-    const s = await full.evaluate(() => window.norrik.snapshot());
+    // A refused write is known when its transaction ends, a moment after the game wrote.
+    const log = [];
+    let s;
+    for (let i = 0; i < 50; ++i) {
+      s = await full.evaluate(() => window.norrik.snapshot());
+      log.push(...s.log);
+      if (!s.saving) break;
+      await full.waitForTimeout(100);
+    }
     assert.equal(s.saving, false);
-    assert.ok(s.log.some((l) => l.includes('could not save') && l.includes('QuotaExceededError')), s.log.join('\n'));
+    assert.ok(log.some((l) => l.includes('could not save') && l.includes('QuotaExceededError')), log.join('\n'));
     assert.equal(s.prefs.heart, 1, 'the game runs on what it holds in memory');
+    // Writes accepted again: everything held in memory goes to disk, and the game says so.
+    await full.evaluate(() => { window.refuseWrites = false; });
+    for (let i = 0; i < 50 && !s.saving; ++i) {
+      await full.waitForTimeout(100);
+      s = await full.evaluate(() => window.norrik.snapshot());
+      log.push(...s.log);
+    }
+    assert.equal(s.saving, true, log.join('\n'));
   } finally {
     await full.close();
   }
@@ -196,4 +431,75 @@ test('a browser without WebGL 2 is told so instead of a blank page', async () =>
   } finally {
     await plain.close();
   }
+});
+
+// The browser process killed (SIGKILL, as a phone's system ends it) at random moments of an autoplayed run;
+// at each start the stored progress must hold all but the last second of play at most. NORRIK_WEB_KILLS
+// sets the number of kills (default 20).
+test('a browser killed at random moments loses no more than the last second of play', { timeout: 900000 }, async () => {
+  const kills = Number(process.env.NORRIK_WEB_KILLS || 20);
+  const profile = mkdtempSync(path.join(os.tmpdir(), 'norrik-kill-'));
+  let seed = 20261230;
+  const random = () => ((seed = (seed * 1103515245 + 12345) % 2147483648) / 2147483648);
+  const launch = async () => {
+    const proc = spawn(findChromium(), [...browserArgs, '--headless', `--user-data-dir=${profile}`,
+      ...(process.getuid?.() === 0 ? ['--no-sandbox'] : []),
+      '--remote-debugging-port=0', '--no-default-browser-check', 'about:blank'],
+      { stdio: ['ignore', 'ignore', 'pipe'], detached: true });  // its own process group: killed whole
+    const ws = await new Promise((resolve, reject) => {
+      let text = '';
+      proc.stderr.on('data', (d) => {
+        text += d;
+        const m = /DevTools listening on (ws:\/\/\S+)/.exec(text);
+        if (m) resolve(m[1]);
+      });
+      proc.on('exit', () => reject(new Error('the browser ended before it listened: ' + text)));
+    });
+    const cdp = await chromium.connectOverCDP(ws);
+    const ctx = cdp.contexts()[0];
+    const p = ctx.pages()[0] || await ctx.newPage();
+    await p.setViewportSize({ width: 390, height: 844 });
+    return { proc, cdp, page: p };
+  };
+  const fields = ['gem', 'coin', 'metric'];
+  let history = [], killedAt = 0, worst = 0;
+  const losses = [];
+  try {
+    for (let k = 0; k <= kills; ++k) {
+      const b = await launch();
+      if (k === 0) {
+        await b.page.goto(base + 'blank');
+        await b.page.evaluate(() => window.localStorage.setItem('norrik.prefs', JSON.stringify({ acceptTerms: { int: 1 } })));
+      }
+      await b.page.goto(base + `?seed=${k + 1}&autoplay=600`);
+      await b.page.waitForFunction(() => window.norrikTimes && window.norrikTimes.menuDrawn, null, { timeout: 60000 });
+      const stored = (await b.page.evaluate(() => window.norrik.snapshot())).prefs;
+      if (k > 0) {
+        // How much play the stored progress is behind: back to the first moment the game held more.
+        const ahead = history.find((h) => fields.some((f) => (h[f] ?? 0) > (stored[f] ?? 0)));
+        const loss = ahead ? killedAt - ahead.t : 0;
+        losses.push(Math.round(loss));
+        worst = Math.max(worst, loss);
+        for (const f of fields)
+          assert.ok((stored[f] ?? 0) >= (history.filter((h) => h.t <= killedAt - 1000).at(-1)?.[f] ?? 0),
+                    `kill ${k}: ${f} went back by more than a second of play (${JSON.stringify(stored)})`);
+      }
+      if (k === kills) { process.kill(-b.proc.pid, 'SIGKILL'); break; }
+      history = [];
+      const end = Date.now() + 1500 + random() * 5000;
+      while (Date.now() < end) {
+        const s = await b.page.evaluate(() => window.norrik.snapshot().prefs);
+        history.push({ t: Date.now(), ...Object.fromEntries(fields.map((f) => [f, s[f] ?? 0])) });
+        await new Promise((r) => setTimeout(r, 50));
+      }
+      const exited = new Promise((r) => (b.proc.exitCode !== null ? r() : b.proc.on('exit', r)));
+      process.kill(-b.proc.pid, 'SIGKILL');
+      killedAt = Date.now();
+      await exited;
+    }
+  } finally {
+    rmSync(profile, { recursive: true, force: true, maxRetries: 5, retryDelay: 200 });
+  }
+  console.log(`progress lost over ${kills} kills (ms of play): ${JSON.stringify(losses)}; largest ${Math.round(worst)}`);
+  assert.ok(worst <= 1000, `up to ${Math.round(worst)} ms of play lost`);
 });

@@ -45,6 +45,8 @@ struct WebGame {
   double autoplaySeconds = 0, played = 0;
   double last = 0;
   bool menuSeen = false;
+  bool held = false;  // a test holds the clock: frames are drawn, no time passes
+  bool drawing = true;  // the renderer is attached (not while the graphics context is lost)
   std::vector<eng::InputEvent> events;
   std::vector<double> frameMs;  // work of each frame (step and draw), milliseconds
   std::string text;             // the last answer handed to the page
@@ -53,16 +55,47 @@ struct WebGame {
 WebGame* theGame = nullptr;
 constexpr size_t kFramesKept = 36000;  // frame times kept for frameStats: the last ten minutes or more  // lives as long as the page
 
+// The browser took the WebGL context away, or gave it back: while it is gone the game is paused (the
+// canvas raised the application pause) and draws nothing; once it is back every GL object is made again.
+// False when the renderer could not be rebuilt (the page says why).
+bool FollowGraphics(WebGame& g, eng::Engine& engine) {
+  if (g.canvas.TakeRestored()) {
+    std::string error;
+    if (!g.renderer->Rebuild(true, &error)) {
+      norrik_page_event("failed", ("the graphics could not be restored: " + error).c_str());
+      emscripten_cancel_main_loop();
+      return false;
+    }
+    engine.SetRenderer(g.renderer.get());
+    g.drawing = true;
+    g.session->world().log.Info("Renderer: the graphics context was restored and everything remade");
+    norrik_page_event("graphicsRestored", "");
+  } else if (g.canvas.GraphicsLost() && g.drawing) {
+    engine.SetRenderer(nullptr);
+    g.drawing = false;
+    g.session->world().log.Info("Renderer: the browser took the graphics context away; paused until it is back");
+    norrik_page_event("graphicsLost", "");
+  }
+  return true;
+}
+
 void Frame(void*) {
   WebGame& g = *theGame;
   const double now = emscripten_get_now();
-  const float dt = float(std::max(0.0, now - g.last) / 1000.0);
+  float dt = float(std::max(0.0, now - g.last) / 1000.0);
   g.last = now;
   g.events.clear();
   g.canvas.PollEvents(g.events);
   eng::Engine& engine = g.session->engine();
+  if (!FollowGraphics(g, engine)) return;
   for (const auto& e : g.events) engine.QueueInput(e);
-  if (g.bot && g.played < g.autoplaySeconds) {
+  if (g.canvas.GraphicsLost()) {
+    // Only the pause reaches the game; its time stands still until the picture is back.
+    if (!g.events.empty()) engine.Step(0.0f);
+    return;
+  }
+  if (g.held) dt = 0.0f;
+  if (g.bot && !g.held && g.played < g.autoplaySeconds) {
     g.bot->BeforeFrame(dt);
     g.played += dt;
     if (g.played >= g.autoplaySeconds) norrik_page_event("autoplayDone", eng::DumpJson(g.bot->Report()).c_str());
@@ -89,6 +122,22 @@ bool Running() { return theGame && theGame->session && theGame->renderer; }
 
 std::string Text(const nlohmann::json& s, const char* key) {
   return s.contains(key) && s[key].is_string() ? s[key].get<std::string>() : std::string();
+}
+
+// The page's renderScale, as the desktop's [render] scale: a number from 0.5 to 1 (the share of the canvas
+// the 3D pass fills; the interface stays sharp), or "auto" (the scale follows the frame cost). Anything else
+// is said in the log and the scale stays 1.
+void ApplyRenderScale(const nlohmann::json& s, plat::GlRenderer& renderer, eng::Log& log) {
+  if (!s.contains("renderScale")) return;
+  const nlohmann::json& v = s["renderScale"];
+  if (v.is_string() && v.get<std::string>() == "auto") {
+    renderer.SetAutoRenderScale(true);
+  } else if (v.is_number() && v.get<double>() >= 0.5 && v.get<double>() <= 1.0) {
+    renderer.SetRenderScale(v.get<float>());
+  } else {
+    log.Info("Page settings: renderScale must be a number from 0.5 to 1, or \"auto\" (not " + v.dump() +
+             "); drawing at scale 1");
+  }
 }
 
 }  // namespace
@@ -123,13 +172,21 @@ EMSCRIPTEN_KEEPALIVE const char* norrik_element_rect(const char* name) {
   return theGame->text.c_str();
 }
 
-// Frame work times so far, in milliseconds: {"frames","median","p90","p99"}; `reset` starts counting afresh.
+// Holds the game's clock (on non-zero): frames go on being drawn, but no time passes in the game, so a
+// test can compare two pictures of the same moment.
+EMSCRIPTEN_KEEPALIVE void norrik_hold(int on) {
+  if (theGame) theGame->held = on != 0;
+}
+
+// Frame work times so far, in milliseconds: {"frames","median","p90","p99"}, and the render scale the
+// frames are drawn at now ("scale"); `reset` starts counting afresh.
 EMSCRIPTEN_KEEPALIVE const char* norrik_frame_stats(int reset) {
   if (!Running()) return "null";
   std::vector<double> ms = theGame->frameMs;
   std::sort(ms.begin(), ms.end());
   const auto at = [&ms](double q) { return ms.empty() ? 0.0 : ms[std::min(ms.size() - 1, size_t(q * ms.size()))]; };
-  theGame->text = nlohmann::json{{"frames", ms.size()}, {"median", at(0.5)}, {"p90", at(0.9)}, {"p99", at(0.99)}}.dump();
+  theGame->text = nlohmann::json{{"frames", ms.size()}, {"median", at(0.5)}, {"p90", at(0.9)}, {"p99", at(0.99)},
+                                  {"scale", theGame->renderer->RenderScale()}}.dump();
   if (reset) theGame->frameMs.clear();
   return theGame->text.c_str();
 }
@@ -161,6 +218,7 @@ int main() {
     return 0;
   }
   theGame->renderer->SetBackfaceCulling(true);
+  ApplyRenderScale(s, *theGame->renderer, theGame->session->world().log);
   engine.SetRenderer(theGame->renderer.get());
   theGame->audio = std::make_unique<plat::WebAudio>();
   if (theGame->audio->IsOpen())
