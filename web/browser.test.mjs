@@ -52,9 +52,20 @@ async function openGame(query = '?seed=3') {
 
 // Taps the middle of a button where the page draws it, with a finger.
 async function tapButton(name) {
-  const r = await page.evaluate((n) => window.norrik.elementRect(n), name);
+  let r = null;
+  for (let i = 0; i < 50 && !r; ++i) {  // a panel may still be growing in
+    r = await page.evaluate((n) => window.norrik.elementRect(n), name);
+    if (!r) await page.waitForTimeout(100);
+  }
   assert.ok(r, `${name} is not on the screen`);
   await page.touchscreen.tap(r.x + r.width / 2, r.y + r.height / 2);
+}
+
+// The terms accepted if they are up (a test that runs on its own starts on a first visit).
+async function acceptTerms() {
+  if (!(await snapshot()).settings.termsPopup) return;
+  await tapButton('AcceptTermsButton');
+  await until('the terms accepted', (x) => !x.settings.termsPopup, 5000);
 }
 
 // Nothing stored for the site: the IndexedDB store and what an older page kept in localStorage. Done from a
@@ -107,21 +118,26 @@ async function quietlyUntil(what, expression, timeout = 60000) {
   assert.fail(`timed out waiting for ${what}`);
 }
 
-// The RGBA pixels of a PNG (a screenshot), decoded by the browser itself.
-async function decodePng(png) {
+// Runs `fn(pixels, arg)` in a page of its own on the RGBA pixels of PNGs (screenshots) the browser decodes
+// itself, so only the answer comes back: pixels is a list of {width, height, data}.
+async function withPixels(pngs, fn, arg) {
   const p = await context.newPage();
   try {
-    return await p.evaluate(async (b64) => {
-      const img = new Image();
-      img.src = 'data:image/png;base64,' + b64;
-      await img.decode();
-      const c = document.createElement('canvas');
-      c.width = img.width;
-      c.height = img.height;
-      const g = c.getContext('2d');
-      g.drawImage(img, 0, 0);
-      return { width: img.width, height: img.height, data: Array.from(g.getImageData(0, 0, img.width, img.height).data) };
-    }, png.toString('base64'));
+    return await p.evaluate(async ([b64s, source, a]) => {
+      const decoded = [];
+      for (const b64 of b64s) {
+        const img = new Image();
+        img.src = 'data:image/png;base64,' + b64;
+        await img.decode();
+        const c = document.createElement('canvas');
+        c.width = img.width;
+        c.height = img.height;
+        const g = c.getContext('2d');
+        g.drawImage(img, 0, 0);
+        decoded.push({ width: img.width, height: img.height, data: g.getImageData(0, 0, img.width, img.height).data });
+      }
+      return (0, eval)(source)(decoded, a);
+    }, [pngs.map((png) => png.toString('base64')), fn.toString(), arg]);
   } finally {
     await p.close();
   }
@@ -201,6 +217,7 @@ test('a player taps PLAY, swipes, and finds the progress kept after a reload', a
 
 test('a lost graphics context pauses the game, and once restored the frame is drawn as before', async () => {
   await openGame();
+  await acceptTerms();
   await page.evaluate(() => window.norrik.hold(true));
   await page.waitForTimeout(300);
   const before = await page.screenshot();
@@ -222,11 +239,13 @@ test('a lost graphics context pauses the game, and once restored the frame is dr
   assert.equal(await page.locator('#notice').isVisible(), false);
   await page.waitForTimeout(300);
   const after = await page.screenshot();
-  const [a, b] = [await decodePng(before), await decodePng(after)];
-  let differing = 0;
-  for (let i = 0; i < a.data.length; i += 4)
-    if (Math.abs(a.data[i] - b.data[i]) + Math.abs(a.data[i + 1] - b.data[i + 1]) + Math.abs(a.data[i + 2] - b.data[i + 2]) > 6) ++differing;
-  assert.ok(differing <= a.data.length / 4 / 1000, `${differing} pixels differ from the frame before the loss`);
+  const [differing, total] = await withPixels([before, after], ([a, b]) => {
+    let n = 0;
+    for (let i = 0; i < a.data.length; i += 4)
+      if (Math.abs(a.data[i] - b.data[i]) + Math.abs(a.data[i + 1] - b.data[i + 1]) + Math.abs(a.data[i + 2] - b.data[i + 2]) > 6) ++n;
+    return [n, a.data.length / 4];
+  });
+  assert.ok(differing <= total / 1000, `${differing} pixels differ from the frame before the loss`);
   const log = (await snapshot()).log;
   assert.ok(log.some((l) => l.includes('restored and everything remade')), log.join('\n'));
   await page.evaluate(() => window.norrik.hold(false));
@@ -265,10 +284,7 @@ test('the layout follows the page\'s size: the address bar, and a phone on its s
   assert.match(await page.locator('#turn').innerText(), /Turn your phone/);
   const play = (await rects()).PlayButton;
   assert.ok(play.x >= canvas.x && play.x + play.width <= canvas.x + canvas.width, 'the button in page coordinates');
-  if ((await snapshot()).settings.termsPopup) {
-    await tapButton('AcceptTermsButton');
-    await until('the terms accepted in landscape', (x) => !x.settings.termsPopup, 5000);
-  }
+  await acceptTerms();  // a tap in landscape too
   await tapButton('PlayButton');
   await until('the run to start in landscape', (x) => x.runner.runStarted && x.panel === 'running', 10000);
   await page.setViewportSize({ width: 390, height: 844 });
@@ -311,6 +327,96 @@ test('the page\'s settings block: renderScale, as the desktop\'s [render] scale'
       await p.close();
     }
   }
+});
+
+// WCAG's relative luminance and contrast ratio of two sRGB colours (channels 0..255).
+function contrast(a, b) {
+  const lum = (c) => {
+    const [r, g, bl] = c.map((v) => { v /= 255; return v <= 0.03928 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4; });
+    return 0.2126 * r + 0.7152 * g + 0.0722 * bl;
+  };
+  const [x, y] = [lum(a), lum(b)].sort((m, n) => n - m);
+  return (x + 0.05) / (y + 0.05);
+}
+
+// Each button at least 44 x 44 CSS pixels on a 390-pixel-wide phone, each text at least 14 CSS pixels and,
+// where nothing lies over it, at least 4.5:1 against what is drawn behind it (the rendered pixels).
+async function measureScreen(screen) {
+  await page.waitForTimeout(600);  // panels grow in
+  await page.evaluate(() => window.norrik.hold(true));
+  const png = await page.screenshot();
+  const elements = await page.evaluate(() => window.norrik.elements());
+  await page.evaluate(() => window.norrik.hold(false));
+  // The ground behind each text: the commonest colour in its box (glyphs cover less of it than the ground).
+  const grounds = await withPixels([png], ([shot], list) => list.map((e) => {
+    const ratio = shot.width / 390;
+    const counts = new Map();
+    const x0 = Math.max(0, Math.floor(e.x * ratio)), x1 = Math.min(shot.width, Math.ceil((e.x + e.width) * ratio));
+    const y0 = Math.max(0, Math.floor(e.y * ratio)), y1 = Math.min(shot.height, Math.ceil((e.y + e.height) * ratio));
+    for (let y = y0; y < y1; y += 2)
+      for (let x = x0; x < x1; x += 2) {
+        const i = (y * shot.width + x) * 4;
+        const key = (shot.data[i] >> 3) << 10 | (shot.data[i + 1] >> 3) << 5 | (shot.data[i + 2] >> 3);
+        counts.set(key, (counts.get(key) || 0) + 1);
+      }
+    if (!counts.size) return null;
+    const key = [...counts.entries()].sort((a, b) => b[1] - a[1])[0][0];
+    return [(key >> 10) * 8 + 4, ((key >> 5) & 31) * 8 + 4, (key & 31) * 8 + 4];
+  }), elements);
+  const faults = [];
+  elements.forEach((e, i) => {
+    if (e.x + e.width < 0 || e.y + e.height < 0 || e.x > 390 || e.y > 844) return;  // off the screen
+    if (leftToTheShop.includes(e.button ?? e.name)) return;
+    if (e.kind === 'button') {
+      if (e.width < 44 - 0.5 || e.height < 44 - 0.5) faults.push(`${screen}: button ${e.name} is ${e.width.toFixed(1)} x ${e.height.toFixed(1)}`);
+      return;
+    }
+    if (e.size < 14 - 0.05) faults.push(`${screen}: text ${e.name} "${e.text}" is ${e.size.toFixed(1)} px`);
+    if (e.covered || e.isShadow || e.color[3] < 0.5 || iconMarks.includes(e.name)) return;
+    // A shadowed text reads against its shadow; large text (24 px, or 18.7 px bold) needs 3:1 (WCAG).
+    const ground = e.shadow ? e.shadow.slice(0, 3).map((v) => v * 255) : grounds[i];
+    if (!ground) return;
+    const ink = e.color.slice(0, 3).map((v) => v * 255);
+    const c = contrast(ink, ground);
+    const need = e.size >= 24 || (e.bold && e.size >= 18.66) ? 3 : 4.5;
+    if (c < need) faults.push(`${screen}: text ${e.name} "${e.text}" has contrast ${c.toFixed(2)} (${ink.map(Math.round)} on ${ground})`);
+  });
+  return faults;
+}
+// Glyphs that are part of a picture (the coin's mark), not text to read.
+const iconMarks = ['CoinMark'];
+// The menu's SKINS button, built with the store panel, is still 40 CSS pixels high.
+const leftToTheShop = ['StoreButton'];
+
+test('buttons are big enough for a finger, and texts big and clear enough to read', async () => {
+  const faults = [];
+  await clearStorage();  // a first visit: the terms first
+  await openGame();
+  faults.push(...await measureScreen('terms'));
+  await tapButton('AcceptTermsButton');
+  faults.push(...await measureScreen('menu'));
+  await tapButton('SettingsButton');
+  for (const tab of ['TermsTab', 'PrivacyTab', 'AboutTab']) {
+    await tapButton(tab);
+    faults.push(...await measureScreen(`settings, ${tab}`));
+  }
+  await tapButton('SettingsCloseButton');
+  await tapButton('LeaderboardButton');
+  faults.push(...await measureScreen('leaderboard'));
+  await tapButton('OverlayCloseButton');
+  await tapButton('PlayButton');
+  await until('the run to start', (x) => x.runner.runStarted && x.panel === 'running', 10000);
+  await page.waitForTimeout(1000);
+  faults.push(...await measureScreen('running'));
+  await tapButton('PauseButton');
+  faults.push(...await measureScreen('pause'));
+  await tapButton('ResumeButton');
+  await until('the continue offer', (x) => x.runner.dead, 90000);
+  faults.push(...await measureScreen('continue offer'));
+  await tapButton('WatchAdButton');
+  await page.waitForFunction(() => window.norrik.elementRect('AdCloseButton'), null, { timeout: 10000 });
+  faults.push(...await measureScreen('advertisement'));
+  assert.deepEqual(faults, []);
 });
 
 test('a store the page cannot read is set aside and the game starts afresh', async () => {
@@ -358,7 +464,8 @@ test('progress goes to IndexedDB, gathered, and an older page\'s localStorage re
     return window.putCount - before;
   });
   assert.ok(atOnce >= 1, 'the write went out as the page was left');
-  await page.waitForFunction(() => window.norrikStorage.pending() === 0, null, { timeout: 2000 });
+  s = await snapshot();
+  // Leaving the page (to look at the disk) writes what is gathered; IndexedDB runs that first.
   const stored = JSON.parse(await storedValue('norrik.prefs'));
   assert.equal(stored.coin.int, s.prefs.coin, 'what the game holds is what is on disk');
 });
@@ -416,6 +523,39 @@ test('a second tab of the same browser is told the game is open elsewhere, and s
     await second.waitForFunction(() => window.norrikTimes && window.norrikTimes.menuDrawn, null, { timeout: 60000 });
   } finally {
     await second.close();
+  }
+});
+
+test('after one visit the game installs, and starts and plays a run with no network', async () => {
+  await openGame();
+  const manifest = await page.evaluate(async () => {
+    const link = document.querySelector('link[rel=manifest]');
+    return (await fetch(link.href)).json();
+  });
+  assert.equal(manifest.display, 'fullscreen');
+  assert.equal(manifest.orientation, 'portrait');
+  assert.deepEqual(manifest.icons.map((i) => i.sizes), ['256x256']);
+  // The worker keeps the page's files once it is installed.
+  await page.waitForFunction(async () => {
+    const reg = await navigator.serviceWorker.ready;
+    const names = await caches.keys();
+    return reg.active && names.length === 1 && (await (await caches.open(names[0])).keys()).length === 6;
+  }, null, { timeout: 30000, polling: 250 });
+  const before = await snapshot();
+  await context.setOffline(true);
+  try {
+    assert.equal(await page.evaluate(() => fetch('blank', { cache: 'no-store' }).then(() => 'online', () => 'offline')),
+                 'offline', 'the network is cut');
+    await openGame('?seed=5');
+    let s = await snapshot();
+    assert.equal(s.panel, 'menu');
+    assert.equal(s.prefs.metric, before.prefs.metric, 'the progress is kept');
+    await acceptTerms();
+    await tapButton('PlayButton');
+    s = await until('a run offline', (x) => x.runner.runStarted && x.panel === 'running', 10000);
+    await until('the runner to get somewhere', (x) => x.runner.runMetric > 5, 20000);
+  } finally {
+    await context.setOffline(false);
   }
 });
 

@@ -15,6 +15,7 @@
 #include "app/Snapshot.h"
 #include "engine/io/Json.h"
 #include "engine/ui/UiTree.h"
+#include "engine/ui/Widgets.h"
 #include "platform/gl/GlRenderer.h"
 #include "platform/web/WebAudio.h"
 #include "platform/web/WebCanvas.h"
@@ -167,6 +168,70 @@ EMSCRIPTEN_KEEPALIVE const char* norrik_element_rect(const char* name) {
     const glm::vec2 bottomRight = engine.events().ToScreen({n.rect.x + n.rect.w, n.rect.y});
     out = {{"x", topLeft.x / ratio}, {"y", topLeft.y / ratio}, {"width", (bottomRight.x - topLeft.x) / ratio},
            {"height", (bottomRight.y - topLeft.y) / ratio}};
+  }
+  theGame->text = out.dump();
+  return theGame->text.c_str();
+}
+
+// Every active button and text on the screen, in draw order, in CSS pixels of the canvas:
+// [{"name","kind":"button"|"text","x","y","width","height", texts also "size" (CSS pixels), "color" [r,g,b,a],
+// "bold", "text" (its first 40 bytes), "button" (the button it is the caption of), "shadow" (the colour of
+// its shadow copy, if any), "isShadow" (it is such a copy)
+// and "covered" (something drawn later lies over its middle)}]. A test measures tap targets, text sizes and
+// contrast from these and the rendered pixels.
+EMSCRIPTEN_KEEPALIVE const char* norrik_elements() {
+  if (!Running()) return "null";
+  eng::Engine& engine = theGame->session->engine();
+  const glm::ivec2 size = theGame->canvas.DrawableSize();
+  std::vector<eng::UiNode> nodes;
+  eng::WalkUi(engine.world(), glm::vec2(size), nodes);
+  const double ratio = emscripten_get_device_pixel_ratio();
+  nlohmann::json out = nlohmann::json::array();
+  for (size_t i = 0; i < nodes.size(); ++i) {
+    const eng::UiNode& n = nodes[i];
+    const auto* button = n.object->GetComponent<eng::Button>();
+    const auto* text = n.object->GetComponent<eng::Text>();
+    if ((!button && !text) || n.rect.w <= 0 || n.rect.h <= 0 || (text && !button && text->text.empty())) continue;
+    if (n.clipped && !n.clip.Contains(n.rect.center())) continue;  // scrolled out of its view
+    const glm::vec2 topLeft = engine.events().ToScreen({n.rect.x, n.rect.y + n.rect.h});
+    const glm::vec2 bottomRight = engine.events().ToScreen({n.rect.x + n.rect.w, n.rect.y});
+    nlohmann::json e = {{"name", n.object->name}, {"kind", button ? "button" : "text"},
+                        {"x", topLeft.x / ratio}, {"y", topLeft.y / ratio},
+                        {"width", (bottomRight.x - topLeft.x) / ratio}, {"height", (bottomRight.y - topLeft.y) / ratio}};
+    if (text && !button) {
+      e["size"] = text->fontSize * n.scale * n.uiScale.y / ratio;
+      e["color"] = {text->color.x, text->color.y, text->color.z, text->color.w};
+      e["bold"] = text->bold;
+      for (const eng::Transform* t = n.object->transform.parent(); t; t = t->parent())
+        if (t->gameObject()->GetComponent<eng::Button>()) {
+          e["button"] = t->gameObject()->name;  // the button it is the caption of
+          break;
+        }
+      e["text"] = text->text.substr(0, 40);
+      // A shadowed text (a copy named "Shadow" or "<name>Shadow" drawn just before it, beside it) reads
+      // against its shadow; the shadow itself is no text to read.
+      const auto shadowOf = [&nodes](size_t shadow, size_t of) {
+        const eng::GameObject* a = nodes[shadow].object;
+        const eng::GameObject* b = nodes[of].object;
+        return a->transform.parent() == b->transform.parent() && a->GetComponent<eng::Text>() &&
+               (a->name == "Shadow" || a->name == b->name + "Shadow");
+      };
+      if (i > 0 && shadowOf(i - 1, i)) {
+        const glm::vec4 c = nodes[i - 1].object->GetComponent<eng::Text>()->color;
+        e["shadow"] = {c.x, c.y, c.z, c.w};
+      }
+      e["isShadow"] = i + 1 < nodes.size() && shadowOf(i, i + 1);
+      bool covered = false;
+      for (size_t j = i + 1; j < nodes.size() && !covered; ++j) {
+        const auto* image = nodes[j].object->GetComponent<eng::Image>();
+        bool inside = false;  // the text's own children (an icon in it) do not cover it
+        for (const eng::Transform* t = nodes[j].object->transform.parent(); t && !inside; t = t->parent())
+          inside = t == &n.object->transform;
+        covered = image && !inside && image->color.w > 0.3f && nodes[j].rect.Contains(n.rect.center());
+      }
+      e["covered"] = covered;
+    }
+    out.push_back(std::move(e));
   }
   theGame->text = out.dump();
   return theGame->text.c_str();

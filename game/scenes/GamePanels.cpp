@@ -24,10 +24,12 @@ namespace {
 const glm::vec4 kSunny{1.00f, 0.82f, 0.24f, 1.0f};
 const glm::vec4 kTurquoise{0.16f, 0.76f, 0.71f, 1.0f};
 const glm::vec4 kCoral{1.00f, 0.42f, 0.42f, 1.0f};
+const glm::vec4 kPauseRed{0.86f, 0.30f, 0.32f, 1.0f};  // the pause button: white on it reads at 4:1
 const glm::vec4 kInk{0.13f, 0.14f, 0.22f, 1.0f};  // text on light buttons
 const glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 const glm::vec4 kShadow{0.10f, 0.08f, 0.20f, 0.55f};
-const glm::vec4 kChip{0.05f, 0.07f, 0.16f, 0.45f};  // counter backgrounds over the 3D world
+const glm::vec4 kChip{0.05f, 0.07f, 0.16f, 0.70f};  // counter backgrounds over the 3D world: white or yellow on it
+                                                     // reads at 4.5:1 over the brightest sky or grass
 const glm::vec4 kDim{0.04f, 0.05f, 0.12f, 0.62f};   // behind the pause and death panels
 const glm::vec4 kCard{0.12f, 0.16f, 0.28f, 0.92f};
 const glm::vec4 kNavy{0.12f, 0.15f, 0.27f, 1.0f};  // dial face
@@ -342,10 +344,10 @@ void BuildMenuPanel(eng::World& w, GameSceneRefs& refs, PanelParts& p) {
   titleBlock->AddComponent<UpdateYPosition>()->fraction = kMenuTopFollow;
   // A small line under the title while progress cannot be written to the disk.
   eng::GameObject* saveNotice =
-      Node(w, "SaveNotice", titleBlock, {0.5f, 0.5f}, {0.0f, -150.0f}, {940.0f, 60.0f});
-  Paint(saveNotice, kChip, 30.0f);
-  TextAt(w, "Text", saveNotice, {0.5f, 0.5f}, {0.0f, 0.0f}, {920.0f, 52.0f},
-         "Progress is not being saved: the save file cannot be written", 34.0f, kSunny, false);
+      Node(w, "SaveNotice", titleBlock, {0.5f, 0.5f}, {0.0f, -170.0f}, {940.0f, 116.0f});
+  Paint(saveNotice, kCard, 30.0f);  // near-opaque: the yellow line reads over any sky
+  TextAt(w, "Text", saveNotice, {0.5f, 0.5f}, {0.0f, 0.0f}, {900.0f, 108.0f},
+         "Progress is not being saved: the save file cannot be written", 40.0f, kSunny, false);
   saveNotice->SetActive(false);
   p.menu->AddComponent<SaveNotice>()->notice = saveNotice;
 
@@ -394,7 +396,7 @@ void BuildRunningPanel(eng::World& w, GameSceneRefs& refs, PanelParts& p) {
 
   refs.pauseButton = MakeButton(w, "PauseButton", p.running, {1.0f, 1.0f},
                                 {-36.0f - kPauseButton * 0.5f, hudTop - kPauseButton * 0.5f},
-                                {kPauseButton, kPauseButton}, kCoral, "II", 80.0f, kWhite);
+                                {kPauseButton, kPauseButton}, kPauseRed, "II", 80.0f, kWhite);
 
   refs.resumeDial = MakeDial(w, "ResumeDial", p.running, {0.5f, 0.5f}, {0.0f, 80.0f}, kResumeDialSize,
                              kResumeDialSeconds, false, kSunny);
@@ -411,7 +413,7 @@ void BuildPausePanel(eng::World& w, GameSceneRefs& refs, PanelParts& p) {
                                  {kPrimaryWidth, kPrimaryHeight}, kSunny, "RESUME", kPrimaryFont, kInk);
   refs.menuButtons.push_back(MakeButton(w, "MenuButton", pauseCard, {0.5f, 0.5f}, {0.0f, -240.0f},
                                         {kSecondaryWidth, kSecondaryHeight}, kTurquoise, "MENU",
-                                        kSecondaryFont, kWhite));
+                                        kSecondaryFont, kInk));
 }
 
 // Death, first layer: the continue offer with its dial, the heart button and the advertisement button.
@@ -439,7 +441,7 @@ void BuildContinueLayer(eng::World& w, GameSceneRefs& refs, PanelParts& p) {
 
   refs.watchAdButton =
       MakeButton(w, "WatchAdButton", p.continueLayer, {0.5f, 0.5f}, {0.0f, -440.0f},
-                 {kSecondaryWidth, kSecondaryHeight}, kTurquoise, "Watch ad", kSecondaryFont, kWhite);
+                 {kSecondaryWidth, kSecondaryHeight}, kTurquoise, "Watch ad", kSecondaryFont, kInk);
 }
 
 // Death, second layer: the results of the run, play again and back to the menu.
@@ -462,7 +464,7 @@ void BuildResultsLayer(eng::World& w, GameSceneRefs& refs, PanelParts& p) {
                                     {kPrimaryWidth, kPrimaryHeight}, kSunny, "PLAY AGAIN", 96.0f, kInk);
   refs.menuButtons.push_back(MakeButton(w, "MenuButton", p.resultsLayer, {0.5f, 0.5f}, {0.0f, -500.0f},
                                         {kSecondaryWidth, kSecondaryHeight}, kTurquoise, "MENU",
-                                        kSecondaryFont, kWhite));
+                                        kSecondaryFont, kInk));
 }
 
 // Death: the continue offer, then the results.
