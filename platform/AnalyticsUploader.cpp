@@ -4,9 +4,14 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <random>
+#include <sstream>
+
+#include "engine/io/FileRead.h"
+#include "engine/io/FileWrite.h"
+#include "engine/io/Json.h"
+#include "platform/WebAddress.h"
 
 namespace plat {
 
@@ -14,11 +19,6 @@ namespace fs = std::filesystem;
 
 namespace {
 using Clock = std::chrono::steady_clock;
-
-std::string Lower(std::string s) {
-  for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
 
 // A random prefix per launch keeps event ids unique across launches, so the service can drop a batch it
 // received twice (an answer lost after the upload).
@@ -31,16 +31,11 @@ std::string LaunchId() {
 }  // namespace
 
 bool AnalyticsUploader::AcceptableEndpoint(const std::string& url) {
-  const std::string u = Lower(url);
-  if (u.rfind("https://", 0) == 0) return u.size() > 8;
-  if (u.rfind("http://", 0) != 0) return false;
-  const std::string rest = u.substr(7);
-  for (const char* host : {"localhost", "127.0.0.1", "[::1]"}) {
-    const std::string h = host;
-    if (rest.rfind(h, 0) == 0 && (rest.size() == h.size() || rest[h.size()] == ':' || rest[h.size()] == '/'))
-      return true;
-  }
-  return false;
+  // The bearer token goes with every upload: in clear only to this machine, and never to an address whose
+  // user information could hide where it really goes.
+  const std::optional<WebAddress> a = WebAddress::Parse(url);
+  if (!a || a->userInfo) return false;
+  return a->scheme == "https" || (a->scheme == "http" && a->IsThisMachine());
 }
 
 AnalyticsUploader::AnalyticsUploader(Config config, eng::HttpClient* http, LogFn log)
@@ -188,24 +183,32 @@ void AnalyticsUploader::AppendLocal(const std::deque<std::string>& batch) {
   if (config_.dataDir.empty()) return;
   std::error_code ec;
   fs::create_directories(config_.dataDir, ec);
-  std::ofstream out(fs::path(config_.dataDir) / kLocalFile, std::ios::app | std::ios::binary);
-  for (const std::string& e : batch) out << e << '\n';
-  if (!out) log_("Analytics: cannot write " + (fs::path(config_.dataDir) / kLocalFile).string());
+  std::string lines;
+  for (const std::string& e : batch) lines += e + '\n';
+  std::string error;
+  if (!eng::AppendToFile((fs::path(config_.dataDir) / kLocalFile).string(), lines, error))
+    log_("Analytics: " + error);
 }
 
 void AnalyticsUploader::LoadQueueFile() {
   if (config_.dataDir.empty()) return;
   const fs::path path = fs::path(config_.dataDir) / kQueueFile;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return;
+  std::string text, why;
+  const eng::FileRead read = eng::ReadWholeFile(path.string(), {.cap = kMaxQueueFileBytes}, text, &why);
+  if (read == eng::FileRead::Missing) return;
+  if (read != eng::FileRead::Ok) {
+    log_("Analytics: " + why + "; not read");
+    return;
+  }
+  std::istringstream in(text);
   std::string line;
   size_t kept = 0;
   while (std::getline(in, line)) {
-    if (line.empty() || !nlohmann::ordered_json::accept(line)) continue;  // a torn last line is dropped
+    if (line.empty() || !eng::JsonDepthWithin(line) || !nlohmann::ordered_json::accept(line))
+      continue;  // a torn last line is dropped
     queue_.push_back(line);
     ++kept;
   }
-  in.close();
   std::error_code ec;
   fs::remove(path, ec);
   if (kept) log_("Analytics: " + std::to_string(kept) + " events from the last launch queued again");
@@ -216,18 +219,12 @@ void AnalyticsUploader::SaveQueueFile() {
   std::error_code ec;
   fs::create_directories(config_.dataDir, ec);
   const fs::path path = fs::path(config_.dataDir) / kQueueFile;
-  const fs::path tmp = path.string() + ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::trunc | std::ios::binary);
-    for (const std::string& e : queue_) out << e << '\n';
-    out.flush();
-    if (!out) {
-      log_("Analytics: cannot keep " + std::to_string(queue_.size()) + " unsent events in " + path.string());
-      return;
-    }
-  }
-  fs::rename(tmp, path, ec);
-  if (ec) log_("Analytics: cannot keep unsent events in " + path.string() + " (" + ec.message() + ")");
+  std::string lines;
+  for (const std::string& e : queue_) lines += e + '\n';
+  std::string error;
+  if (!eng::ReplaceFile(path.string(), lines, error))
+    log_("Analytics: cannot keep " + std::to_string(queue_.size()) + " unsent events in " + path.string() +
+         " (" + error + ")");
 }
 
 }  // namespace plat

@@ -30,6 +30,8 @@ class AnalyticsUploader final : public eng::Analytics {
   };
   static constexpr const char* kLocalFile = "analytics.jsonl";
   static constexpr const char* kQueueFile = "analytics-queue.jsonl";
+  // A queue file larger than this is not read (about 40,000 events: weeks offline).
+  static constexpr size_t kMaxQueueFileBytes = 16 * 1024 * 1024;
 
   using LogFn = std::function<void(const std::string&)>;  // called on the worker thread
   // Without an http client (or with an endpoint that is not an acceptable URL) events go to the local file;

@@ -1,6 +1,10 @@
 #include "platform/SqliteStore.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <bit>
 #include <cstdint>
@@ -163,6 +167,19 @@ bool IsBusy(int code) {
   return code == SQLITE_BUSY || code == SQLITE_LOCKED;
 }
 
+// Why the store must not open `path` or one of its companions: SQLite follows links and would write
+// through one, and would block on a FIFO. Empty when each is missing or a regular file.
+std::string NotAFile(const std::string& path) {
+  for (const char* suffix : {"", "-wal", "-journal", "-shm"}) {
+    const std::string name = path + suffix;
+    struct ::stat st {};
+    if (::lstat(name.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+      return fs::path(name).filename().string() +
+             (S_ISLNK(st.st_mode) ? " is a link" : " is not a regular file");
+  }
+  return {};
+}
+
 }  // namespace
 
 void SqliteStore::DbCloser::operator()(sqlite3* db) const {
@@ -180,6 +197,33 @@ SqliteStore::~SqliteStore() {
   if (!FlushPending(true))
     Say("Preferences store " + path_ + " could not save " + std::to_string(dirty_.size() + clearPending_) +
         " changes before closing");
+  update_.reset();
+  upsert_.reset();
+  delete_.reset();
+  deleteAll_.reset();
+  db_.reset();
+  if (lockFd_ >= 0) ::close(lockFd_);  // the folder is free once the file is closed
+}
+
+bool SqliteStore::LockFolder() {
+  if (lockFd_ >= 0) return true;
+  const int fd = ::open(fs::path(path_).parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return true;  // nothing to lock yet
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    ::close(fd);
+    return errno != EWOULDBLOCK;
+  }
+  lockFd_ = fd;
+  return true;
+}
+
+void SqliteStore::RetryWrites() {
+  if (!failing_ && dirty_.empty() && !clearPending_) return;
+  const Clock::time_point now = Clock::now();
+  if (now < nextRetry_) return;
+  nextRetry_ =
+      now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(options_.retrySeconds));
+  FlushPending(true);
 }
 
 void SqliteStore::Say(const std::string& line) const {
@@ -196,6 +240,13 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& dir, LogFn log
                "); progress is kept in memory until it can be written");
     store->failing_ = true;
     return store;
+  }
+
+  // The folder's lock comes first, whatever becomes of the file: two games on a folder that cannot be
+  // written now would otherwise both run, and the second overwrite the first's progress once it can be.
+  if (!store->LockFolder()) {
+    store->Say("Preferences store " + path + " is in use by another game");
+    return nullptr;
   }
 
   OpenError error;
@@ -230,8 +281,9 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& dir, LogFn log
     return store;
   }
 
-  // Anything else (a full disk, no write permission) says nothing about the file's contents: it stays.
-  store->ReadWhatItCan();
+  // Anything else (a full disk, no write permission) says nothing about the file's contents: it stays. A
+  // link or a FIFO in its place is not read either.
+  if (NotAFile(path).empty()) store->ReadWhatItCan();
   store->Say("Preferences store " + path + " could not be opened for writing (" + error.message + "); read " +
              std::to_string(store->values_.size()) +
              " values from it and running on a copy in memory until it can be written");
@@ -248,6 +300,10 @@ bool SqliteStore::Connect(std::map<std::string, Value>& values, OpenError& error
   deleteAll_.reset();
   db_.reset();
 
+  if (const std::string why = NotAFile(path_); !why.empty()) {
+    error = {SQLITE_CANTOPEN, why};
+    return false;
+  }
   sqlite3* raw = nullptr;
   int rc = sqlite3_open_v2(path_.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                            options_.vfs.empty() ? nullptr : options_.vfs.c_str());
@@ -364,6 +420,13 @@ bool SqliteStore::Reconnect(bool force) {
                                     std::chrono::duration<double>(options_.retrySeconds));
   std::error_code ec;
   fs::create_directories(fs::path(path_).parent_path(), ec);
+  // A folder created only now is locked now; one another game took meanwhile stays theirs.
+  if (!ec && !LockFolder()) {
+    if (!folderInUse_)
+      Say("Preferences store " + path_ + " is in use by another game; progress stays in memory");
+    folderInUse_ = true;
+    return false;
+  }
   std::map<std::string, Value> file;
   OpenError error;
   if (ec || !Connect(file, error)) return false;

@@ -6,8 +6,8 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { spawn } from 'node:child_process';
-import { mkdtempSync, rmSync } from 'node:fs';
+import { execFileSync, spawn } from 'node:child_process';
+import { copyFileSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import os from 'node:os';
 import { chromium } from 'playwright-core';
 import { startServer, findChromium, browserArgs } from './support.mjs';
@@ -556,6 +556,47 @@ test('after one visit the game installs, and starts and plays a run with no netw
     await until('the runner to get somewhere', (x) => x.runner.runMetric > 5, 20000);
   } finally {
     await context.setOffline(false);
+  }
+});
+
+test('a new build of the files is taken at the next launch, never mixed into a running one', async () => {
+  // A copy of the build on a site of its own, changed as a new release would be.
+  const dir = mkdtempSync(path.join(os.tmpdir(), 'norrik-update-'));
+  const files = ['index.html', 'norrik.js', 'norrik.wasm', 'norrik.data', 'norrik.png', 'manifest.webmanifest'];
+  for (const f of [...files, 'sw.js'])
+    for (const copy of [f, f + '.br', f + '.gz'])
+      if (existsSync(path.join(root, copy))) copyFileSync(path.join(root, copy), path.join(dir, copy));
+  const site = await startServer(dir);
+  const url = `http://127.0.0.1:${site.address().port}/`;
+  const launch = async () => {
+    const p = await context.newPage();
+    await p.goto(url + '?seed=3');
+    await p.waitForFunction(() => window.norrikTimes && window.norrikTimes.menuDrawn, null, { timeout: 60000 });
+    return p;
+  };
+  const release = () => document.documentElement.innerHTML.includes('release two');
+  try {
+    await page.goto('about:blank');
+    let p = await launch();
+    await p.waitForFunction(async () => (await navigator.serviceWorker.ready).active !== null, null, { timeout: 30000 });
+    await p.close();
+    const page1 = readFileSync(path.join(dir, 'index.html'), 'utf8');
+    writeFileSync(path.join(dir, 'index.html'), page1.replace('</body>', '<!-- release two -->\n</body>'));
+    execFileSync('node', [path.join(here, 'offline.mjs'), dir, ...files]);
+    execFileSync('node', [path.join(here, 'compress.mjs'), dir, 'index.html', 'sw.js']);
+    // The launch that finds the new build still plays the old one whole; the new one waits beside it.
+    p = await launch();
+    assert.equal(await p.evaluate(release), false, 'the running launch keeps its own build');
+    await p.waitForFunction(async () => Boolean((await navigator.serviceWorker.getRegistration()).waiting), null,
+                            { timeout: 30000, polling: 250 });
+    await p.close();
+    p = await launch();
+    assert.equal(await p.evaluate(release), true, 'the next launch runs the new build');
+    assert.equal(await p.evaluate(async () => (await caches.keys()).length), 1, 'the old build\'s files are gone');
+    await p.close();
+  } finally {
+    site.close();
+    rmSync(dir, { recursive: true, force: true });
   }
 });
 

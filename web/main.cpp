@@ -54,6 +54,10 @@ struct WebGame {
 };
 
 WebGame* theGame = nullptr;
+// The automatic render scale: a frame over a refresh and a bit (60 Hz) is slow; longer gaps (a hidden tab,
+// the browser busy elsewhere) say nothing of the drawing.
+constexpr float kAutoScaleBudgetMs = 20.0f;
+constexpr double kLongestJudgedFrameMs = 250.0;
 constexpr size_t kFramesKept = 36000;  // frame times kept for frameStats: the last ten minutes or more  // lives as long as the page
 
 // The browser took the WebGL context away, or gave it back: while it is gone the game is paused (the
@@ -102,6 +106,8 @@ void Frame(void*) {
     if (g.played >= g.autoplaySeconds) norrik_page_event("autoplayDone", eng::DumpJson(g.bot->Report()).c_str());
   }
   engine.Step(dt);
+  if (const double gap = dt * 1000.0; !g.held && gap > 0.0 && gap < kLongestJudgedFrameMs)
+    g.renderer->ReportFrameCost(float(gap));
   if (g.audio) g.audio->Pump();
   if (g.frameMs.size() >= kFramesKept) g.frameMs.erase(g.frameMs.begin(), g.frameMs.begin() + kFramesKept / 2);
   g.frameMs.push_back(emscripten_get_now() - now);
@@ -132,7 +138,9 @@ void ApplyRenderScale(const nlohmann::json& s, plat::GlRenderer& renderer, eng::
   if (!s.contains("renderScale")) return;
   const nlohmann::json& v = s["renderScale"];
   if (v.is_string() && v.get<std::string>() == "auto") {
-    renderer.SetAutoRenderScale(true);
+    // Judged on the time between animation frames: the browser draws the canvas after the frame, out of
+    // the renderer's sight.
+    renderer.SetAutoRenderScaleByFrameCost(kAutoScaleBudgetMs);
   } else if (v.is_number() && v.get<double>() >= 0.5 && v.get<double>() <= 1.0) {
     renderer.SetRenderScale(v.get<float>());
   } else {

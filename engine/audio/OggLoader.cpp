@@ -2,11 +2,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <vector>
+#include <string>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/io/FileRead.h"
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-parameter"
@@ -28,23 +27,47 @@
 
 namespace eng {
 
-AudioClipPtr LoadOgg(const std::string& path, std::string* error) {
-  const auto fail = [&](const std::string& why) -> AudioClipPtr {
-    if (error) *error = path + ": " + why;
-    return nullptr;
-  };
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return fail("cannot open");
-  const std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (data.size() < 4 || data[0] != 'O' || data[1] != 'g' || data[2] != 'g' || data[3] != 'S')
-    return fail("not an Ogg file");
-  if (data.size() > size_t(INT32_MAX)) return fail("too large");
+namespace {
+
+AudioClipPtr Fail(std::string* error, const std::string& path, const std::string& why) {
+  if (error) *error = path + ": " + why;
+  return nullptr;
+}
+
+// The file whole through the game's one reader (links followed, a regular file within the sound cap).
+bool ReadSound(const std::string& path, std::string& bytes, std::string* error) {
+  const char* why = "cannot be read";
+  switch (ReadWholeFile(path, {.cap = kSoundAssetCap, .followLinks = true}, bytes)) {
+    case FileRead::Ok:
+      return true;
+    case FileRead::Missing:
+      why = "cannot open";
+      break;
+    case FileRead::TooLarge:
+      why = "larger than the sound cap";
+      break;
+    case FileRead::NotRegular:
+      why = "not a regular file";
+      break;
+    case FileRead::Failed:
+      break;
+  }
+  Fail(error, path, why);
+  return false;
+}
+
+bool IsOgg(const std::string& bytes) { return bytes.size() >= 4 && bytes.compare(0, 4, "OggS") == 0; }
+
+AudioClipPtr DecodeOgg(const std::string& bytes, const std::string& path, std::string* error) {
+  if (!IsOgg(bytes)) return Fail(error, path, "not an Ogg file");
+  if (bytes.size() > size_t(INT32_MAX)) return Fail(error, path, "too large");
   int channels = 0, rate = 0;
   short* decoded = nullptr;
-  const int frames = stb_vorbis_decode_memory(data.data(), int(data.size()), &channels, &rate, &decoded);
+  const int frames = stb_vorbis_decode_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                              int(bytes.size()), &channels, &rate, &decoded);
   if (frames < 0 || !decoded || channels <= 0 || rate <= 0) {
     std::free(decoded);
-    return fail("not a readable Ogg Vorbis stream");
+    return Fail(error, path, "not a readable Ogg Vorbis stream");
   }
   auto clip = std::make_shared<AudioClip>();
   clip->name = std::filesystem::path(path).stem().string();
@@ -59,10 +82,18 @@ AudioClipPtr LoadOgg(const std::string& path, std::string* error) {
   return clip;
 }
 
+}  // namespace
+
+AudioClipPtr LoadOgg(const std::string& path, std::string* error) {
+  std::string bytes;
+  if (!ReadSound(path, bytes, error)) return nullptr;
+  return DecodeOgg(bytes, path, error);
+}
+
 AudioClipPtr LoadAudioClip(const std::string& path, std::string* error) {
-  char magic[4] = {};
-  std::ifstream(path, std::ios::binary).read(magic, 4);
-  if (std::string(magic, 4) == "OggS") return LoadOgg(path, error);
+  std::string bytes;
+  if (!ReadSound(path, bytes, error)) return nullptr;
+  if (IsOgg(bytes)) return DecodeOgg(bytes, path, error);
   return LoadWav(path, error);  // which says what is wrong with anything else
 }
 

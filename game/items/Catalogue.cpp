@@ -1,28 +1,15 @@
 #include "game/items/Catalogue.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
-#include <sstream>
 
 #include "engine/core/Log.h"
 #include "engine/io/Assets.h"
+#include "engine/io/FileRead.h"
+#include "engine/io/Json.h"
 #include "game/items/ShopMaterials.h"
 
 namespace game {
-
-namespace {
-
-bool ReadFile(const std::string& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  out = ss.str();
-  return !in.bad();
-}
-
-}  // namespace
 
 CategoryLists Catalogue::Load(eng::Log& log) {
   return LoadFrom(eng::AssetRoot(), log);
@@ -32,11 +19,11 @@ CategoryLists Catalogue::LoadFrom(const std::string& assetRoot, eng::Log& log) {
   CategoryLists lists;
   const std::string indexPath = assetRoot + "/Shop/Items/Catalogue.json";
   std::string indexText;
-  if (!ReadFile(indexPath, indexText)) {
+  if (!eng::ReadTextAsset(indexPath, indexText)) {
     log.Info("Catalogue not found: Shop/Items/Catalogue.json");
     return lists;
   }
-  const nlohmann::json index = nlohmann::json::parse(indexText, nullptr, false);
+  const nlohmann::json index = eng::ParseOutsideJson(indexText);
   if (index.is_discarded() || !index.is_object()) {
     log.Info("Catalogue not readable: Shop/Items/Catalogue.json");
     return lists;
@@ -60,7 +47,7 @@ CategoryLists Catalogue::LoadFrom(const std::string& assetRoot, eng::Log& log) {
       const std::string relative = "Shop/Items/" + folder + "/" + name;
       auto asset = std::make_shared<TextAsset>();
       asset->name = name;
-      if (!ReadFile(assetRoot + "/" + relative + ".json", asset->text)) {
+      if (!eng::ReadTextAsset(assetRoot + "/" + relative + ".json", asset->text)) {
         log.Info("Catalogue item left out: " + relative + " is missing");
         continue;
       }

@@ -439,12 +439,23 @@ void GlRenderer::EvictMeshes() {
 
 void GlRenderer::SetRenderScale(float scale) {
   governor_.reset();
+  governorTimesFrames_ = true;
   renderScale_ = std::isfinite(scale) ? std::clamp(scale, kMinRenderScale, 1.0f) : 1.0f;
 }
 
 void GlRenderer::SetAutoRenderScale(bool on, float budgetMs) {
+  governorTimesFrames_ = true;
   governor_ = on ? std::make_unique<RenderScaleGovernor>(budgetMs, kMinRenderScale) : nullptr;
   if (on) renderScale_ = governor_->Scale();
+}
+
+void GlRenderer::SetAutoRenderScaleByFrameCost(float budgetMs) {
+  SetAutoRenderScale(true, budgetMs);
+  governorTimesFrames_ = false;
+}
+
+void GlRenderer::ReportFrameCost(float frameMs) {
+  if (governor_ && !governorTimesFrames_) renderScale_ = governor_->Update(frameMs);
 }
 
 void GlRenderer::BeginFrame() {
@@ -547,7 +558,7 @@ void GlRenderer::Render(const eng::RenderFrame& frame, int width, int height) {
 
   glBindVertexArray(0);
   if (frame_ % 60 == 0) EvictMeshes();
-  if (governor_) {
+  if (governor_ && governorTimesFrames_) {
     glFinish();  // the cost of a frame is only known once the GL has drawn it
     const float ms = std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - start).count();
     renderScale_ = governor_->Update(ms);

@@ -55,6 +55,12 @@ class GlRenderer : public eng::Renderer {
   // Automatic scale: each frame waits for the GL to finish, is timed, and the scale follows the cost so a
   // frame stays within `budgetMs` (a step below the refresh interval). Off: the scale stays where it is set.
   void SetAutoRenderScale(bool on, float budgetMs = 14.0f);
+  // Automatic scale judged on frame costs the caller measures (ReportFrameCost), for a GL whose drawing
+  // happens after Render returns and out of its sight: the browser rasterizes WebGL in its own process,
+  // so the renderer's own timing sees a few milliseconds whatever the size. The caller hands the time
+  // between its frames; `budgetMs` is then what one refresh may take.
+  void SetAutoRenderScaleByFrameCost(float budgetMs);
+  void ReportFrameCost(float frameMs);
 
   // Draws the frame's 3D pass counting fragments instead of shading them: the mean per pixel of those that
   // pass the depth test (shaded) and of all the triangles cover (rasterized). Leaves counts in the framebuffer.
@@ -127,6 +133,7 @@ class GlRenderer : public eng::Renderer {
   bool counting_ = false;
   float renderScale_ = 1.0f;
   std::unique_ptr<RenderScaleGovernor> governor_;  // set while the scale is automatic
+  bool governorTimesFrames_ = true;  // false: the caller reports each frame's cost
   GLuint sceneFbo_ = 0;
   GLuint sceneColor_ = 0;  // texture the smaller 3D pass is drawn into
   GLuint sceneDepth_ = 0;  // renderbuffer

@@ -57,16 +57,28 @@ TEST(ItemRecord, ReadsMembersAndRejectsWhatCannotBeShown) {
     const char* why;
   };
   for (const Bad& b : {Bad{"not json {", "not valid JSON"}, Bad{"[1,2]", "not a JSON object"},
-                       Bad{R"({"materialName":"m"})", "no partName"}, Bad{R"({"partName":[]})", "no partName"},
-                       Bad{R"({"partName":"Car"})", "no partName"},
+                       Bad{R"({"materialName":"m"})", "no partName"},
+                       Bad{R"({"partName":[]})", "no partName"}, Bad{R"({"partName":"Car"})", "no partName"},
                        Bad{R"({"partName":[3]})", "partName holds a non-text entry"},
                        Bad{R"({"partName":["Car"],"importance":-1})", "importance is negative"},
                        Bad{R"({"partName":["Car"],"price":1.5})", "price is not a 32-bit integer"},
                        Bad{R"({"partName":["Car"],"price":4294967296})", "price is not a 32-bit integer"},
+                       Bad{R"({"partName":["Car"],"price":-2147483648})", "price is not from 0 to 1000000"},
+                       Bad{R"({"partName":["Car"],"price":-1})", "price is not from 0 to 1000000"},
+                       Bad{R"({"partName":["Car"],"price":1000001})", "price is not from 0 to 1000000"},
                        Bad{R"({"partName":["Car"],"materialName":7})", "materialName is not text"}}) {
     std::string why;
     EXPECT_FALSE(Item::Parse(b.text, &why)) << b.text;
     EXPECT_EQ(why, b.why) << b.text;
+  }
+  std::string why;
+  EXPECT_FALSE(
+      Item::Parse(R"({"partName":["Car"],"x":)" + std::string(100, '[') + std::string(100, ']') + "}", &why));
+  EXPECT_EQ(why, "not valid JSON");  // nested past the depth limit: refused before it is parsed
+  for (int price : {0, 1'000'000}) {
+    const auto item = Item::Parse(R"({"partName":["Car"],"price":)" + std::to_string(price) + "}");
+    ASSERT_TRUE(item) << price;
+    EXPECT_EQ(item->price, price);
   }
 }
 
@@ -327,9 +339,15 @@ TEST(SyncRecord, ReadsNumbersStrictlyAndNeverThrows) {
   EXPECT_FLOAT_EQ(s->metric, 120.5f);
   EXPECT_EQ(s->gems, 40);
   EXPECT_EQ(s->ToJson(), R"({"items":"0101","metric":120.5,"gems":40})");
-  for (const char* bad : {"", "{", R"({"gems":1.5})", R"({"gems":3000000000})", R"({"metric":"far"})",
-                          R"({"metric":1e300})", R"({"items":null,"gems":[1]})", "\"items\":\"1\""})
+  for (const char* bad :
+       {"", "{", R"({"gems":1.5})", R"({"gems":3000000000})", R"({"metric":"far"})", R"({"metric":1e300})",
+        R"({"items":null,"gems":[1]})", "\"items\":\"1\"",
+        // A best distance no run reaches, which the counter could not show, and deep nesting.
+        R"({"metric":3.4e38})", R"({"metric":-1})", R"({"metric":10000001})"})
     EXPECT_FALSE(game::Sync::Parse(bad)) << bad;
+  EXPECT_FALSE(
+      game::Sync::Parse("{\"items\":\"1\",\"x\":" + std::string(70000, '[') + std::string(70000, ']') + "}"));
+  EXPECT_FLOAT_EQ(game::Sync::Parse(R"({"metric":10000000})")->metric, game::Sync::kMaxMetric);
 }
 
 // ---- the panel ----

@@ -1,13 +1,16 @@
-#include "platform/AnalyticsUploader.h"
-
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/AnalyticsUploader.h"
 #include "platform/CurlHttpClient.h"
 #include "tests/support/LocalHttpServer.h"
 
@@ -145,12 +148,63 @@ TEST(AnalyticsEndpoint, HttpsOrThisMachineOnly) {
   struct Case {
     const char* url;
     bool ok;
-  } cases[] = {{"https://collect.example.org/track", true}, {"HTTPS://x.example/t", true},
-               {"http://127.0.0.1:8080/track", true},       {"http://localhost/track", true},
-               {"http://[::1]:9/t", true},                  {"http://collect.example.org/track", false},
-               {"http://localhost.example.org/t", false},   {"ftp://127.0.0.1/t", false},
-               {"https://", false},                         {"", false}};
+  } cases[] = {{"https://collect.example.org/track", true},
+               {"HTTPS://x.example/t", true},
+               {"http://127.0.0.1:8080/track", true},
+               {"http://localhost/track", true},
+               {"http://LOCALHOST:9/t", true},
+               {"http://[::1]:9/t", true},
+               {"http://collect.example.org/track", false},
+               {"http://localhost.example.org/t", false},
+               {"http://127.0.0.1.example.org/t", false},
+               {"ftp://127.0.0.1/t", false},
+               // User information hides the real host: the token would go in clear to the host after the "@".
+               {"http://localhost:9@203.0.113.5/collect", false},
+               {"http://localhost@203.0.113.5/", false},
+               {"http://u:p@127.0.0.1:9/t", false},
+               {"https://user:secret@collect.example.org/t", false},
+               {"https://", false},
+               {"localhost/track", false},
+               {"", false}};
   for (const Case& c : cases) EXPECT_EQ(AnalyticsUploader::AcceptableEndpoint(c.url), c.ok) << c.url;
+}
+
+TEST_F(AnalyticsUploaderTest, AnAddressWithUserInformationIsNeverSent) {
+  const std::string url = server.url("/track");  // http://127.0.0.1:PORT/track
+  std::optional<eng::HttpResponse> got;
+  eng::HttpRequest r;
+  r.method = "POST";
+  r.url = "http://someone:secret@" + url.substr(7);
+  r.body = "{}";
+  http.Send(r, [&](eng::HttpResponse resp) { got = std::move(resp); });
+  ASSERT_TRUE(DrainUntil(queue, [&] { return got.has_value(); }));
+  EXPECT_TRUE(got->networkError);
+  EXPECT_NE(got->error.find("user name or password"), std::string::npos) << got->error;
+  EXPECT_EQ(Received(), 0u);
+  std::lock_guard<std::mutex> l(m);
+  EXPECT_TRUE(batches.empty());
+}
+
+TEST_F(AnalyticsUploaderTest, FilesInTheDataFolderAreNeitherWrittenThroughALinkNorReadFromAPipe) {
+  fs::create_directories(dir);
+  const fs::path outside = dir / "passwd";
+  { std::ofstream(outside) << "root:x:0:0"; }
+  fs::create_symlink(outside, dir / AnalyticsUploader::kLocalFile);
+  ASSERT_EQ(mkfifo((dir / AnalyticsUploader::kQueueFile).c_str(), 0644), 0);  // would block a plain open
+  {
+    AnalyticsUploader up(Config(""), &http, Log());
+    up.Track("hat_red", nlohmann::ordered_json::object());
+    ASSERT_TRUE(DrainUntil(queue, [&] { return up.sentCount() == 1; }));
+  }
+  std::ifstream in(outside);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "root:x:0:0");
+  std::lock_guard<std::mutex> l(m);
+  const auto has = [&](const std::string& text) {
+    return std::any_of(log.begin(), log.end(),
+                       [&](const std::string& line) { return line.find(text) != std::string::npos; });
+  };
+  EXPECT_TRUE(has("analytics-queue.jsonl is a FIFO; not read")) << testing::PrintToString(log);
+  EXPECT_TRUE(has("analytics.jsonl is a link; nothing written")) << testing::PrintToString(log);
 }
 
 }  // namespace

@@ -474,6 +474,25 @@ TEST_F(GlRendererTest, BrokenMeshIsSkippedAndLoggedOnce) {
   EXPECT_EQ(logs_.size(), 1u);
 }
 
+TEST_F(GlRendererTest, TheAutomaticScaleCanFollowFrameCostsTheCallerMeasures) {
+  // As in the browser: the drawing happens out of the renderer's sight, the page times its frames.
+  renderer_->SetAutoRenderScaleByFrameCost(20.0f);
+  AddBox({0, 0, 0}, 2.0f, AddMaterial({1, 0, 0, 1}));
+  for (int i = 0; i < 3 * plat::RenderScaleGovernor::kWindow; ++i) Draw();
+  EXPECT_FLOAT_EQ(renderer_->RenderScale(), 1.0f) << "its own timing does not count";
+  for (int i = 0; i < plat::RenderScaleGovernor::kWindow; ++i) renderer_->ReportFrameCost(40.0f);
+  const float lowered = renderer_->RenderScale();
+  EXPECT_LT(lowered, 1.0f);
+  for (int i = 0; i < plat::RenderScaleGovernor::kWindow; ++i) renderer_->ReportFrameCost(17.0f);
+  EXPECT_FLOAT_EQ(renderer_->RenderScale(), lowered) << "cheaper frames keep the step";
+  Draw();
+  EXPECT_TRUE(Near(At(270, 480), kRed));
+  renderer_->SetAutoRenderScale(true);  // timed by the renderer again: reports are ignored
+  renderer_->ReportFrameCost(500.0f);
+  EXPECT_FLOAT_EQ(renderer_->RenderScale(), 1.0f);
+  renderer_->SetRenderScale(1.0f);
+}
+
 // Every object of the context gone, as a browser's lost WebGL context leaves it.
 void DeleteEveryGlName() {
   for (GLuint id = 1; id < 4096; ++id) {
