@@ -590,8 +590,17 @@ test('a new build of the files is taken at the next launch, never mixed into a r
     await p.waitForFunction(async () => Boolean((await navigator.serviceWorker.getRegistration()).waiting), null,
                             { timeout: 30000, polling: 250 });
     await p.close();
-    p = await launch();
-    assert.equal(await p.evaluate(release), true, 'the next launch runs the new build');
+    // The next launch lets it take over before its game starts, and loads afresh on the new files.
+    p = await context.newPage();
+    await p.goto(url + '?seed=3');
+    const end = Date.now() + 60000;
+    let fresh = false;
+    while (!fresh && Date.now() < end) {
+      fresh = await p.evaluate(() => Boolean(window.norrikTimes && window.norrikTimes.menuDrawn) &&
+                               document.documentElement.innerHTML.includes('release two')).catch(() => false);
+      if (!fresh) await p.waitForTimeout(250);
+    }
+    assert.ok(fresh, 'the next launch runs the new build');
     assert.equal(await p.evaluate(async () => (await caches.keys()).length), 1, 'the old build\'s files are gone');
     await p.close();
   } finally {

@@ -1,7 +1,8 @@
 // The game's service worker: after the first visit the page's files come from this browser, so the game
 // starts with no network. Each build names its own cache (the version below is the build's files' hash,
 // written in by web/offline.mjs); a new build installs beside the running one and takes over at the next
-// launch, once no page of the old one is open, so a game never mixes the files of two builds.
+// launch (the page asks it to before its game starts) or once no page of the old one is open, so a game
+// never mixes the files of two builds.
 const VERSION = '@VERSION@';
 const CACHE = 'norrik-' + VERSION;
 const FILES = @FILES@;
@@ -9,6 +10,10 @@ const FILES = @FILES@;
 self.addEventListener('install', (event) => {
   // Asked for afresh (not from the browser's HTTP cache), so the cache holds this build's files.
   event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(FILES.map((f) => new Request(f, { cache: 'reload' })))));
+});
+
+self.addEventListener('message', (event) => {
+  if (event.data === 'take over') self.skipWaiting();
 });
 
 self.addEventListener('activate', (event) => {
