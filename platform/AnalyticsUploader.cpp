@@ -41,7 +41,8 @@ bool AnalyticsUploader::AcceptableEndpoint(const std::string& url) {
 AnalyticsUploader::AnalyticsUploader(Config config, eng::HttpClient* http, LogFn log)
     : config_(std::move(config)), http_(http), log_(std::move(log)) {
   if (!config_.endpoint.empty() && !AcceptableEndpoint(config_.endpoint)) {
-    log_("Analytics: endpoint must be an https URL (http only to this machine); events go to the local file");
+    log_("Analytics: endpoint must be an https URL (http only to this machine), without a user name or "
+         "password; events go to the local file");
     config_.endpoint.clear();
   } else if (!config_.endpoint.empty() && !http_) {
     log_("Analytics: no web client; events go to the local file");
@@ -60,12 +61,13 @@ AnalyticsUploader::~AnalyticsUploader() {
   worker_.join();
   // With no collector the local file is the delivery: what is left goes there now; else it waits for the next
   // launch in the queue file.
-  if (config_.endpoint.empty() && !config_.dataDir.empty()) {
-    AppendLocal(queue_);
+  if (config_.endpoint.empty() && !config_.dataDir.empty() && AppendLocal(queue_)) {
     sent_ += queue_.size();
     queue_.clear();
   }
-  SaveQueueFile();
+  // What is left replaces the queue file; with nothing left, a file still holding events from the last launch
+  // goes (they are delivered by now), and none is made.
+  if (!queue_.empty() || fromQueueFile_ > 0) SaveQueueFile(queue_);
 }
 
 void AnalyticsUploader::Track(const std::string& event, const nlohmann::ordered_json& properties) {
@@ -109,14 +111,19 @@ void AnalyticsUploader::Run() {
     const size_t n = std::min(queue_.size(), config_.batchSize);
     const std::deque<std::string> batch(queue_.begin(), queue_.begin() + long(n));
     lock.unlock();
-    bool ok = true;
-    if (config_.endpoint.empty())
-      AppendLocal(batch);
-    else
-      ok = Upload(batch);
+    const bool ok = config_.endpoint.empty() ? AppendLocal(batch) : Upload(batch);
     lock.lock();
     if (ok) {
       queue_.erase(queue_.begin(), queue_.begin() + long(n));
+      if (fromQueueFile_ > 0) {
+        // The queue file lets go of these events only now that they are delivered: a crash before this
+        // point sends them again at the next launch (their ids let the collector drop the repeats).
+        fromQueueFile_ -= std::min(fromQueueFile_, n);
+        const std::deque<std::string> rest(queue_.begin(), queue_.begin() + long(fromQueueFile_));
+        lock.unlock();
+        SaveQueueFile(rest);
+        lock.lock();
+      }
       sent_ += n;
       retry = 1.0;
       flushAt = Clock::now() + seconds(config_.flushSeconds);
@@ -179,15 +186,16 @@ bool AnalyticsUploader::Upload(const std::deque<std::string>& batch) {
   return false;
 }
 
-void AnalyticsUploader::AppendLocal(const std::deque<std::string>& batch) {
-  if (config_.dataDir.empty()) return;
+bool AnalyticsUploader::AppendLocal(const std::deque<std::string>& batch) {
+  if (config_.dataDir.empty()) return true;
   std::error_code ec;
   fs::create_directories(config_.dataDir, ec);
   std::string lines;
   for (const std::string& e : batch) lines += e + '\n';
   std::string error;
-  if (!eng::AppendToFile((fs::path(config_.dataDir) / kLocalFile).string(), lines, error))
-    log_("Analytics: " + error);
+  if (eng::AppendToFile((fs::path(config_.dataDir) / kLocalFile).string(), lines, error)) return true;
+  log_("Analytics: " + error);
+  return false;
 }
 
 void AnalyticsUploader::LoadQueueFile() {
@@ -209,21 +217,30 @@ void AnalyticsUploader::LoadQueueFile() {
     queue_.push_back(line);
     ++kept;
   }
-  std::error_code ec;
-  fs::remove(path, ec);
+  // The file stays until these events are delivered; one with none left to send goes now.
+  fromQueueFile_ = kept;
+  if (!kept) {
+    std::error_code ec;
+    fs::remove(path, ec);
+  }
   if (kept) log_("Analytics: " + std::to_string(kept) + " events from the last launch queued again");
 }
 
-void AnalyticsUploader::SaveQueueFile() {
-  if (config_.dataDir.empty() || queue_.empty()) return;
+void AnalyticsUploader::SaveQueueFile(const std::deque<std::string>& events) {
+  if (config_.dataDir.empty()) return;
   std::error_code ec;
-  fs::create_directories(config_.dataDir, ec);
   const fs::path path = fs::path(config_.dataDir) / kQueueFile;
+  if (events.empty()) {
+    fs::remove(path, ec);
+    if (ec) log_("Analytics: cannot remove " + path.string() + " (" + ec.message() + ")");
+    return;
+  }
+  fs::create_directories(config_.dataDir, ec);
   std::string lines;
-  for (const std::string& e : queue_) lines += e + '\n';
+  for (const std::string& e : events) lines += e + '\n';
   std::string error;
   if (!eng::ReplaceFile(path.string(), lines, error))
-    log_("Analytics: cannot keep " + std::to_string(queue_.size()) + " unsent events in " + path.string() +
+    log_("Analytics: cannot keep " + std::to_string(events.size()) + " unsent events in " + path.string() +
          " (" + error + ")");
 }
 

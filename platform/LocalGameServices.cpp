@@ -112,24 +112,31 @@ ReadResult ReadFile(const fs::path& path, std::string& out, std::string& error,
   return ReadResult::Failed;
 }
 
-// A JSON record of the folder; an unreadable one is set aside (renamed, never deleted) and reads as
-// empty, so the services go on and the old bytes stay for a person to look at.
+// A JSON record of the folder. One that is not readable as a record (not JSON, nested too deep, over the
+// cap, or a link, FIFO or device under the record's name) is set aside (renamed, never opened, never
+// deleted) and reads as empty, so the services go on and the old bytes stay for a person to look at. None
+// when the file is there but cannot be read (permissions, I/O): it must not be written over.
 template <class Record>
-Record ReadRecord(const fs::path& path, std::vector<std::string>& log) {
-  std::string text, error;
-  switch (ReadFile(path, text, error, &log)) {
-    case ReadResult::Missing:
-      return Record{};
-    case ReadResult::Failed:
-      log.push_back(error);
-      return Record{};
-    case ReadResult::Ok: break;
+std::optional<Record> ReadRecord(const fs::path& path, std::vector<std::string>& log) {
+  std::string text, why;
+  const eng::FileRead read = eng::ReadWholeFile(path.string(), {.cap = kMaxPayload}, text, &why);
+  if (read == eng::FileRead::Missing) return Record{};
+  if (read == eng::FileRead::Failed) {
+    log.push_back("Cloud folder: " + why);
+    return std::nullopt;
   }
-  if (auto record = Record::Parse(text)) return *record;
+  if (read == eng::FileRead::Ok) {
+    if (auto record = Record::Parse(text)) return *record;
+    why = path.string() + " is not readable";
+  }
   const fs::path aside = path.string() + ".unreadable";
   std::error_code ec;
   fs::rename(path, aside, ec);
-  log.push_back("Cloud folder: " + path.filename().string() + " is not readable; set aside as " +
+  if (ec) {
+    log.push_back("Cloud folder: " + why + " and cannot be set aside: " + ec.message());
+    return std::nullopt;
+  }
+  log.push_back("Cloud folder: " + why.substr(path.parent_path().string().size() + 1) + "; set aside as " +
                 aside.filename().string());
   return Record{};
 }
@@ -419,10 +426,11 @@ void LocalGameServices::ReportProgress(const std::string& achievementId, double 
         std::string error;
         if (!EnsureFolder(folder, error)) return (out.log.push_back(error), out);
         const fs::path path = fs::path(folder) / kAchievementsFile;
-        AchievementsRecord record = ReadRecord<AchievementsRecord>(path, out.log);
-        if (percent < 100.0 || record.Has(achievementId)) return (out.ok = true, out);
-        record.unlocked.push_back({achievementId, NowMs()});
-        out.ok = WriteAtomically(path, record.ToJson(), error);
+        std::optional<AchievementsRecord> record = ReadRecord<AchievementsRecord>(path, out.log);
+        if (!record) return out;
+        if (percent < 100.0 || record->Has(achievementId)) return (out.ok = true, out);
+        record->unlocked.push_back({achievementId, NowMs()});
+        out.ok = WriteAtomically(path, record->ToJson(), error);
         if (!out.ok) out.log.push_back(error);
         return out;
       },
@@ -444,9 +452,10 @@ void LocalGameServices::ReportScore(int64_t score, const std::string& leaderboar
         std::string error;
         if (!EnsureFolder(folder, error)) return (out.log.push_back(error), out);
         const fs::path path = fs::path(folder) / kLeaderboardFile;
-        LeaderboardRecord record = ReadRecord<LeaderboardRecord>(path, out.log);
-        record.Add(leaderboardId, score, kBestScoresKept);
-        out.ok = WriteAtomically(path, record.ToJson(), error);
+        std::optional<LeaderboardRecord> record = ReadRecord<LeaderboardRecord>(path, out.log);
+        if (!record) return out;
+        record->Add(leaderboardId, score, kBestScoresKept);
+        out.ok = WriteAtomically(path, record->ToJson(), error);
         if (!out.ok) out.log.push_back(error);
         return out;
       },
@@ -465,7 +474,8 @@ void LocalGameServices::LoadScores(const std::string& leaderboardId,
         Outcome out;
         if (signedIn && !folder.empty()) {
           const LeaderboardRecord record =
-              ReadRecord<LeaderboardRecord>(fs::path(folder) / kLeaderboardFile, out.log);
+              ReadRecord<LeaderboardRecord>(fs::path(folder) / kLeaderboardFile, out.log)
+                  .value_or(LeaderboardRecord{});
           if (auto board = record.boards.find(leaderboardId); board != record.boards.end())
             out.scores = board->second.best;
         }
@@ -481,7 +491,9 @@ void LocalGameServices::ShowAchievementsUI() {
       [folder] {
         Outcome out;
         if (!folder.empty())
-          out.ids = ReadRecord<AchievementsRecord>(fs::path(folder) / kAchievementsFile, out.log).Ids();
+          out.ids = ReadRecord<AchievementsRecord>(fs::path(folder) / kAchievementsFile, out.log)
+                        .value_or(AchievementsRecord{})
+                        .Ids();
         return out;
       },
       [this](Outcome& out) {
@@ -507,7 +519,8 @@ void LocalGameServices::ShowLeaderboardUI() {
         Outcome out;
         if (folder.empty()) return out;
         const LeaderboardRecord record =
-            ReadRecord<LeaderboardRecord>(fs::path(folder) / kLeaderboardFile, out.log);
+            ReadRecord<LeaderboardRecord>(fs::path(folder) / kLeaderboardFile, out.log)
+                .value_or(LeaderboardRecord{});
         for (const auto& [name, board] : record.boards)
           out.scores.insert(out.scores.end(), board.best.begin(), board.best.end());
         std::sort(out.scores.begin(), out.scores.end(), std::greater<>());

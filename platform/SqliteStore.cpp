@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <bit>
+#include <cerrno>
+#include <cstring>
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
@@ -55,6 +57,24 @@ std::string OneLine(std::string text) {
   for (std::string::size_type at = 0; (at = text.find('\n', at)) != std::string::npos;)
     text.replace(at, 1, "; ");
   return text;
+}
+
+// What went wrong with `db`'s last call that failed with `rc`. SQLite calls most failed system calls "disk I/O
+// error" or "unable to open database file"; when the system refused the access itself (no permission, a
+// read-only file system), that is what the log says.
+std::string ErrorText(sqlite3* db, int rc) {
+  switch (rc & 0xff) {
+    case SQLITE_IOERR:
+    case SQLITE_CANTOPEN:
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+      if (const int e = db ? sqlite3_system_errno(db) : 0; e == EACCES || e == EPERM || e == EROFS)
+        return std::strerror(e);
+      break;
+    default:
+      break;
+  }
+  return db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
 }
 
 // The bound text lives until the statement is reset, which every caller does before returning.
@@ -312,7 +332,7 @@ bool SqliteStore::Connect(std::map<std::string, Value>& values, OpenError& error
     error = {code & 0xff, OneLine(std::move(message))};
     return false;
   };
-  if (rc != SQLITE_OK) return fail(rc, raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc));
+  if (rc != SQLITE_OK) return fail(rc, ErrorText(raw, rc));
   sqlite3_busy_timeout(raw, kBusyMilliseconds);
   // Until the file proves readable, closing must leave its WAL exactly as found (SQLite would otherwise
   // checkpoint it into the damaged file or delete it), so it can be moved aside with the file.
@@ -325,29 +345,29 @@ bool SqliteStore::Connect(std::map<std::string, Value>& values, OpenError& error
   // Exclusive locking: the lock taken below is held until the store closes, so a second game on this folder
   // is refused, and no write pays for taking and releasing locks. Set before the first touch of the file, so
   // the WAL index lives in this process's memory and no -shm file is used.
-  if ((rc = RunSql(raw, "PRAGMA locking_mode=EXCLUSIVE")) != SQLITE_OK) return fail(rc, sqlite3_errmsg(raw));
+  if ((rc = RunSql(raw, "PRAGMA locking_mode=EXCLUSIVE")) != SQLITE_OK) return fail(rc, ErrorText(raw, rc));
   // Takes effect only on a file created now; an older file is converted below, once it proves readable.
   const std::string pageSize = "PRAGMA page_size=" + std::to_string(kPageSize);
-  if ((rc = RunSql(raw, pageSize.c_str())) != SQLITE_OK) return fail(rc, sqlite3_errmsg(raw));
+  if ((rc = RunSql(raw, pageSize.c_str())) != SQLITE_OK) return fail(rc, ErrorText(raw, rc));
   // Reading the journal mode is the first touch of the file, so a non-database fails here.
   std::string mode;
-  if ((rc = RunSql(raw, "PRAGMA journal_mode=WAL", &mode)) != SQLITE_OK) return fail(rc, sqlite3_errmsg(raw));
+  if ((rc = RunSql(raw, "PRAGMA journal_mode=WAL", &mode)) != SQLITE_OK) return fail(rc, ErrorText(raw, rc));
   // WAL with synchronous=NORMAL: a commit is in the log file before the call returns, so it survives the
   // process being killed at any point; only a power cut may lose the last commits.
-  if ((rc = RunSql(raw, "PRAGMA synchronous=NORMAL")) != SQLITE_OK) return fail(rc, sqlite3_errmsg(raw));
+  if ((rc = RunSql(raw, "PRAGMA synchronous=NORMAL")) != SQLITE_OK) return fail(rc, ErrorText(raw, rc));
   std::string check;
-  if ((rc = RunSql(raw, "PRAGMA quick_check", &check)) != SQLITE_OK) return fail(rc, sqlite3_errmsg(raw));
+  if ((rc = RunSql(raw, "PRAGMA quick_check", &check)) != SQLITE_OK) return fail(rc, ErrorText(raw, rc));
   if (check != "ok") return fail(SQLITE_CORRUPT, check);
   rc = RunSql(raw,
               "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, "
               "ivalue INTEGER, fvalue REAL, svalue TEXT)");
-  if (rc != SQLITE_OK) return fail(rc, sqlite3_errmsg(raw));
+  if (rc != SQLITE_OK) return fail(rc, ErrorText(raw, rc));
   // Takes the write lock now rather than at the first write, which could be minutes into a run.
-  if ((rc = RunSql(raw, "BEGIN EXCLUSIVE")) != SQLITE_OK) return fail(rc, sqlite3_errmsg(raw));
-  if ((rc = RunSql(raw, "COMMIT")) != SQLITE_OK) return fail(rc, sqlite3_errmsg(raw));
+  if ((rc = RunSql(raw, "BEGIN EXCLUSIVE")) != SQLITE_OK) return fail(rc, ErrorText(raw, rc));
+  if ((rc = RunSql(raw, "COMMIT")) != SQLITE_OK) return fail(rc, ErrorText(raw, rc));
 
   std::map<std::string, Value> read;
-  if ((rc = ReadAll(raw, read)) != SQLITE_OK) return fail(rc, sqlite3_errmsg(raw));
+  if ((rc = ReadAll(raw, read)) != SQLITE_OK) return fail(rc, ErrorText(raw, rc));
   keepWalOnClose(0);
   UsePageSize(raw);
 
@@ -370,7 +390,7 @@ bool SqliteStore::Connect(std::map<std::string, Value>& values, OpenError& error
     sqlite3_stmt* stmt = nullptr;
     rc = sqlite3_prepare_v3(raw, p.sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
     p.target.reset(stmt);
-    if (rc != SQLITE_OK) return fail(rc, sqlite3_errmsg(raw));
+    if (rc != SQLITE_OK) return fail(rc, ErrorText(raw, rc));
   }
   values = std::move(read);
   db_ = std::move(db);
@@ -521,7 +541,7 @@ bool SqliteStore::FlushPending(bool force) {
   }
   if (rc == SQLITE_OK) rc = RunSql(db, "COMMIT");
   if (rc != SQLITE_OK) {
-    const std::string message = sqlite3_errmsg(db);
+    const std::string message = ErrorText(db, rc);
     if (!sqlite3_get_autocommit(db)) RunSql(db, "ROLLBACK");
     ReportFailure(failedWhat, message);
     return false;
@@ -545,7 +565,7 @@ void SqliteStore::Changed(const std::string& key) {
     int rc = WriteKey(key);
     if (rc == SQLITE_DONE) return;
     dirty_.insert(key);
-    ReportFailure("save \"" + key + "\"", sqlite3_errmsg(db_.get()));
+    ReportFailure("save \"" + key + "\"", ErrorText(db_.get(), rc));
     return;
   }
   dirty_.insert(key);

@@ -34,6 +34,9 @@ CategoryLists Catalogue::LoadFrom(const std::string& assetRoot, eng::Log& log) {
     auto names = index.find(folder);
     if (names == index.end() || !names->is_array()) continue;
     for (const auto& entry : *names) {
+      // Every listed entry holds its place in the catalogue order, read or not: the cloud record counts
+      // positions. An entry that cannot be used stays empty there (never shown, never for sale).
+      TextAssetPtr& slot = lists[size_t(c)].emplace_back();
       // Names become paths and stored keys: the same rule as material names keeps them plain.
       if (!entry.is_string() || !ShopMaterials::IsSafeName(entry.get<std::string>())) {
         log.Info("Catalogue entry left out in " + folder + ": not a plain item name");
@@ -62,7 +65,7 @@ CategoryLists Catalogue::LoadFrom(const std::string& assetRoot, eng::Log& log) {
                  "\", not this category");
         continue;
       }
-      lists[size_t(c)].push_back(std::move(asset));
+      slot = std::move(asset);
     }
   }
   return lists;

@@ -627,6 +627,8 @@ TEST_F(SqliteFaultTest, HealthyFileBehindAnOpenErrorIsKeptAndWrittenOnceItCanBe)
   };
   for (const Case& c : {Case{testsupport::FileFault::ReadOnly, "unable to open database file"},
                         Case{testsupport::FileFault::IoErrorOnOpen, "disk I/O error"},
+                        // Said as what it is, not as an I/O error.
+                        Case{testsupport::FileFault::PermissionDenied, "Permission denied"},
                         Case{testsupport::FileFault::DiskFull, ""}}) {
     SCOPED_TRACE(c.error);
     SeedFile();

@@ -293,9 +293,10 @@ TEST_F(LockerTest, CloudMergeFailureCases) {
       {"no colon: ignored, local state uploaded", std::string("{garbage}"), "0100000", true, 5},
       {"colon but unreadable: merge stops", std::string(R"({"items":"111", oops)"), "0100000", false, 5},
       {"wrong member type: merge stops", std::string(R"({"items":1111111})"), "0100000", false, 5},
-      {"items short: covered positions restored, then stop", std::string(R"({"items":"101","metric":1,"gems":99})"),
-       "1110000", false, 5},
-      {"no items member: short", std::string(R"({"gems":99})"), "0100000", false, 5},
+      // A record written before items were appended: what it lacks is not owned, and the merge goes on.
+      {"items short: the rest not owned, merge goes on", std::string(R"({"items":"101","metric":1,"gems":99})"),
+       "1110000", true, 99},
+      {"no items member: nothing owned, merge goes on", std::string(R"({"gems":99})"), "0100000", true, 99},
       {"whole record merged", std::string(R"({"items":"0010001","metric":1,"gems":99})"), "0110001", true, 99},
   };
   for (const Case& c : cases) {
@@ -316,6 +317,23 @@ TEST_F(LockerTest, CloudMergeFailureCases) {
       EXPECT_EQ(sent->items, c.ownedAfter) << c.name;
       EXPECT_EQ(sent->gems, c.gemsAfter) << c.name;
     }
+  }
+}
+
+// A catalogue entry that could not be read (an empty entry) holds its position: the items after it keep
+// theirs, and its bit goes back to the cloud as it came; so do bits past the catalogue's end.
+TEST_F(LockerTest, AnUnreadableItemKeepsItsPositionAndItsCloudBit) {
+  locker->sneakers[1] = nullptr;  // MintShoes
+  locker->UpdateAvailable();
+  for (const char* bit : {"1", "0"}) {
+    store->DeleteAll();
+    uploads.clear();
+    SignIn(std::string(R"({"items":")") + "0" + bit + "10000" + "1" + R"(","metric":1,"gems":3})");
+    locker->Syncronise();
+    EXPECT_EQ(Owned(), std::string("0") + bit + "10000") << bit;  // GoldShoes, not LeafShirt
+    EXPECT_FALSE(store->HasKey("MintShoes"));
+    ASSERT_EQ(uploads.size(), 1u);
+    EXPECT_EQ(game::Sync::Parse(uploads[0])->items, std::string("0") + bit + "100001") << bit;
   }
 }
 

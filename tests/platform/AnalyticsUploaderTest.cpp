@@ -118,7 +118,7 @@ TEST_F(AnalyticsUploaderTest, NothingIsLostWhileTheCollectorIsDownAndTheTokenIsN
   // The next launch, with the collector back, sends them first.
   AnalyticsUploader up(Config(server.url("/track")), &http, Log());
   up.Track("after", nlohmann::ordered_json::object());
-  ASSERT_TRUE(DrainUntil(queue, [&] { return Received() == 4; }));
+  ASSERT_TRUE(DrainUntil(queue, [&] { return up.sentCount() == 4; }));
   std::vector<std::string> all;
   {
     std::lock_guard<std::mutex> l(m);
@@ -126,6 +126,36 @@ TEST_F(AnalyticsUploaderTest, NothingIsLostWhileTheCollectorIsDownAndTheTokenIsN
   }
   EXPECT_EQ(all, (std::vector<std::string>{"Time API Succes", "Fail Restore Android", "hat_red", "after"}));
   EXPECT_FALSE(fs::exists(dir / AnalyticsUploader::kQueueFile));
+}
+
+// The queue file of the last launch holds its events until they are delivered: while the collector is down
+// the file is still whole (a crash then loses nothing), and it goes once they are sent.
+TEST_F(AnalyticsUploaderTest, TheLastLaunchsQueueFileStaysUntilItsEventsAreSent) {
+  fs::create_directories(dir);
+  const std::vector<std::string> kept = {R"({"event":"a","properties":{},"time":1,"insert_id":"x-0"})",
+                                         R"({"event":"b","properties":{},"time":1,"insert_id":"x-1"})",
+                                         R"({"event":"c","properties":{},"time":1,"insert_id":"x-2"})"};
+  {
+    std::ofstream out(dir / AnalyticsUploader::kQueueFile);
+    for (const auto& e : kept) out << e << '\n';
+  }
+  {
+    const std::string down = "http://127.0.0.1:" + std::to_string(ClosedLocalPort()) + "/track";
+    AnalyticsUploader up(Config(down), &http, Log());
+    ASSERT_TRUE(DrainUntil(queue, [&] {
+      std::lock_guard<std::mutex> l(m);
+      return log.size() >= 2;  // queued again, then a failed upload
+    }));
+    EXPECT_EQ(Lines(dir / AnalyticsUploader::kQueueFile), kept);
+  }
+  // Delivered a batch at a time: the file shrinks to what is still unsent, then goes.
+  auto c = Config(server.url("/track"));
+  c.batchSize = 2;
+  AnalyticsUploader up(c, &http, Log());
+  ASSERT_TRUE(DrainUntil(queue, [&] { return up.sentCount() == 3; }));
+  EXPECT_FALSE(fs::exists(dir / AnalyticsUploader::kQueueFile));
+  std::lock_guard<std::mutex> l(m);
+  EXPECT_EQ(batches, (std::vector<std::vector<std::string>>{{"a", "b"}, {"c"}}));
 }
 
 TEST_F(AnalyticsUploaderTest, WithoutAnEndpointEventsGoToTheLocalFile) {
@@ -194,7 +224,11 @@ TEST_F(AnalyticsUploaderTest, FilesInTheDataFolderAreNeitherWrittenThroughALinkN
   {
     AnalyticsUploader up(Config(""), &http, Log());
     up.Track("hat_red", nlohmann::ordered_json::object());
-    ASSERT_TRUE(DrainUntil(queue, [&] { return up.sentCount() == 1; }));
+    ASSERT_TRUE(DrainUntil(queue, [&] {
+      std::lock_guard<std::mutex> l(m);
+      return log.size() >= 2;  // the pipe not read, then the link not written
+    }));
+    EXPECT_EQ(up.sentCount(), 0u) << "a refused local file keeps the event queued";
   }
   std::ifstream in(outside);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "root:x:0:0");

@@ -301,9 +301,9 @@ TEST_F(LocalServicesTest, HostileRecordsAreSetAsideAndTheGameWritesItsOwnCompact
       {"leaderboard.json", [](const fs::path& p) { Sparse(p, off_t(2500) * 1024 * 1024); },
        "leaderboard.json is larger than 3145728 bytes; set aside", true},
       {"leaderboard.json", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); },
-       "leaderboard.json is a FIFO; not read", false},
+       "leaderboard.json is a FIFO; set aside as leaderboard.json.unreadable", true},
       {"achievements.json", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); },
-       "achievements.json is a link; not read", false},
+       "achievements.json is a link; set aside as achievements.json.unreadable", true},
       // A readable record carrying more than the game's: only the game's own is written back.
       {"leaderboard.json",
        [](const fs::path& p) {
