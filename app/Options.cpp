@@ -36,6 +36,7 @@ void ApplyConfig(const ConfigFile& f, Options& o, CLI::App& cli) {
   if (f.analyticsToken) o.analyticsToken = *f.analyticsToken;
   if (f.signIn) o.signIn = *f.signIn;
   if (f.cloudFolder) o.cloudFolder = *f.cloudFolder;
+  if (f.gameServicesUrl) o.gameServicesUrl = *f.gameServicesUrl;
 }
 
 // A finite number of seconds in (0, kMaxSeconds]: NaN, infinities and values a frame count cannot hold
@@ -86,6 +87,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
   cli.add_option("--fps", o.fps, "Frame-rate cap of the window (default: the display's refresh rate)")
       ->check(CLI::Range(1, 1000));
   cli.add_option("--config", o.config, "A TOML config file")->check(CLI::ExistingFile);
+  cli.add_flag("--verbose", o.verbose, "Also print the log's debug lines");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

@@ -8,9 +8,9 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { execFileSync, spawn } from 'node:child_process';
 import { copyFileSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import os from 'node:os';
+import os, { tmpdir } from 'node:os';
 import { chromium } from 'playwright-core';
-import { startServer, findChromium, browserArgs } from './support.mjs';
+import { startServer, startGameServer, findChromium, browserArgs } from './support.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(process.env.NORRIK_WEB_DIR || path.join(here, '..', 'build-web'));
@@ -289,6 +289,42 @@ test('the layout follows the page\'s size: the address bar, and a phone on its s
   await until('the run to start in landscape', (x) => x.runner.runStarted && x.panel === 'running', 10000);
   await page.setViewportSize({ width: 390, height: 844 });
   assert.equal(await page.locator('#turn').isVisible(), false);
+});
+
+test('a hidden tab pauses the run, and holds the continue offer until it is shown again', async () => {
+  // Hidden as the page sees it (the visibility the browser reports, and its event); the frames go on, so
+  // only the game's own hold keeps the offer's dial from running out.
+  const hide = (hidden) => page.evaluate((h) => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  const offerUp = () => page.evaluate(() => Boolean(window.norrik.elementRect('WatchAdButton') || window.norrik.elementRect('HeartButton')));
+  await openGame();
+  await acceptTerms();
+  await tapButton('PlayButton');
+  await until('the run to start', (x) => x.runner.runStarted && x.panel === 'running', 10000);
+  await page.waitForTimeout(1000);
+  await hide(true);
+  await until('the run to pause while hidden', (x) => x.panel === 'pause', 3000);
+  await hide(false);
+  await page.waitForTimeout(500);
+  assert.equal((await snapshot()).panel, 'pause', 'shown again, the run waits for the player');
+  await tapButton('ResumeButton');
+  await until('the run to go on', (x) => x.panel === 'running', 10000);
+  const end = Date.now() + 120000;
+  while (!(await offerUp())) {
+    assert.ok(Date.now() < end, 'the continue offer never came up');
+    await page.waitForTimeout(100);
+  }
+  const hearts = (await snapshot()).prefs.heart;
+  await hide(true);
+  await page.waitForTimeout(8000);  // longer than the offer's dial
+  await hide(false);
+  await page.waitForTimeout(300);
+  assert.ok(await offerUp(), 'the offer is still up after 8 s away');
+  assert.equal(await page.evaluate(() => window.norrik.elementRect('PlayAgainButton')), null, 'not on the results');
+  assert.equal((await snapshot()).prefs.heart, hearts, 'no heart lost');
 });
 
 test('the shop takes its day from the web time service through the page\'s fetch', async () => {
@@ -692,4 +728,36 @@ test('a browser killed at random moments loses no more than the last second of p
   }
   console.log(`progress lost over ${kills} kills (ms of play): ${JSON.stringify(losses)}; largest ${Math.round(worst)}`);
   assert.ok(worst <= 1000, `up to ${Math.round(worst)} ms of play lost`);
+});
+
+test('on the game server the page signs in with a device id it keeps, lists the milestones and shows a link code', async (t) => {
+  const binary = process.env.NORRIK_SERVER || path.join(here, '..', 'build', 'server', 'norrik-server');
+  if (!existsSync(binary)) return t.skip(`no game server at ${binary}`);
+  const folder = mkdtempSync(path.join(tmpdir(), 'norrik-web-server-'));
+  const game = await startGameServer(binary, folder, base.replace(/\/$/, ''));
+  try {
+    await page.addInitScript((url) => { window.norrikSettings = { gameServicesUrl: url }; }, game.url);
+    await openGame();
+    let s = await until('the sign-in', (x) => x.services.account && x.services.account.signedIn, 20000);
+    const account = s.services.account.id;
+    if (s.settings.termsPopup) await tapButton('AcceptTermsButton');
+    await tapButton('MissionsButton');
+    s = await until('the achievements screen', (x) => x.services.screen && x.services.screen.rows.length === 27, 20000);
+    assert.equal(s.services.screen.title, 'ACHIEVEMENTS');
+    await tapButton('OverlayCloseButton');
+    await until('the screen closed', (x) => !x.services.overlayShown);
+    await tapButton('SettingsButton');
+    await until('the settings', (x) => x.settings.open);
+    await tapButton('AccountTab');
+    await until('the account page', (x) => x.settings.account.shown);
+    await tapButton('AccountShowCodeButton');
+    s = await until('a link code', (x) => x.services.account.linkCode.length === 8, 20000);
+    assert.match(s.settings.account.code, /^Code: [2-9A-HJKMNP-Z]{8} {2}\(10 min\)$/);
+    await openGame();
+    s = await until('the sign-in after a reload', (x) => x.services.account && x.services.account.signedIn, 20000);
+    assert.equal(s.services.account.id, account, 'the device id is kept in the page\'s storage');
+  } finally {
+    game.stop();
+    rmSync(folder, { recursive: true, force: true });
+  }
 });

@@ -422,6 +422,8 @@ std::vector<OptionCase> OptionCases() {
          ASSERT_EQ(read.size(), 1u);
          EXPECT_EQ(read[0]["value"], 7);
        }},
+      {"--verbose", "--verbose" + kScript, "wait 2\ntap AcceptTermsButton\ntap ShopButton\nwait 1\n",
+       [](OptionTest&, const Ran& r) { EXPECT_NE(r.err.find("On enable pe shop:"), std::string::npos) << r.err; }},
       // The file is the text given as the script (kept as {dir}/script.txt).
       {"--config FILE", "--config {dir}/script.txt --headless --seconds 0.1 --screenshot {dir}/shot.png" + kStore,
        "[window]\nwidth = 320\n",
@@ -429,7 +431,7 @@ std::vector<OptionCase> OptionCases() {
       {"--help", "--help", "",
        [](OptionTest&, const Ran& r) {
          for (const char* option : {"--headless", "--script", "--autoplay", "--seconds", "--screenshot", "--size",
-                                    "--fullscreen", "--fps", "--seed", "--data-dir", "--config"})
+                                    "--fullscreen", "--fps", "--seed", "--data-dir", "--verbose", "--config"})
            EXPECT_NE(r.out.find(option), std::string::npos) << option;
        }},
   };
