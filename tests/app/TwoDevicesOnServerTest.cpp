@@ -28,7 +28,7 @@ namespace fs = std::filesystem;
 std::vector<nlohmann::json> Play(const fs::path& dataDir, const fs::path& config, const std::string& script,
                                  const fs::path& scriptFile) {
   std::ofstream(scriptFile) << script;
-  const std::string cmd = std::string(NORRIK_BINARY) + " --seed 5 --data-dir " + dataDir.string() +
+  const std::string cmd = std::string(NORRIK_BINARY) + " --seed 3 --data-dir " + dataDir.string() +
                           " --config " + config.string() + " --script " + scriptFile.string() + " 2>" +
                           scriptFile.string() + ".log";
   std::vector<nlohmann::json> lines;
