@@ -191,11 +191,14 @@ test('a player taps PLAY, swipes, and finds the progress kept after a reload', a
   if (process.env.NORRIK_WEB_SCREENSHOT) await page.screenshot({ path: process.env.NORRIK_WEB_SCREENSHOT });
 
   // A second finger's swipe while the first rests on the screen moves nothing; the keys work as on the desktop.
+  // The runner holds its place meanwhile (the clock held), so a slow machine does not run it into an obstacle.
+  await page.evaluate(() => window.norrik.hold(true));
   await swipe(-150, 0, { x: 100, y: 700 });
   await page.waitForTimeout(500);
   assert.equal((await snapshot()).runner.line, before + 1, 'a second finger is ignored');
   await page.keyboard.press('ArrowLeft');
   await until('the left key to move the runner back', (x) => x.runner.line === before, 5000);
+  await page.evaluate(() => window.norrik.hold(false));
 
   // Left alone, the runner meets an obstacle: the run's distance is stored as the best.
   s = await until('the run to end', (x) => x.runner.dead && (x.prefs.metric ?? 0) > 0, 90000);
