@@ -20,6 +20,7 @@
 
 #include "app/ConfigFile.h"
 #include "app/Options.h"
+#include "tests/support/FakeGameServer.h"
 #include "tests/support/LocalHttpServer.h"
 
 namespace {
@@ -92,9 +93,9 @@ class Launcher : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir); }
 
-  // {dir} and {server} stand for the test's folder and the local server's base URL.
+  // {dir}, {server} and {game} stand for the test's folder, the local server's base URL and the game server's.
   std::string Fill(const std::string& text) const {
-    return Replace(Replace(text, "{dir}", dir.string()), "{server}", server.url());
+    return Replace(Replace(Replace(text, "{dir}", dir.string()), "{server}", server.url()), "{game}", game.url());
   }
 
   // Runs the binary with `args`, `input` on its standard input (also kept as {dir}/script.txt) and `env`
@@ -118,6 +119,7 @@ class Launcher : public ::testing::Test {
 
   fs::path dir;
   LocalHttpServer server;
+  FakeGameServer game;
   std::mutex m;
   int timeRequests = 0;
   std::vector<std::string> collected, auth;
@@ -193,7 +195,7 @@ nlohmann::json LastDump(const Ran& r) {
   return lines.empty() ? nlohmann::json::object() : lines.back();
 }
 
-// One row per value a key takes; the client of the game server adds [game_services] url here.
+// One row per value a key takes.
 std::vector<KeyCase> KeyCases() {
   return {
       {"data.dir", "[data]\ndir = \"{dir}/kept\"\n", " --headless --script -", "setpref probe int 7\n",
@@ -255,6 +257,14 @@ std::vector<KeyCase> KeyCases() {
        "wait 2\ntap AcceptTermsButton\nwait 6\n",
        [](ConfigKeyTest& t, const Ran&) { EXPECT_TRUE(fs::exists(t.dir / "cloud" / "items2.sav")); },
        "[game_services]\nfolder = \"\"\n", "game_services.folder must be a folder path"},
+      {"game_services.url", "[game_services]\nurl = \"{game}\"\n", kScript, "waitweb\nwait 2\nwaitweb\ndump\n",
+       [](ConfigKeyTest& t, const Ran& r) {
+         EXPECT_EQ(LastDump(r)["services"]["account"]["signedIn"], true) << r.err;
+         std::lock_guard<std::mutex> l(t.game.mutex);
+         EXPECT_GE(t.game.requests["POST /v1/session"], 1);
+       },
+       "[game_services]\nurl = \"http://example.org\"\n",
+       "game_services.url must be an https URL (http only to this machine)"},
       {"ads.fill", "[ads]\nfill = \"no_fill\"\n", kScript, kDeath + "dump\n",
        [](ConfigKeyTest&, const Ran& r) {
          EXPECT_EQ(LastDump(r)["panel"], "death");
