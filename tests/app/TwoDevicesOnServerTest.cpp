@@ -1,6 +1,6 @@
 // Two game processes (the desktop build, each with a data folder of its own) on one real norrik-server:
 // names, a run each, the shared leaderboard, and a link code that brings one player's progress to the
-// other device. Then the time service of the same server, from a game session.
+// other device. Then the time service and the analytics collector of the same server, from a game session.
 #ifdef NORRIK_SERVER_BINARY
 
 #include <gtest/gtest.h>
@@ -111,17 +111,25 @@ TEST(TwoDevicesOnServer, ProgressMovesWithALinkCodeAndBothPlayersShareTheLeaderb
   EXPECT_EQ(desktop[2]["services"]["screen"]["rows"],
             (nlohmann::json{"#1   ANA   1,234 m   < YOU", "#2   BO   322 m"}));
 
-  // The shop's day comes from the same server.
+  // The shop's day and the analytics uploader's batches come from and go to the same server.
   app::GameSession::Config c;
   c.echoLog = false;
   c.dataDir = (root / "tablet").string();
   c.gameServicesUrl = url;
   c.timeServiceUrl = url;
+  c.analyticsEndpoint = url + "/v1/analytics";
+  c.analyticsToken = "project-token";
   app::GameSession session(c);
   const auto shop = RunScript(
       session, "waitweb\nwait 2\nwaitweb\ntap AcceptTermsButton\ntap ShopButton\nwait 0.2\nwaitweb\ndump\n");
   ASSERT_EQ(shop.size(), 1u);
   EXPECT_NE(shop[0]["webTime"]["day"], -1) << "the day of the shop's deals came from the game's server";
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (session.world().GetService<eng::Analytics>()->sentCount() == 0 &&
+         std::chrono::steady_clock::now() < deadline)
+    RunScript(session, "wait 0.2\n");  // the answers reach the game on its frames
+  EXPECT_GE(session.world().GetService<eng::Analytics>()->sentCount(), 1u)
+      << "\"Time API Succes\" reached the collector";
   fs::remove_all(root);
 }
 
