@@ -5,6 +5,7 @@
 
 #include "engine/io/Analytics.h"
 #include "engine/io/Clock.h"
+#include "engine/ui/UiTree.h"
 #include "game/items/DealGenerator.h"
 #include "game/items/Item.h"
 #include "game/items/ItemShop.h"
@@ -95,6 +96,13 @@ class ItemShopTest : public GameFixture {
     Tap("ShopButton");
     Frames(20);
     analytics.events.clear();  // the failed fetch's own event
+  }
+  // The element lies wholly inside the locker's row view (what the row shows).
+  bool InView(eng::GameObject* o) {
+    const glm::vec2 screen{1080.0f, 1920.0f};
+    eng::Rect r, view;
+    if (!eng::ResolveRect(o, screen, r) || !eng::ResolveRect(world().Find("Submenu"), screen, view)) return false;
+    return r.w > 0 && r.x >= view.x && r.x + r.w <= view.x + view.w && r.y >= view.y && r.y + r.h <= view.y + view.h;
   }
   game::TextAssetPtr FirstDealOf(int category) {
     for (const auto& d : shop()->textAsset)
@@ -251,6 +259,7 @@ TEST_F(ItemShopTest, OwnedDealsOpenTheLockerInsteadOfThePreview) {
   OpenShop();
   const game::TextAssetPtr deal = shop()->textAsset[2];
   game::Item::MarkOwned(*prefs, deal->name);
+  const float restY = shop()->locker->submenu->content->transform.localPosition.y;
   Tap("Deal2");
   EXPECT_EQ(shop()->currentPreviewItem, nullptr);
   EXPECT_EQ(world().Find("ItemShopPanel"), nullptr);
@@ -266,6 +275,17 @@ TEST_F(ItemShopTest, OwnedDealsOpenTheLockerInsteadOfThePreview) {
   }
   ASSERT_GE(index, 0) << "the owned item has a locker button";
   EXPECT_EQ(row->transform.localPosition.x, float(190 - 280 * index));
+  // The row keeps its height in its view: the item's button is seen, and so is every tab's row after.
+  EXPECT_EQ(row->transform.localPosition.y, restY);
+  EXPECT_TRUE(InView(row->transform.GetChild(index)->gameObject())) << "the tapped item is in sight";
+  for (int tab = 0; tab < 7; ++tab) {
+    SCOPED_TRACE("tab " + std::to_string(tab));
+    Tap("LockerTab" + std::to_string(tab));
+    Frames(1);
+    eng::GameObject* first = world().Find("LockerItem0");
+    ASSERT_NE(first, nullptr) << "every category has a free item";
+    EXPECT_TRUE(InView(first));
+  }
 }
 
 TEST_F(ItemShopTest, ThePreviewShowsTheModelOfTheItemsKind) {
