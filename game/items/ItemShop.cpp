@@ -161,13 +161,17 @@ void ItemShop::PopulateButtons() {
       }
       pic->localScale = glm::vec3(0.75f);
     }
-    if (eng::Transform* tag = b->transform.GetChild(2))
+    const bool owned = IsOwned(*deal);
+    if (eng::Transform* tag = b->transform.GetChild(2)) {
       if (eng::Transform* label = tag->GetChild(0))
         if (auto* text = label->gameObject()->GetComponent<eng::Text>())
           text->text = std::to_string(item.price);
+      // An owned deal's tag says so instead of asking a price: the price and its coin give way.
+      for (int k = 0; k < tag->childCount(); ++k) tag->GetChild(k)->gameObject()->SetActive((k == 2) == owned);
+    }
     if (auto* img = b->GetComponent<eng::Image>()) img->picture = Background(item.importance);
     if (auto* rt = grid->GetComponent<eng::RectTransform>()) rt->size = {kForSaleWidth, ForSaleHeight(n)};
-    if (IsOwned(*deal))
+    if (owned)
       if (eng::Transform* marker = b->transform.GetChild(3)) marker->gameObject()->SetActive(false);
   }
   textAsset = std::move(deals);
@@ -252,7 +256,7 @@ void ItemShop::PreviewItem(const TextAssetPtr& file) {
     if (eng::GameObject* frame = Parent(p->gameObject()))
       if (auto* bg = frame->GetComponent<eng::Image>()) bg->picture = Background(item->importance);
   }
-  if (eng::Text* t = price.get()) t->text = "BUY FOR\n" + std::to_string(item->price);
+  if (eng::Text* t = price.get()) t->text = IsOwned(*file) ? kOwnedText : "BUY FOR\n" + std::to_string(item->price);
 }
 
 void ItemShop::AttemptBuy() {
@@ -300,6 +304,11 @@ void ItemShop::Buy() {
   Item::MarkOwned(w.prefs(), currentPreviewItem->name);
   Invoke(&ItemShop::SaveItemsToCloud, kSaveDelay);
   PopulateButtons();
+  // The purchase shows: the price line turns to OWNED with a sound, and the preview stays on the item
+  // bought until the player moves the list (a second tap on BUY never buys the next deal).
+  if (eng::Text* t = price.get()) t->text = kOwnedText;
+  if (eng::AudioSource* s = boughtAudioSource.get()) s->Play();
+  if (MyListBank* bank = myListBank.get()) bank->KeepInPlace(currentPreviewItem);
 }
 
 void ItemShop::SaveItemsToCloud() {

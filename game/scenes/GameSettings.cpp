@@ -5,6 +5,7 @@
 #include "engine/ui/Widgets.h"
 #include "game/effects/ClickSound.h"
 #include "game/effects/DeathSound.h"
+#include "game/items/ItemShop.h"
 #include "game/run/PoolingManager.h"
 #include "game/runner/Norrik.h"
 #include "game/scenes/GameScene.h"
@@ -179,6 +180,7 @@ void BuildSettings(eng::World& world, GameSceneRefs& refs) {
     for (const auto& s : refs.poolingManager->coinAudio) settings->src.push_back(s);
   if (refs.norrik)
     for (const auto& s : refs.norrik->audioSources) settings->src.push_back(s);
+  if (refs.itemShop) settings->src.push_back(refs.itemShop->boughtAudioSource);
   refs.settings = settings;
 
   // ---- Bindings ----

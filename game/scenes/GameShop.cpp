@@ -64,6 +64,7 @@ constexpr float kListSpacing = 290.0f;
 constexpr float kBoxSize = 240.0f;
 constexpr float kPreviewGrowSpeed = 4.0f;  // the preview view grows in over a quarter of a second
 constexpr float kDeniedVolume = 0.8f;
+constexpr float kBoughtVolume = 0.9f;
 constexpr float kResultsShopY = 120.0f;  // under the results' menu button
 constexpr glm::vec2 kResultsShopSize{360.0f, 130.0f};
 const char* const kArrowPicture = "UI/Arrow";  // points the player at the coins
@@ -124,11 +125,15 @@ eng::PrefabPtr DealTemplate(const std::shared_ptr<ShopLinks>& links) {
     Label(name, "", 32.0f, kInk);
     // Shown at three quarters (240): between the name and the price tag.
     Paint(Node(w, "Picture", card, {0.5f, 0.5f}, {0.0f, 6.0f}, {320.0f, 320.0f}), kWhite);
+    // The tag: the price (child 0) beside a coin (child 1); once owned, OWNED (child 2) in their place.
     eng::GameObject* tag = Node(w, "PriceTag", card, {0.5f, 0.0f}, {0.0f, 46.0f}, {240.0f, 68.0f});
     Paint(tag, kChip, 34.0f);
     Label(Node(w, "Price", tag, {0.0f, 0.5f}, {72.0f, 0.0f}, {150.0f, 68.0f}, {0.0f, 0.5f}), "0", 44.0f,
           kWhite, true, eng::TextAlign::Left);
-    CoinIcon(w, tag, {-84.0f, 0.0f}, 52.0f);
+    CoinIcon(w, Stretched(w, "Coin", tag), {-84.0f, 0.0f}, 52.0f);
+    eng::GameObject* owned = Node(w, "Owned", tag, {0.5f, 0.5f}, {0.0f, 0.0f}, {220.0f, 68.0f});
+    Label(owned, ItemShop::kOwnedText, 40.0f, kSunny);
+    owned->SetActive(false);
     eng::GameObject* sticker = Node(w, "ForSale", card, {1.0f, 1.0f}, {-46.0f, -46.0f}, {84.0f, 84.0f});
     Paint(sticker, kCoral, 42.0f);
     Label(Stretched(w, "Caption", sticker), "NEW", 26.0f, kWhite);
@@ -257,6 +262,7 @@ void BuildShop(eng::World& world, GameSceneRefs& refs) {
   eng::GameObject* grant = w.CreateObject("BuyGrant", &buy->gameObject()->transform);
   shop->animatedBuyButton = grant->AddComponent<eng::Button>();
   shop->attmeptBuyAudioSource = AddSound(buy->gameObject(), "denied.wav", false, kDeniedVolume);
+  shop->boughtAudioSource = AddSound(grant, "bought.wav", false, kBoughtVolume);
 
   Paint(Node(w, "ListSelection", previewView, {0.5f, 0.0f}, {0.0f, kListY + 30.0f},
              {kBoxSize + 24.0f, kBoxSize + 24.0f}),

@@ -3,6 +3,7 @@
 #include <ctime>
 #include <set>
 
+#include "engine/audio/AudioSource.h"
 #include "engine/io/Analytics.h"
 #include "engine/io/Clock.h"
 #include "engine/ui/UiTree.h"
@@ -49,6 +50,16 @@ class RecordingAnalytics : public eng::Analytics {
   size_t sentCount() const override { return events.size(); }
   size_t queuedCount() const override { return 0; }
 };
+
+// The text a deal card's price tag shows: the price, or OWNED in its place.
+std::string TagText(eng::GameObject* card) {
+  eng::Transform* tag = card->transform.GetChild(2);
+  for (int k = 0; tag && k < tag->childCount(); ++k) {
+    eng::GameObject* o = tag->GetChild(k)->gameObject();
+    if (auto* t = o->GetComponent<eng::Text>(); t && o->activeSelf()) return t->text;
+  }
+  return "";
+}
 
 class ItemShopTest : public GameFixture {
  protected:
@@ -218,6 +229,9 @@ TEST_F(ItemShopTest, BuyingWithExactlyThePriceLeavesNoCoinsAndGrantsTheItem) {
   eng::GameObject* button = found->gameObject();
   EXPECT_TRUE(button->transform.GetChild(3) != nullptr);
   EXPECT_FALSE(button->transform.GetChild(3)->gameObject()->activeSelf());
+  EXPECT_EQ(TagText(button), "OWNED") << "an owned deal shows OWNED instead of its price";
+  EXPECT_EQ(TagText(shop()->forSaleButtons->transform.Find("Deal1")->gameObject()),
+            std::to_string(ItemOf(shop()->textAsset[1]).price));
   EXPECT_EQ(world().Find("ShopCoins")->transform.GetChild(3)->gameObject()->GetComponent<eng::Text>()->text,
             "0");
 
@@ -227,6 +241,49 @@ TEST_F(ItemShopTest, BuyingWithExactlyThePriceLeavesNoCoinsAndGrantsTheItem) {
   shop()->AttemptBuy();
   EXPECT_EQ(prefs->GetInt("coin", -1), item.price);
   EXPECT_EQ(analytics.events.size(), 1u);
+}
+
+// After BUY the preview stays on the item bought, shown as owned, so a second tap buys nothing; once the
+// player moves the list it goes on among the deals not owned, from the neighbour the move asked for.
+TEST_F(ItemShopTest, AfterBuyingThePreviewStaysOnTheItemUntilTheListMoves) {
+  struct Case {
+    const char* button;
+    int neighbour;  // of the bought entry in the list before the purchase: +1 the next, -1 the one before
+  };
+  for (const Case& c : {Case{"PreviewNextButton", 1}, Case{"PreviewPrevButton", -1}}) {
+    SCOPED_TRACE(c.button);
+    for (const auto& d : shop() ? shop()->textAsset : std::vector<game::TextAssetPtr>{}) prefs->DeleteKey(d->name);
+    OpenShop();
+    Tap("Deal4");
+    Frames(2);
+    game::ItemShop* s = shop();
+    const game::TextAssetPtr bought = s->textAsset[4];
+    const std::vector<int> before = s->myListBank->contents;
+    const game::TextAssetPtr neighbour =
+        s->textAsset[size_t(before[(before.size() + size_t(c.neighbour)) % before.size()])];
+    prefs->SetInt("coin", 1000);
+    Tap("BuyButton");
+    EXPECT_TRUE(s->boughtAudioSource->isPlaying()) << "the purchase is heard";
+    Frames(15);  // a double click, 250 ms apart
+    EXPECT_EQ(s->currentPreviewItem, bought);
+    EXPECT_EQ(s->price->text, "OWNED");
+    Tap("BuyButton");
+    Frames(15);
+    EXPECT_EQ(prefs->GetInt("coin"), 1000 - ItemOf(bought).price) << "one purchase only";
+    int owned = 0;
+    for (const auto& d : s->textAsset) owned += game::Item::IsOwned(*prefs, d->name);
+    EXPECT_EQ(owned, 1);
+    EXPECT_EQ(s->currentPreviewItem, bought);
+
+    Tap(c.button);
+    Frames(40);
+    EXPECT_EQ(s->currentPreviewItem, neighbour);
+    EXPECT_EQ(s->price->text, "BUY FOR\n" + std::to_string(ItemOf(neighbour).price));
+    EXPECT_EQ(std::count(s->myListBank->contents.begin(), s->myListBank->contents.end(), 4), 0)
+        << "the owned deal has left the list";
+    Tap("PreviewCloseButton");
+    Tap("ShopBackButton");
+  }
 }
 
 TEST_F(ItemShopTest, ShortOfCoinsTheShopSaysSoAndNothingElseChanges) {
