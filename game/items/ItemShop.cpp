@@ -89,11 +89,14 @@ void ItemShop::Press() {
   eng::KeyValueStore& prefs = w.prefs();
   w.log.Info("On enable pe shop:");
   const int today = LocalNow().day;
+  dealsDay_ = today;
+  // Reopened after a scene load (the results' SHOP): the flag is consumed, and the day is decided as for
+  // any opening, so a stored day from an earlier date never shows as today's deals.
   if (prefs.HasKey("OpenShop") && prefs.GetInt("OpenShop") == 1) {
     prefs.SetInt("OpenShop", 0);
-    if (prefs.HasKey("day")) TimeManager::day = prefs.GetInt("day");
     w.log.Info("open shop:");
-  } else if (!prefs.HasKey("day") || prefs.GetInt("day") == -1 || TimeManager::lastDayUpdate != today) {
+  }
+  if (!prefs.HasKey("day") || prefs.GetInt("day") == -1 || TimeManager::lastDayUpdate != today) {
     w.log.Info(std::to_string(TimeManager::lastDayUpdate) + " " + std::to_string(today));
     w.log.Info("Making a web request for shop:");
     ++TimeManager::currenAttempNumber;
@@ -335,6 +338,11 @@ void ItemShop::Update() {
   eng::Text* t = flagText.get();
   if (!t || !t->isActiveAndEnabled()) return;
   const eng::LocalDateTime now = LocalNow();
+  // Local midnight passed with the deals in view: the new day's deals replace them.
+  if (dealsDay_ != -1 && now.day != dealsDay_) {
+    world().log.Info("shop: a new day");
+    Press();
+  }
   const int second = (now.hour * 60 + now.minute) * 60 + now.second;
   if (second == countdownShown_) return;
   countdownShown_ = second;

@@ -94,6 +94,7 @@ class ItemShop : public eng::Component {
   void ShowShortOfCoins();
 
   int countdownShown_ = -1;  // the local second of day the countdown text was last built for
+  int dealsDay_ = -1;        // the local day of the month of the last opening: its deals are that day's
 };
 
 }  // namespace game

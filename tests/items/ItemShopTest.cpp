@@ -163,27 +163,63 @@ TEST_F(ItemShopTest, ADayFetchedEarlierTodayIsReusedUntilTheNextLaunch) {
   EXPECT_TRUE(world().log.Contains("Making a web request for shop:"));
 }
 
-TEST_F(ItemShopTest, TheOpenShopFlagReopensTheShopOnTheStoredDayWithoutAFetch) {
-  // The achievements service clears the flag once per launch, so it only counts when set during one:
-  // set it, then reload the game scene as the shop's own return does. The booted scene starts first, or
-  // its own trigger would take the flag before the reload.
-  Frames(1);
-  prefs->SetInt("day", 200);
-  prefs->SetInt("OpenShop", 1);
-  prefs->SetInt("acceptTerms", 1);
-  world().scenes.LoadScene("Game");
-  Frames(2);
-  EXPECT_TRUE(world().log.Contains("open shop:"));
-  EXPECT_FALSE(world().log.Contains("Making a web request for shop:"));
-  EXPECT_EQ(prefs->GetInt("OpenShop", -1), 0);
-  EXPECT_EQ(game::TimeManager::day, 200);
-  EXPECT_EQ(DealNames(), ExpectedDeals(200));
-  EXPECT_TRUE(world().Find("ItemShopPanel"));
+// The flag reopens the shop after a scene load, and the day is decided as for any opening: a day fetched
+// earlier today in this launch is reused; a stored day from before (yesterday's, or another launch's) is
+// fetched anew, never shown as today's deals.
+TEST_F(ItemShopTest, TheOpenShopFlagReopensTheShopAndFetchesLikeTheMenu) {
+  struct Case {
+    const char* what;
+    int lastDayUpdate;  // day of the month of this launch's last good fetch; the clock says the 15th
+    bool fetches;
+  };
+  for (const Case& c : {Case{"fetched earlier today", 15, false}, Case{"fetched yesterday", 14, true},
+                        Case{"not fetched in this launch", -1, true}}) {
+    SCOPED_TRACE(c.what);
+    // The achievements service clears the flag once per launch, so it only counts when set during one:
+    // set it, then reload the game scene as the shop's own return does. The booted scene starts first, or
+    // its own trigger would take the flag before the reload.
+    Frames(1);
+    prefs->SetInt("day", 200);
+    prefs->SetInt("OpenShop", 1);
+    prefs->SetInt("acceptTerms", 1);
+    game::TimeManager::lastDayUpdate = c.lastDayUpdate;
+    world().log.Drain();
+    world().scenes.LoadScene("Game");
+    Frames(2);
+    UseClock();
+    EXPECT_TRUE(world().log.Contains("open shop:"));
+    EXPECT_EQ(prefs->GetInt("OpenShop", -1), 0);
+    EXPECT_TRUE(world().Find("ItemShopPanel"));
+    EXPECT_EQ(world().log.Contains("Making a web request for shop:"), c.fetches);
+    if (!c.fetches) {
+      EXPECT_EQ(game::TimeManager::day, 200);
+      EXPECT_EQ(DealNames(), ExpectedDeals(200));
+    }
+    // Consumed: the next load stays on the menu.
+    world().scenes.LoadScene("Game");
+    Frames(2);
+    EXPECT_EQ(world().Find("ItemShopPanel"), nullptr);
+  }
+}
 
-  // Consumed: the next load stays on the menu.
-  world().scenes.LoadScene("Game");
-  Frames(2);
-  EXPECT_EQ(world().Find("ItemShopPanel"), nullptr);
+// With the shop open at local midnight, the deals change with the day: the shop asks for the new day.
+TEST_F(ItemShopTest, AtLocalMidnightTheOpenShopTakesTheNewDaysDeals) {
+  clock.now = 1767225600.0 + 14 * 86400.0 + 86398.0;  // 2026-01-15 23:59:58
+  prefs->SetInt("day", 15);
+  game::TimeManager::lastDayUpdate = 15;
+  OpenShop();
+  ASSERT_EQ(DealNames(), ExpectedDeals(15));
+  world().log.Drain();
+  Frames(30);
+  EXPECT_FALSE(world().log.Contains("Making a web request for shop:")) << "not before midnight";
+  clock.now += 3.0;
+  Frames(20);
+  EXPECT_EQ(shop()->flagText->text, "23:59:58");
+  EXPECT_TRUE(world().log.Contains("Making a web request for shop:"));
+  EXPECT_NE(DealNames(), ExpectedDeals(15)) << "yesterday's deals are gone";
+  world().log.Drain();
+  Frames(30);
+  EXPECT_FALSE(world().log.Contains("Making a web request for shop:")) << "once per new day";
 }
 
 TEST_F(ItemShopTest, GoingBackToTheShopStoresItsFlagAndReloadsIntoTheShop) {
