@@ -182,6 +182,11 @@ void ItemShop::PopulateButtons() {
 
 void ItemShop::ApplyMaterial(eng::MeshRenderer* renderer, const std::string& materialName) {
   if (!renderer) return;
+  // Through the locker, so a material that does not load leaves the part in its default as there.
+  if (Locker* l = locker.get()) {
+    l->ApplyPartMaterial(renderer, materialName);
+    return;
+  }
   renderer->material = ShopMaterials::Load(materialName, &world().log);
   renderer->materialSlots = 1;
 }

@@ -81,16 +81,27 @@ eng::GameObject* Locker::TankRoot() const {
   return ParentObject(tanks.empty() ? nullptr : tanks[0].get());
 }
 
+eng::MaterialPtr Locker::MaterialFor(eng::MeshRenderer* renderer, const std::string& name) {
+  // A part's default is what it wore in the scene before the locker first dressed it.
+  const auto [it, first] = defaults_.try_emplace(renderer, renderer->material);
+  (void)first;
+  eng::MaterialPtr m = ShopMaterials::Load(name, &world().log);
+  if (m || !it->second) return m;
+  world().log.Info("Material \"" + name.substr(0, 80) + "\" missing: " + renderer->gameObject()->name +
+                   " keeps its own");
+  return it->second;
+}
+
 void Locker::ApplyMaterial(eng::MeshRenderer* renderer, const std::string& name) {
   if (!renderer) return;
-  renderer->material = ShopMaterials::Load(name, &world().log);
+  renderer->material = MaterialFor(renderer, name);
   const std::string& objectName = renderer->gameObject()->name;
   renderer->materialSlots = Contains(objectName, "406_") && Contains(objectName, "door") ? 2 : 1;
 }
 
 void Locker::ApplyPartMaterial(eng::MeshRenderer* renderer, const std::string& name) {
   if (!renderer) return;
-  renderer->material = ShopMaterials::Load(name, &world().log);
+  renderer->material = MaterialFor(renderer, name);
   renderer->materialSlots = 1;
 }
 
