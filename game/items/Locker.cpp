@@ -206,6 +206,16 @@ void Locker::ApplyConfiguration() {
   Apply(*config);
 }
 
+void Locker::WearOnBody(const std::vector<std::pair<std::string, std::string>>& partMaterials) {
+  ApplyConfiguration();  // the stored look first (not a try-on): only the named parts change
+  if (eng::GameObject* body = BodyModel())
+    for (const auto& [part, material] : partMaterials)
+      for (eng::Transform* child : body->transform.children())
+        if (child->gameObject()->name == part) ApplyPartMaterial(RendererOf(child->gameObject()), material);
+  UpdateConfigurationFile();
+  MarkItemsOnModel();
+}
+
 void Locker::Apply(const LockerConfiguration& config) {
   for (size_t k = 0; k < config.bodyMaterials.size(); ++k) {
     const std::string name = LockerConfiguration::StripInstance(config.bodyMaterials[k]);

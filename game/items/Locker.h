@@ -61,6 +61,10 @@ class Locker : public eng::Component {
   void UpdateConfigurationFile(const TextAsset& file);
   // Puts the stored configuration on every model (the runner's start calls it).
   void ApplyConfiguration();
+  // Changes the stored outfit on the named body parts only (part name, material name) and wears it
+  // everywhere: for looks chosen outside the locker (the skins page), so there is one outfit and the
+  // choice made last holds in both places.
+  void WearOnBody(const std::vector<std::pair<std::string, std::string>>& partMaterials);
   // A vehicle renderer: one slot, or two for a door part named with "406_" and "door". A material that
   // does not load (a stored name from another version, a damaged outfit) gives the part its default:
   // the material it had in the scene before the locker first changed it, so nothing turns invisible.

@@ -16,6 +16,7 @@
 #include "game/items/LockerButton.h"
 #include "game/items/LockerStage.h"
 #include "game/items/LockerSwipes.h"
+#include "game/items/Shop.h"
 #include "game/runner/Body.h"
 #include "game/runner/Car.h"
 #include "game/runner/Norrik.h"
@@ -201,6 +202,9 @@ void BuildLocker(eng::World& world, GameSceneRefs& refs) {
     if (eng::GameObject* o = Descendant(n->tank.get(), "Hull")) locker->tanks.push_back(o);
     n->locker = locker;
   }
+  // The skins page dresses the runner through the locker's outfit.
+  if (refs.storePanel)
+    if (Shop* skins = refs.storePanel->GetComponent<Shop>()) skins->locker = locker;
   locker->buttonTemplate = ItemButtonTemplate();
   refs.locker = locker;
   if (!refs.canvas || !refs.ui) return;
