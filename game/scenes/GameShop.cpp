@@ -61,7 +61,9 @@ constexpr float kBuyY = 640.0f;
 constexpr float kListY = 330.0f;
 constexpr int kListBoxes = 5;
 constexpr float kListSpacing = 290.0f;
+constexpr float kListWidth = 1080.0f;  // the reference canvas's width
 constexpr float kBoxSize = 240.0f;
+constexpr float kBoxNameWidth = kBoxSize + 40.0f;
 constexpr float kPreviewGrowSpeed = 4.0f;  // the preview view grows in over a quarter of a second
 constexpr float kDeniedVolume = 0.8f;
 constexpr float kBoughtVolume = 0.9f;
@@ -153,8 +155,11 @@ DealBox* MakeDealBox(eng::World& w, eng::GameObject* list, int index, ItemShop* 
   db->image = Paint(
       Node(w, "Picture", frame, {0.5f, 0.5f}, {0.0f, 0.0f}, {kBoxSize - 30.0f, kBoxSize - 30.0f}), kWhite);
   db->name =
-      Label(Node(w, "Name", box, {0.5f, 0.0f}, {0.0f, 26.0f}, {kBoxSize + 40.0f, 46.0f}), "", 30.0f, kWhite);
+      Label(Node(w, "Name", box, {0.5f, 0.0f}, {0.0f, 26.0f}, {kBoxNameWidth, 46.0f}), "", 30.0f, kWhite);
   db->shop = shop;
+  // Names only on the boxes wholly on screen: the centre's and its two neighbours.
+  db->nameFullWithin = kListSpacing;
+  db->nameGoneAt = (kListWidth - kBoxNameWidth) * 0.5f;
   return db;
 }
 
@@ -268,7 +273,7 @@ void BuildShop(eng::World& world, GameSceneRefs& refs) {
              {kBoxSize + 24.0f, kBoxSize + 24.0f}),
         kGlow, 38.0f);
   eng::GameObject* listObject =
-      Node(w, "DealList", previewView, {0.5f, 0.0f}, {0.0f, kListY}, {1080.0f, kBoxSize + 60.0f});
+      Node(w, "DealList", previewView, {0.5f, 0.0f}, {0.0f, kListY}, {kListWidth, kBoxSize + 60.0f});
   auto* list = listObject->AddComponent<CircularList>();
   list->boxSpacing = kListSpacing;
   auto* bank = listObject->AddComponent<MyListBank>();

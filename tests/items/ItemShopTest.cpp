@@ -432,6 +432,37 @@ TEST_F(ItemShopTest, TheCentreOfTheListIsThePreviewedDeal) {
   EXPECT_EQ(s->currentPreviewItem, s->textAsset[2]);
 }
 
+// The list's names are whole wherever they show: the boxes peeking in at the screen's edges show none,
+// at rest and while the list moves.
+TEST_F(ItemShopTest, TheListShowsNoNameCutByTheScreensEdge) {
+  OpenShop();
+  Tap("Deal3");
+  const glm::vec2 screen{1080.0f, 1920.0f};
+  auto check = [&] {
+    int shown = 0;
+    for (int k = 0; k < 5; ++k) {
+      eng::GameObject* box = world().Find("DealBox" + std::to_string(k));
+      if (!box) continue;
+      eng::GameObject* nameObject = box->transform.Find("Name")->gameObject();
+      const eng::Text* name = nameObject->GetComponent<eng::Text>();
+      if (name->color.w <= 0.0f || name->text.empty()) continue;
+      ++shown;
+      eng::Rect r;
+      ASSERT_TRUE(eng::ResolveRect(nameObject, screen, r));
+      EXPECT_GE(r.x, 0.0f) << name->text;
+      EXPECT_LE(r.x + r.w, screen.x) << name->text;
+    }
+    EXPECT_GE(shown, 1) << "the centre's name shows";
+  };
+  Frames(2);
+  check();
+  Tap("PreviewNextButton");
+  for (int i = 0; i < 30; ++i) {
+    Frames(1);
+    check();
+  }
+}
+
 // The countdown text is built only while the shop shows it, and follows the clock there; the shop's
 // report reads the time left whether shown or not.
 TEST_F(ItemShopTest, TheCountdownIsBuiltOnlyWhileTheShopShowsIt) {
