@@ -3,6 +3,9 @@
 #include <cstdlib>
 
 #include "engine/render/Camera.h"
+#include "game/runner/HeartManager.h"
+#include "engine/ui/UiTree.h"
+#include "platform/gl/FontAtlas.h"
 #include "platform/gl/GlRenderer.h"
 #include "platform/sdl/SdlWindow.h"
 #include "tests/support/GameFixture.h"
@@ -123,6 +126,34 @@ TEST_F(GameRenderTest, TheLockersModelsShowInTheMiddleOfTheStage) {
     const glm::vec2 vehicle = middle(tab);
     EXPECT_NEAR(vehicle.x, 0.5f, 0.02f) << "tab " << tab;
     EXPECT_NEAR(vehicle.y, runner.y, 0.03f) << "tab " << tab;
+  }
+}
+
+// On the continue offer's heart button, the count of hearts left and the caption beside it keep a clear
+// gap as the font draws them: "0" never touches "NO HEARTS".
+TEST_F(GameRenderTest, TheHeartCountKeepsClearOfTheCaption) {
+  Frames(2);
+  auto* hearts = world().FindObjectOfType<game::HeartManager>(true);  // under the death panel, inactive
+  ASSERT_NE(hearts, nullptr);
+  eng::GameObject* button = hearts->gameObject();
+  eng::GameObject* countObject = button->transform.Find("Count")->gameObject();
+  eng::GameObject* captionObject = button->transform.Find("Caption")->gameObject();
+  auto* count = countObject->GetComponent<eng::Text>();
+  auto* caption = captionObject->GetComponent<eng::Text>();
+  const plat::FontAtlas& font = plat::FontAtlas::Shared();
+  ASSERT_TRUE(font.Ok());
+  const glm::vec2 canvas{1080.0f, 1920.0f};
+  eng::Rect countRect, captionRect;
+  ASSERT_TRUE(eng::ResolveRect(countObject, canvas, countRect));
+  ASSERT_TRUE(eng::ResolveRect(captionObject, canvas, captionRect));
+  for (const std::string left : {"0", "9", "99"}) {
+    SCOPED_TRACE(left);
+    const float countSize = count->shrinkToFit ? font.FitSize(left, count->fontSize, count->bold, countRect.w) : count->fontSize;
+    const float countRight = countRect.x + (countRect.w + font.Measure(left, countSize, count->bold).x) * 0.5f;
+    const std::string text = hearts->emptyCaption;
+    const float size = caption->shrinkToFit ? font.FitSize(text, caption->fontSize, caption->bold, captionRect.w) : caption->fontSize;
+    const float captionLeft = captionRect.x + (captionRect.w - font.Measure(text, size, caption->bold).x) * 0.5f;
+    EXPECT_GE(captionLeft - countRight, 24.0f) << "count ends at " << countRight << ", caption starts at " << captionLeft;
   }
 }
 
