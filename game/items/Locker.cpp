@@ -82,14 +82,15 @@ eng::GameObject* Locker::TankRoot() const {
 }
 
 eng::MaterialPtr Locker::MaterialFor(eng::MeshRenderer* renderer, const std::string& name) {
-  // A part's default is what it wore in the scene before the locker first dressed it.
-  const auto [it, first] = defaults_.try_emplace(renderer, renderer->material);
-  (void)first;
+  // A part's default is what it wore in the scene before the locker first dressed it (a renderer made
+  // since at the address of a destroyed one starts afresh).
+  PartDefault& d = defaults_[renderer];
+  if (d.renderer.get() != renderer) d = {eng::Handle<eng::MeshRenderer>(renderer), renderer->material};
   eng::MaterialPtr m = ShopMaterials::Load(name, &world().log);
-  if (m || !it->second) return m;
+  if (m || !d.material) return m;
   world().log.Info("Material \"" + name.substr(0, 80) + "\" missing: " + renderer->gameObject()->name +
                    " keeps its own");
-  return it->second;
+  return d.material;
 }
 
 void Locker::ApplyMaterial(eng::MeshRenderer* renderer, const std::string& name) {

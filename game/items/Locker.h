@@ -104,9 +104,12 @@ class Locker : public eng::Component {
   LockerConfiguration CurrentLook() const;
   void TurnLight(float x);
 
-  // Each renderer the locker has dressed, with the material it had before: its default. The models live
-  // as long as the scene, and so does the locker.
-  std::unordered_map<const eng::MeshRenderer*, eng::MaterialPtr> defaults_;
+  // Each renderer the locker has dressed, with the material it had before: its default.
+  struct PartDefault {
+    eng::Handle<eng::MeshRenderer> renderer;
+    eng::MaterialPtr material;
+  };
+  std::unordered_map<const eng::MeshRenderer*, PartDefault> defaults_;
 };
 
 }  // namespace game
