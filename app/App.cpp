@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
@@ -20,8 +21,6 @@
 
 namespace app {
 
-namespace {
-
 GameSession::Config SessionConfig(const Options& o) {
   GameSession::Config c;
   c.seed = o.seedGiven ? o.seed : uint32_t(std::time(nullptr));
@@ -32,10 +31,14 @@ GameSession::Config SessionConfig(const Options& o) {
   c.analyticsEndpoint = o.analyticsEndpoint;
   c.analyticsToken = o.analyticsToken;
   c.cloudFolder = o.cloudFolder;
+  c.gameServicesUrl = o.gameServicesUrl;
   c.signIn = o.signIn;
   c.timeServiceUrl = o.timeServiceUrl;
+  c.verbose = o.verbose;
   return c;
 }
+
+namespace {
 
 // A window with its renderer, drawing as the game does; empty with `error` set when either fails.
 struct Display {
@@ -80,7 +83,10 @@ int WriteScreenshot(GameSession& session, const Options& o) {
   return 0;
 }
 
+}  // namespace
+
 int RunHeadless(GameSession& session, const Options& o) {
+  if (!o.screenshot.empty()) session.engine().SetScreenSize(o.width, o.height);  // the layout it is taken at
   int status = 0;
   if (!o.script.empty()) {
     ScriptDriver driver(session, std::cout, std::cerr);
@@ -110,7 +116,18 @@ int RunHeadless(GameSession& session, const Options& o) {
   return status;
 }
 
+namespace {
+
+constexpr const char* kNoDisplay = "norrik: no display: set DISPLAY, or use --headless\n";
+
 int RunWindow(GameSession& session, const Options& o) {
+  // Asked for on purpose (SDL_VIDEODRIVER), an offscreen window is fine; by SDL's fallback it is a game
+  // nobody sees, running until it is killed.
+  const bool driverChosen = std::getenv("SDL_VIDEODRIVER") && *std::getenv("SDL_VIDEODRIVER");
+  if (!plat::SdlWindow::DisplayExpected()) {
+    std::cerr << kNoDisplay;
+    return 1;
+  }
   plat::SdlWindow::Options wo;
   wo.width = o.width;
   wo.height = o.height;
@@ -120,6 +137,10 @@ int RunWindow(GameSession& session, const Options& o) {
   if (!renderer) {
     std::cerr << "norrik: cannot open a window: " << error << "\n"
               << "norrik: try --headless, or SDL_VIDEODRIVER=offscreen with --screenshot\n";
+    return 1;
+  }
+  if (!driverChosen && window->DrawsOffscreen()) {  // the display named could not be reached
+    std::cerr << kNoDisplay;
     return 1;
   }
   if (o.renderScaleAuto) renderer->SetAutoRenderScale(true);
@@ -133,6 +154,11 @@ int RunWindow(GameSession& session, const Options& o) {
   engine.SetRenderer(renderer.get());
   const glm::ivec2 size = window->DrawableSize();
   engine.SetScreenSize(size.x, size.y);
+  char scale[32];
+  std::snprintf(scale, sizeof scale, "scale %g", double(renderer->RenderScale()));
+  session.world().log.Info("Window: " + std::to_string(size.x) + "x" + std::to_string(size.y) +
+                           (window->IsFullscreen() ? " fullscreen" : " windowed") + ", 3D pass at " +
+                           (o.renderScaleAuto ? std::string("the automatic scale") : std::string(scale)));
 
   // Paced to --fps, or to the display when vsync does not hold the loop.
   plat::FramePacer pacer(o.fps > 0 ? o.fps : window->RefreshRate());
@@ -158,7 +184,7 @@ int RunWindow(GameSession& session, const Options& o) {
     engine.Step(dt);
     if (engine.fullscreenToggleRequested()) window->ToggleFullscreen();
     window->Swap();
-    if (pacer.enabled()) window->Finish();  // nothing else holds the GL to one frame in flight
+    if (pacer.waitsForGl()) window->Finish();  // one frame in flight until the swap is seen to hold it
     pacer.EndFrame();
   }
   if (played > 0)
@@ -184,10 +210,7 @@ int Run(int argc, char** argv) {
     return 1;
   }
   const bool headless = o.headless || !o.script.empty() || !o.screenshot.empty();
-  if (headless) {
-    if (!o.screenshot.empty()) session.engine().SetScreenSize(o.width, o.height);
-    return RunHeadless(session, o);
-  }
+  if (headless) return RunHeadless(session, o);
   return RunWindow(session, o);
 }
 

@@ -87,18 +87,18 @@ std::string ItemShop::CountdownText(int hour, int minute, int second) {
 void ItemShop::Press() {
   eng::World& w = world();
   eng::KeyValueStore& prefs = w.prefs();
-  w.log.Info("On enable pe shop:");
+  w.log.Debug("On enable pe shop:");
   const int today = LocalNow().day;
   dealsDay_ = today;
   // Reopened after a scene load (the results' SHOP): the flag is consumed, and the day is decided as for
   // any opening, so a stored day from an earlier date never shows as today's deals.
   if (prefs.HasKey("OpenShop") && prefs.GetInt("OpenShop") == 1) {
     prefs.SetInt("OpenShop", 0);
-    w.log.Info("open shop:");
+    w.log.Debug("open shop:");
   }
   if (!prefs.HasKey("day") || prefs.GetInt("day") == -1 || TimeManager::lastDayUpdate != today) {
-    w.log.Info(std::to_string(TimeManager::lastDayUpdate) + " " + std::to_string(today));
-    w.log.Info("Making a web request for shop:");
+    w.log.Debug(std::to_string(TimeManager::lastDayUpdate) + " " + std::to_string(today));
+    w.log.Debug("Making a web request for shop:");
     ++TimeManager::currenAttempNumber;
     if (eng::GameObject* tmObject = w.Find("TimeManager"))
       if (TimeManager* tm = tmObject->GetComponent<TimeManager>()) SetActive(tm->loadingTimer, true);
@@ -108,9 +108,9 @@ void ItemShop::Press() {
     if (TimeManager* tm = timeManager.get()) tm->UpdateDay(kFetchDelay);
     return;
   } else {
-    w.log.Info(std::to_string(today));
+    w.log.Debug(std::to_string(today));
     TimeManager::day = prefs.GetInt("day");
-    w.log.Info("shop: cheie si lastday == day");
+    w.log.Debug("shop: cheie si lastday == day");
   }
   PopulateButtons();
 }
@@ -307,7 +307,7 @@ void ItemShop::ShowShortOfCoins() {
 void ItemShop::Buy() {
   if (!currentPreviewItem) return;
   eng::World& w = world();
-  w.log.Info("shop: buy");
+  w.log.Debug("shop: buy");
   if (Locker* l = locker.get()) l->UpdateConfigurationFile(*currentPreviewItem);
   Item::MarkOwned(w.prefs(), currentPreviewItem->name);
   Invoke(&ItemShop::SaveItemsToCloud, kSaveDelay);
@@ -345,7 +345,7 @@ void ItemShop::Update() {
   const eng::LocalDateTime now = LocalNow();
   // Local midnight passed with the deals in view: the new day's deals replace them.
   if (dealsDay_ != -1 && now.day != dealsDay_) {
-    world().log.Info("shop: a new day");
+    world().log.Debug("shop: a new day");
     Press();
   }
   const int second = (now.hour * 60 + now.minute) * 60 + now.second;

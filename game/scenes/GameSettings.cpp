@@ -11,6 +11,7 @@
 #include "game/scenes/GameScene.h"
 #include "game/scenes/SceneSound.h"
 #include "game/scenes/SceneUi.h"
+#include "game/scenes/UiPalette.h"
 #include "game/ui/AudioManager.h"
 #include "game/ui/SettingsManager.h"
 #include "game/ui/UIManager.h"
@@ -21,10 +22,6 @@ namespace {
 using namespace sceneui;
 
 // ---- Scene values ----
-const glm::vec4 kSunny{1.00f, 0.82f, 0.24f, 1.0f};
-const glm::vec4 kTurquoise{0.16f, 0.76f, 0.71f, 1.0f};
-const glm::vec4 kInk{0.13f, 0.14f, 0.22f, 1.0f};
-const glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 const glm::vec4 kDim{0.04f, 0.05f, 0.12f, 0.72f};
 const glm::vec4 kCard{0.12f, 0.16f, 0.28f, 0.97f};
 const glm::vec4 kWell{0.06f, 0.08f, 0.16f, 1.0f};    // behind the information texts
@@ -35,6 +32,8 @@ const glm::vec4 kOffIcon{0.30f, 0.32f, 0.40f, 1.0f};
 
 constexpr float kSwitchWidth = 240.0f, kSwitchHeight = 110.0f, kKnob = 96.0f;
 constexpr float kInfoFont = 38.0f;
+constexpr int kTabs = 4;
+constexpr float kTabWidth = 196.0f, kTabStep = 206.0f;
 
 const char* const kLanguages[2] = {"ro", "en"};  // entry 1 English, entry 0 Romanian
 
@@ -119,13 +118,13 @@ void BuildSettings(eng::World& world, GameSceneRefs& refs) {
   eng::Button* language = MakeButton(w, "LanguageButton", card, {0.5f, 1.0f}, {230.0f, -560.0f},
                                      {kSwitchWidth, kSwitchHeight}, kSunny, "EN", 60.0f, kInk, &languageCaption);
 
-  // Tabs over the information lists.
-  const char* tabNames[3] = {"TermsTab", "PrivacyTab", "AboutTab"};
-  const char* tabCaptions[3] = {"TERMS", "PRIVACY", "ABOUT"};
+  // Tabs over the information lists and the account page.
+  const char* tabNames[kTabs] = {"TermsTab", "PrivacyTab", "AboutTab", "AccountTab"};
+  const char* tabCaptions[kTabs] = {"TERMS", "PRIVACY", "ABOUT", "ACCOUNT"};
   std::vector<eng::Button*> tabs;
-  for (int i = 0; i < 3; ++i)
-    tabs.push_back(MakeButton(w, tabNames[i], card, {0.5f, 0.5f}, {(float(i) - 1.0f) * 270.0f, 110.0f},
-                              {250.0f, 100.0f}, kTurquoise, tabCaptions[i], 44.0f, kWhite));
+  for (int i = 0; i < kTabs; ++i)
+    tabs.push_back(MakeButton(w, tabNames[i], card, {0.5f, 0.5f}, {(float(i) - 1.5f) * kTabStep, 110.0f},
+                              {kTabWidth, 100.0f}, kTurquoise, tabCaptions[i], 38.0f, kWhite));
 
   eng::ScrollRect* termsList = MakeList(w, "TermsList", card, 1400.0f);
   eng::Text* termsText = InfoText(w, "Text", termsList->content.get(), 0.0f, 1400.0f);
@@ -134,6 +133,7 @@ void BuildSettings(eng::World& world, GameSceneRefs& refs) {
   eng::ScrollRect* aboutList = MakeList(w, "AboutList", card, 940.0f);
   eng::Text* introText = InfoText(w, "Intro", aboutList->content.get(), 0.0f, 500.0f);
   eng::Text* contactText = InfoText(w, "Contact", aboutList->content.get(), 520.0f, 400.0f);
+  eng::ScrollRect* accountPage = BuildAccountPage(w, card, popup);
 
   eng::Button* close = MakeButton(w, "SettingsCloseButton", card, {0.5f, 0.0f}, {0.0f, 110.0f},
                                   {520.0f, 150.0f}, kSunny, "CLOSE", 76.0f, kInk);
@@ -162,7 +162,7 @@ void BuildSettings(eng::World& world, GameSceneRefs& refs) {
   settings->sliderSFX = sfx;
   settings->color = {SettingsPicture{"", kOffKnob}, SettingsPicture{"", kOnKnob}};
   settings->musicPic = {SettingsPicture{"", kOffIcon}, SettingsPicture{"", kWhite}};
-  settings->lists = {termsList, privacyList, aboutList};
+  settings->lists = {termsList, privacyList, aboutList, accountPage};
   settings->termsPopup = termsPopup;
   settings->temrsOfServiceText = Texts(w, "terms");
   settings->policyText = Texts(w, "privacy");
@@ -180,7 +180,10 @@ void BuildSettings(eng::World& world, GameSceneRefs& refs) {
     for (const auto& s : refs.poolingManager->coinAudio) settings->src.push_back(s);
   if (refs.norrik)
     for (const auto& s : refs.norrik->audioSources) settings->src.push_back(s);
-  if (refs.itemShop) settings->src.push_back(refs.itemShop->boughtAudioSource);
+  if (refs.itemShop) {
+    settings->src.push_back(refs.itemShop->attmeptBuyAudioSource);  // the shop's "denied"
+    settings->src.push_back(refs.itemShop->boughtAudioSource);
+  }
   refs.settings = settings;
 
   // ---- Bindings ----
@@ -200,7 +203,7 @@ void BuildSettings(eng::World& world, GameSceneRefs& refs) {
     if (SettingsManager* s = sm.get()) s->UpdateSFXSetting();
   });
   language->AddListener(with([](SettingsManager& s) { s.ChangeInfoLanguage(); }));
-  for (int i = 0; i < 3; ++i) tabs[size_t(i)]->AddListener(with([i](SettingsManager& s) { s.ShowList(i); }));
+  for (int i = 0; i < kTabs; ++i) tabs[size_t(i)]->AddListener(with([i](SettingsManager& s) { s.ShowList(i); }));
   accept->AddListener(with([](SettingsManager& s) { s.AcceptTerms(); }));
   close->AddListener([popupHandle] {
     if (eng::GameObject* p = popupHandle.get()) p->SetActive(false);
@@ -217,6 +220,7 @@ void BuildSettings(eng::World& world, GameSceneRefs& refs) {
   termsPopup->SetActive(false);  // the manager's start shows it while the terms are not accepted
   privacyList->gameObject()->SetActive(false);
   aboutList->gameObject()->SetActive(false);
+  accountPage->gameObject()->SetActive(false);
 }
 
 }  // namespace game

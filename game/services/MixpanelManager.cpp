@@ -20,7 +20,7 @@ void MixpanelManager::TrackItem(const std::string& eventName) {
 }
 
 void MixpanelManager::Send(const std::string& eventName) {
-  world().log.Info("Analytics event: " + eventName);
+  world().log.Debug("Analytics event: " + eventName);
   if (eng::Analytics* a = world().GetService<eng::Analytics>())
     a->Track(eventName, nlohmann::ordered_json::object());
   else
