@@ -65,6 +65,10 @@ void TimeManager::UpdateDay(float delay) {
 
 void TimeManager::GiveDefaultShop() {
   Track("Time API Fail");
+  UseDefaultShop();
+}
+
+void TimeManager::UseDefaultShop() {
   lastDayUpdate = -1;
   day = -1;
   world().prefs().DeleteKey("day");
@@ -104,8 +108,15 @@ eng::Routine TimeManager::Fetch() {
 
   world().log.Debug(Printable(reply.body));
   Track("Time API Succes");
-  const double seconds = ReadTimeReply(reply.body);
-  if (auto date = UnixTimeStampToDateTime(seconds, clock(), &world().log)) {
+  const std::optional<double> seconds = ReadTimeReply(reply.body);
+  std::optional<eng::LocalDateTime> date;
+  if (seconds) date = UnixTimeStampToDateTime(*seconds, clock(), &world().log);
+  if (!seconds) {
+    // A word, an empty body, an error or login page: no time, so no day of the year to draw deals with.
+    // The reply itself came, so no failure event.
+    world().log.Info(AttemptPrefix() + " reply is not a time");
+    UseDefaultShop();
+  } else if (date) {
     day = date->dayOfYear;
     world().prefs().SetInt("day", day);
     const auto today = clock().LocalNow();
