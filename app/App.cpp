@@ -188,8 +188,9 @@ int RunWindow(GameSession& session, const Options& o) {
     pacer.EndFrame();
   }
   if (played > 0)
-    session.world().log.Info("Window: " + std::to_string(frames) + " frames in " + std::to_string(int(played)) +
-                             " s, " + std::to_string(int(std::lround(double(frames) / played))) + " per second" +
+    session.world().log.Info("Window: " + std::to_string(frames) + " frames in " +
+                             std::to_string(int(played)) + " s, " +
+                             std::to_string(int(std::lround(double(frames) / played))) + " per second" +
                              (pacer.enabled() ? " (paced)" : ""));
   engine.SetRenderer(nullptr);
   engine.SetAudio(nullptr);

@@ -102,8 +102,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     char* end = nullptr;
     const long w = std::strtol(size.c_str(), &x, 10);
     const long h = *x == 'x' ? std::strtol(x + 1, &end, 10) : 0;
-    if (errno != 0 || !end || *end != '\0' || w < kMinWindowSide || h < kMinWindowSide || w > kMaxWindowSide ||
-        h > kMaxWindowSide) {
+    if (errno != 0 || !end || *end != '\0' || w < kMinWindowSide || h < kMinWindowSide ||
+        w > kMaxWindowSide || h > kMaxWindowSide) {
       std::cerr << "norrik: --size wants WxH, each from 16 to 8192, e.g. 540x960\n";
       return 2;
     }

@@ -116,7 +116,8 @@ void Engine::Gather(RenderFrame& frame) {
     // The world is left-handed (a camera looking along +z sees +x on its right), GL's view space is
     // right-handed: look along the camera's +z, then mirror x so the right stays on the right.
     const glm::vec3 fwd = rot * glm::vec3(0, 0, 1), up = rot * glm::vec3(0, 1, 0);
-    frame.camera.view = glm::scale(glm::mat4(1.0f), glm::vec3(-1.0f, 1.0f, 1.0f)) * glm::lookAt(pos, pos + fwd, up);
+    frame.camera.view =
+        glm::scale(glm::mat4(1.0f), glm::vec3(-1.0f, 1.0f, 1.0f)) * glm::lookAt(pos, pos + fwd, up);
     frame.camera.position = pos;
     frame.camera.fovY = cam->fieldOfView;
     frame.camera.nearClip = cam->nearClipPlane;
@@ -138,7 +139,8 @@ void Engine::Gather(RenderFrame& frame) {
     for (MeshRenderer* r : world_.FindObjectsOfType<MeshRenderer>()) {
       if (!r->isActiveAndEnabled() || !r->mesh || !r->material) continue;
       DrawItem item{r->mesh.get(), r->material.get(), r->transform().LocalToWorld()};
-      if (!drawOffsets_.empty()) item.model = glm::translate(glm::mat4(1.0f), DrawOffset(r->transform())) * item.model;
+      if (!drawOffsets_.empty())
+        item.model = glm::translate(glm::mat4(1.0f), DrawOffset(r->transform())) * item.model;
       (r->material->transparent ? frame.transparent : frame.opaque).push_back(item);
     }
     std::sort(frame.transparent.begin(), frame.transparent.end(), [&](const DrawItem& a, const DrawItem& b) {

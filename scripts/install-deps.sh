@@ -11,7 +11,7 @@ packages=(
   libboost-dev libpq-dev openssl
   googletest libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev libssl-dev
   ca-certificates
-  clang libclang-rt-14-dev libfuzzer-14-dev
+  clang clang-format libclang-rt-14-dev libfuzzer-14-dev
 )
 
 missing=()

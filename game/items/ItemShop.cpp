@@ -170,7 +170,8 @@ void ItemShop::PopulateButtons() {
         if (auto* text = label->gameObject()->GetComponent<eng::Text>())
           text->text = std::to_string(item.price);
       // An owned deal's tag says so instead of asking a price: the price and its coin give way.
-      for (int k = 0; k < tag->childCount(); ++k) tag->GetChild(k)->gameObject()->SetActive((k == 2) == owned);
+      for (int k = 0; k < tag->childCount(); ++k)
+        tag->GetChild(k)->gameObject()->SetActive((k == 2) == owned);
     }
     if (auto* img = b->GetComponent<eng::Image>()) img->picture = Background(item.importance);
     if (auto* rt = grid->GetComponent<eng::RectTransform>()) rt->size = {kForSaleWidth, ForSaleHeight(n)};
@@ -264,7 +265,8 @@ void ItemShop::PreviewItem(const TextAssetPtr& file) {
     if (eng::GameObject* frame = Parent(p->gameObject()))
       if (auto* bg = frame->GetComponent<eng::Image>()) bg->picture = Background(item->importance);
   }
-  if (eng::Text* t = price.get()) t->text = IsOwned(*file) ? kOwnedText : "BUY FOR\n" + std::to_string(item->price);
+  if (eng::Text* t = price.get())
+    t->text = IsOwned(*file) ? kOwnedText : "BUY FOR\n" + std::to_string(item->price);
 }
 
 void ItemShop::AttemptBuy() {

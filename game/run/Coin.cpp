@@ -66,7 +66,8 @@ void Coin::Collect() {
 void Coin::Update() {
   const float dt = world().time.deltaTime;
   // As Rotate about the own y axis, with the turn shared by every collectible this frame.
-  if (eng::GameObject* m = mundo_.get()) m->transform.localRotation = m->transform.localRotation * SpinFor(dt);
+  if (eng::GameObject* m = mundo_.get())
+    m->transform.localRotation = m->transform.localRotation * SpinFor(dt);
   if (eng::BoxCollider* box = boxCollider.get())
     if (!box->enabled() && WorldZ() < kColliderDepth) box->SetEnabled(true);
   eng::Transform& t = transform();

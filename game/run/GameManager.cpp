@@ -30,7 +30,9 @@ void GameManager::ResetProcessState() {
   TimeManager::ResetProcessState();
 }
 
-void GameManager::OnBeforeSceneLoadRuntimeMethod(eng::KeyValueStore& prefs) { prefs.SetInt(RunnerConstants::AutoKey, 0); }
+void GameManager::OnBeforeSceneLoadRuntimeMethod(eng::KeyValueStore& prefs) {
+  prefs.SetInt(RunnerConstants::AutoKey, 0);
+}
 
 void GameManager::Update() {
   if (speed > kLastSpeedThreshold) lastSpeed = speed;
@@ -89,7 +91,9 @@ void GameManager::Restart() {
   world().scenes.LoadScene(world().scenes.activeSceneName());
 }
 
-void GameManager::RestartAndRun() { StartRoutine(RestartAndRunRoutine()); }
+void GameManager::RestartAndRun() {
+  StartRoutine(RestartAndRunRoutine());
+}
 
 eng::Routine GameManager::RestartAndRunRoutine() {
   KeepGemsAcrossReload();

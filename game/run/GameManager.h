@@ -25,8 +25,8 @@ class Obstacle;
 class GameManager : public eng::Component {
  public:
   // Shared across scene loads (process-wide); ResetProcessState puts them back.
-  static inline float speed = 0.0f;      // world speed, units per second; 0 while stopped
-  static inline float lastSpeed = 0.0f;  // last speed seen above 90 % of the base speed
+  static inline float speed = 0.0f;             // world speed, units per second; 0 while stopped
+  static inline float lastSpeed = 0.0f;         // last speed seen above 90 % of the base speed
   static inline int terrainsSpawnedNumber = 0;  // pieces laid since the program started
   static void ResetProcessState();
 
@@ -89,8 +89,8 @@ class GameManager : public eng::Component {
  private:
   eng::Routine ResumeRoutine();
   void CancelResume();
-  int resuming_ = 0;              // resume countdowns under way
-  unsigned resumeSerial_ = 0;     // moves on when they are taken back
+  int resuming_ = 0;           // resume countdowns under way
+  unsigned resumeSerial_ = 0;  // moves on when they are taken back
   eng::Routine RestartAndRunRoutine();
   void KeepGemsAcrossReload();
   // Track generation helpers (GameManagerTrack.cpp).

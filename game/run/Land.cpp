@@ -4,9 +4,9 @@
 #include "game/effects/Transparency.h"
 #include "game/run/Coin.h"
 #include "game/run/GameManager.h"
+#include "game/run/NameHas.h"
 #include "game/run/PoolingManager.h"
 #include "game/run/RunnerForm.h"
-#include "game/run/NameHas.h"
 
 namespace game {
 

@@ -9,8 +9,8 @@
 
 #include "engine/core/World.h"
 #include "game/art/RunnerArt.h"
-#include "game/runner/AnimatorParams.h"
 #include "game/run/GameManager.h"
+#include "game/runner/AnimatorParams.h"
 
 namespace game {
 

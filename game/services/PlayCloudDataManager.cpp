@@ -31,7 +31,9 @@ void PlayCloudDataManager::OnDestroy() {
   if (instance.get() == this) instance.Reset();
 }
 
-eng::GameServices* PlayCloudDataManager::Services() const { return world().GetService<eng::GameServices>(); }
+eng::GameServices* PlayCloudDataManager::Services() const {
+  return world().GetService<eng::GameServices>();
+}
 
 bool PlayCloudDataManager::isAuthenticated() const {
   eng::GameServices* s = Services();
@@ -72,7 +74,8 @@ void PlayCloudDataManager::SaveToCloud(const std::string& text) {
                                                   Guarded(&PlayCloudDataManager::OnSaveOpened));
 }
 
-void PlayCloudDataManager::OnSaveOpened(eng::SavedGameRequestStatus status, const eng::SavedGameMetadata& game) {
+void PlayCloudDataManager::OnSaveOpened(eng::SavedGameRequestStatus status,
+                                        const eng::SavedGameMetadata& game) {
   eng::GameServices* s = Services();
   if (status != eng::SavedGameRequestStatus::Success || !s) {
     world().log.Info(std::string("Error opening Saved Game ") + eng::ToString(status));
@@ -101,7 +104,8 @@ void PlayCloudDataManager::LoadFromCloud(std::function<void(const std::optional<
   StartRoutine(LoadRoutine(std::move(loadAction)));
 }
 
-eng::Routine PlayCloudDataManager::LoadRoutine(std::function<void(const std::optional<std::string>&)> loadAction) {
+eng::Routine PlayCloudDataManager::LoadRoutine(
+    std::function<void(const std::optional<std::string>&)> loadAction) {
   isProcessing_ = true;
   world().log.Debug("Loading game progress from the cloud.");
   Services()->OpenWithAutomaticConflictResolution(SavedGameName, kSource, kStrategy,
@@ -111,7 +115,8 @@ eng::Routine PlayCloudDataManager::LoadRoutine(std::function<void(const std::opt
   if (loadAction) loadAction(loadedData_);
 }
 
-void PlayCloudDataManager::OnLoadOpened(eng::SavedGameRequestStatus status, const eng::SavedGameMetadata& game) {
+void PlayCloudDataManager::OnLoadOpened(eng::SavedGameRequestStatus status,
+                                        const eng::SavedGameMetadata& game) {
   eng::GameServices* s = Services();
   if (status == eng::SavedGameRequestStatus::Success && s) {
     s->ReadBinaryData(game, Guarded(&PlayCloudDataManager::OnDataRead));
@@ -128,7 +133,8 @@ void PlayCloudDataManager::OnDataRead(eng::SavedGameRequestStatus status,
       world().log.Info("No Data saved to the cloud");
     else {
       const std::string_view raw(reinterpret_cast<const char*>(bytes->data()), bytes->size());
-      if (!eng::IsValidUtf8(raw)) world().log.Info("Saved game is not UTF-8 text; its bad bytes read as U+FFFD");
+      if (!eng::IsValidUtf8(raw))
+        world().log.Info("Saved game is not UTF-8 text; its bad bytes read as U+FFFD");
       loadedData_ = BytesToString(*bytes);
     }
   } else {
