@@ -66,6 +66,9 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
   cli.add_option("--fps", o.fps, "Frame-rate cap of the window (default: the display's refresh rate)")
       ->check(CLI::Range(1, 1000));
   cli.add_option("--config", o.config, "A TOML config file")->check(CLI::ExistingFile);
+  cli.add_option("--replay", o.replay,
+                 "Play a replay back in the window, or with --headless print the digest it reaches (exit 0 when it "
+                 "matches the file's)");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -96,6 +99,10 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
       return 2;
     }
     ApplyConfig(file, o, cli);
+  }
+  if (!o.replay.empty() && (o.autoplay || !o.script.empty())) {
+    std::cerr << "norrik: --replay cannot be combined with --autoplay or --script\n";
+    return 2;
   }
   if (!o.script.empty() && o.autoplay) {
     std::cerr << "norrik: --script and --autoplay cannot be combined\n";

@@ -13,6 +13,7 @@
 #include "app/Autoplay.h"
 #include "app/GameSession.h"
 #include "app/Snapshot.h"
+#include "engine/StepClock.h"
 #include "engine/io/Json.h"
 #include "engine/ui/UiTree.h"
 #include "platform/gl/GlRenderer.h"
@@ -44,6 +45,7 @@ struct WebGame {
   std::unique_ptr<app::Autoplay> bot;
   double autoplaySeconds = 0, played = 0;
   double last = 0;
+  eng::StepClock steps{app::GameSession::kFixedFrame};
   bool menuSeen = false;
   std::vector<eng::InputEvent> events;
   std::vector<double> frameMs;  // work of each frame (step and draw), milliseconds
@@ -62,12 +64,18 @@ void Frame(void*) {
   g.canvas.PollEvents(g.events);
   eng::Engine& engine = g.session->engine();
   for (const auto& e : g.events) engine.QueueInput(e);
-  if (g.bot && g.played < g.autoplaySeconds) {
-    g.bot->BeforeFrame(dt);
-    g.played += dt;
-    if (g.played >= g.autoplaySeconds) norrik_page_event("autoplayDone", eng::DumpJson(g.bot->Report()).c_str());
+  // Steps of the rules as the frame's time makes due, drawn between the last two (as on the desktop).
+  const int due = g.steps.Advance(dt);
+  engine.SetDrawBlend(g.steps.blend());
+  for (int i = 0; i < due; ++i) {
+    if (g.bot && g.played < g.autoplaySeconds) {
+      g.bot->BeforeFrame(app::GameSession::kFixedFrame);
+      g.played += app::GameSession::kFixedFrame;
+      if (g.played >= g.autoplaySeconds) norrik_page_event("autoplayDone", eng::DumpJson(g.bot->Report()).c_str());
+    }
+    g.session->StepFixed(i + 1 == due);
   }
-  engine.Step(dt);
+  if (due == 0) engine.Present();
   if (g.audio) g.audio->Pump();
   if (g.frameMs.size() >= kFramesKept) g.frameMs.erase(g.frameMs.begin(), g.frameMs.begin() + kFramesKept / 2);
   g.frameMs.push_back(emscripten_get_now() - now);

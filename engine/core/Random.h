@@ -12,6 +12,7 @@ class Random {
   int Range(int minInclusive, int maxExclusive);
   float Range(float minInclusive, float maxInclusive);
   float Value() { return Range(0.0f, 1.0f); }
+  uint32_t NextUInt() { return uint32_t(engine_()); }  // 32 raw bits
 
  private:
   std::mt19937 engine_;

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -114,6 +115,22 @@ class World {
   void CancelInvokes(Component* owner);
   bool HasInvokes(const Component* owner) const;
   size_t routineCount() const;
+
+  // Told of a scene load at the end of a frame: before the old scene goes (Unloading) and once it has gone,
+  // before the new one is built (Building). A replay starts and ends its runs here.
+  enum class SceneLoadPhase { Unloading, Building };
+  std::function<void(SceneLoadPhase, const std::string& scene)> sceneLoadObserver;
+
+  // The world clock and the time of fixed steps not taken yet, as a whole (a replay starts from it).
+  struct ClockState {
+    Time time;
+    double fixedAccumulator = 0;
+  };
+  ClockState clockState() const { return {time, fixedAccumulator_}; }
+  void SetClockState(const ClockState& c) {
+    time = c.time;
+    fixedAccumulator_ = c.fixedAccumulator;
+  }
 
   // Immediate teardown of everything, including kept objects (tests, shutdown).
   void Clear();

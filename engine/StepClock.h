@@ -1,0 +1,33 @@
+#pragma once
+
+namespace eng {
+
+// Turns a display frame's real time into steps of the rules: the time left over waits for the next frame, and
+// blend() says how far the drawing stands between the last two steps. A stall is not caught up all at once:
+// at most kMaxStepsPerFrame steps are taken and the rest of the time is dropped.
+class StepClock {
+ public:
+  static constexpr int kMaxStepsPerFrame = 8;
+
+  explicit StepClock(double step) : step_(step) {}
+  // The steps due after a frame of `realSeconds`.
+  int Advance(double realSeconds) {
+    if (!(realSeconds > 0)) return 0;
+    pending_ += realSeconds;
+    int n = 0;
+    while (pending_ >= step_ && n < kMaxStepsPerFrame) {
+      pending_ -= step_;
+      ++n;
+    }
+    if (pending_ >= step_) pending_ = 0;  // the stall's remainder
+    return n;
+  }
+  float blend() const { return float(pending_ / step_); }
+  double step() const { return step_; }
+
+ private:
+  double step_;
+  double pending_ = 0;
+};
+
+}  // namespace eng
