@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 
 namespace eng {
 
@@ -8,6 +9,7 @@ namespace eng {
 class StepClock {
  public:
   static constexpr int kMaxStepsPerFrame = 8;
+  static constexpr double kTolerance = 1e-9;  // seconds
 
   explicit StepClock(double step) : step_(step) {}
   // The steps due after a frame of `realSeconds`.
@@ -15,14 +17,15 @@ class StepClock {
     if (!(realSeconds > 0)) return 0;
     pending_ += realSeconds;
     int n = 0;
-    while (pending_ >= step_ && n < kMaxStepsPerFrame) {
-      pending_ -= step_;
+    // A hair of tolerance: frames of exactly one step must not fall a step behind through rounding.
+    while (pending_ + kTolerance >= step_ && n < kMaxStepsPerFrame) {
+      pending_ = std::max(0.0, pending_ - step_);
       ++n;
     }
-    if (pending_ >= step_) pending_ = 0;  // the stall's remainder
+    if (pending_ + kTolerance >= step_) pending_ = 0;  // the stall's remainder
     return n;
   }
-  float blend() const { return float(pending_ / step_); }
+  float blend() const { return std::min(float(pending_ / step_), 0.999f); }
   double step() const { return step_; }
 
  private:

@@ -151,6 +151,9 @@ TEST(OptionsTest, UsageFaultsExitWithStatusTwo) {
       {"--config " + config("type.toml", "[game]\nseed = \"x\"\n"), "game.seed must be"},
       {"--config " + config("deep.toml", std::string(50000, '[') + "\n"), "nested deeper than 32 levels"},
       {"--script - --autoplay", "cannot be combined"},
+      {"--replay r.nrpl --autoplay", "--replay cannot be combined"},
+      {"--replay r.nrpl --script -", "--replay cannot be combined"},
+      {"--replay", "--replay"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
