@@ -24,7 +24,6 @@ GameSession::GameSession(const Config& config, std::shared_ptr<SessionPlatform> 
     if (!prefs_) dataDirInUse_ = true;
   }
   if (!prefs_) prefs_ = eng::MakeMemoryStore();
-  game::GameManager::ResetProcessState();
   engine_ = std::make_unique<eng::Engine>(config.seed, prefs_.get());
   world().log.SetSink(logLine);
   for (const std::string& line : early) world().log.Info(line);

@@ -93,9 +93,9 @@ Digest RunWatch::Current(eng::World& world) {
 
 uint64_t StateHash(eng::World& world) {
   Fnv h;
-  h.F(game::GameManager::speed);
-  h.F(game::GameManager::lastSpeed);
-  h.I(game::GameManager::terrainsSpawnedNumber);
+  h.F(game::GameManager::shared(world).speed);
+  h.F(game::GameManager::shared(world).lastSpeed);
+  h.I(game::GameManager::shared(world).terrainsSpawnedNumber);
   h.F(world.time.timeScale);
   if (game::Norrik* n = world.FindObjectOfType<game::Norrik>()) {
     h.V(n->transform().position());
@@ -125,12 +125,12 @@ StartState CaptureStart(eng::World& world, const StartState& ads) {
   s.fixedTime = c.time.fixedTime;
   s.frameCount = c.time.frameCount;
   s.fixedAccumulator = c.fixedAccumulator;
-  s.speed = game::GameManager::speed;
-  s.lastSpeed = game::GameManager::lastSpeed;
-  s.terrainsSpawnedNumber = game::GameManager::terrainsSpawnedNumber;
-  s.day = game::TimeManager::day;
-  s.restoredFromStart = game::ACVManager::restoredFromStart;
-  s.onIPhone = game::ACVManager::onIPhone;
+  s.speed = game::GameManager::shared(world).speed;
+  s.lastSpeed = game::GameManager::shared(world).lastSpeed;
+  s.terrainsSpawnedNumber = game::GameManager::shared(world).terrainsSpawnedNumber;
+  s.day = game::TimeManager::shared(world).day;
+  s.restoredFromStart = game::ACVManager::shared(world).restoredFromStart;
+  s.onIPhone = game::ACVManager::shared(world).onIPhone;
   s.prefs = world.prefs().Entries();
   return s;
 }
@@ -144,12 +144,12 @@ void ApplyStart(const StartState& s, eng::World& world) {
   c.time.frameCount = long(s.frameCount);
   c.fixedAccumulator = s.fixedAccumulator;
   world.SetClockState(c);
-  game::GameManager::speed = s.speed;
-  game::GameManager::lastSpeed = s.lastSpeed;
-  game::GameManager::terrainsSpawnedNumber = s.terrainsSpawnedNumber;
-  game::TimeManager::day = s.day;
-  game::ACVManager::restoredFromStart = s.restoredFromStart;
-  game::ACVManager::onIPhone = s.onIPhone;
+  game::GameManager::shared(world).speed = s.speed;
+  game::GameManager::shared(world).lastSpeed = s.lastSpeed;
+  game::GameManager::shared(world).terrainsSpawnedNumber = s.terrainsSpawnedNumber;
+  game::TimeManager::shared(world).day = s.day;
+  game::ACVManager::shared(world).restoredFromStart = s.restoredFromStart;
+  game::ACVManager::shared(world).onIPhone = s.onIPhone;
   eng::KeyValueStore& prefs = world.prefs();
   prefs.DeleteAll();
   for (const auto& e : s.prefs) {

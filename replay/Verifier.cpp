@@ -45,7 +45,6 @@ Verdict Verify(const Replay& r) {
   Verdict v;
   v.claimed = r.digest;
   v.steps = r.steps;
-  game::GameManager::ResetProcessState();
   auto prefs = eng::MakeMemoryStore();
   plat::SimulatedAdNetwork::Config ac;
   ac.fill = plat::SimulatedAdNetwork::Fill(r.start.adFill);

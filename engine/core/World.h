@@ -92,6 +92,15 @@ class World {
     return it == services_.end() ? nullptr : static_cast<T*>(it->second);
   }
 
+  // Values the game keeps for as long as this world lives, one set per world (never per process, so sessions in
+  // one process never see each other's): made on first use, a T with its own defaults.
+  template <class T>
+  T& Owned() {
+    std::shared_ptr<void>& slot = owned_[std::type_index(typeid(T))];
+    if (!slot) slot = std::make_shared<T>();
+    return *static_cast<T*>(slot.get());
+  }
+
   // Frame phases, in order.
   void BeginFrame(float realSeconds);
   bool TakeFixedStep();  // true while another 0.02 s step is due; sets deltaTime to the fixed step
@@ -189,6 +198,7 @@ class World {
   std::vector<InvokeEntry> invokes_;
   std::vector<InvokeEntry> invokesDue_;
   std::map<std::type_index, void*> services_;
+  std::map<std::type_index, std::shared_ptr<void>> owned_;
   double fixedAccumulator_ = 0;
   float frameDelta_ = 0;
   int buildDepth_ = 0;

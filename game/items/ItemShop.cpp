@@ -91,12 +91,12 @@ void ItemShop::Press() {
   const int today = LocalNow().day;
   if (prefs.HasKey("OpenShop") && prefs.GetInt("OpenShop") == 1) {
     prefs.SetInt("OpenShop", 0);
-    if (prefs.HasKey("day")) TimeManager::day = prefs.GetInt("day");
+    if (prefs.HasKey("day")) TimeManager::shared(world()).day = prefs.GetInt("day");
     w.log.Info("open shop:");
-  } else if (!prefs.HasKey("day") || prefs.GetInt("day") == -1 || TimeManager::lastDayUpdate != today) {
-    w.log.Info(std::to_string(TimeManager::lastDayUpdate) + " " + std::to_string(today));
+  } else if (!prefs.HasKey("day") || prefs.GetInt("day") == -1 || TimeManager::shared(world()).lastDayUpdate != today) {
+    w.log.Info(std::to_string(TimeManager::shared(world()).lastDayUpdate) + " " + std::to_string(today));
     w.log.Info("Making a web request for shop:");
-    ++TimeManager::currenAttempNumber;
+    ++TimeManager::shared(world()).currenAttempNumber;
     if (eng::GameObject* tmObject = w.Find("TimeManager"))
       if (TimeManager* tm = tmObject->GetComponent<TimeManager>()) SetActive(tm->loadingTimer, true);
     if (eng::GameObject* grid = forSaleButtons.get())
@@ -106,7 +106,7 @@ void ItemShop::Press() {
     return;
   } else {
     w.log.Info(std::to_string(today));
-    TimeManager::day = prefs.GetInt("day");
+    TimeManager::shared(world()).day = prefs.GetInt("day");
     w.log.Info("shop: cheie si lastday == day");
   }
   PopulateButtons();
@@ -129,7 +129,7 @@ void ItemShop::PopulateButtons() {
         records.push_back(std::move(*item));
       }
 
-  const int day = TimeManager::day;
+  const int day = TimeManager::shared(world()).day;
   if (eng::Text* t = todayDealsInfoText.get()) t->text = day == -1 ? "DEFAULT\n SHOP" : "TODAY'S\n DEALS";
   if (eng::GameObject* tmObject = w.Find("TimeManager"))
     if (TimeManager* tm = tmObject->GetComponent<TimeManager>()) SetActive(tm->loadingTimer, false);
@@ -281,7 +281,7 @@ void ItemShop::AttemptBuy() {
     ui->UpdateCoins(std::to_string(left));
     ui->UpdateFollowers(std::to_string(prefs.GetInt("gem", 0)));
   }
-  MixpanelManager::TrackItem(name);
+  MixpanelManager::TrackItem(world(), name);
 }
 
 void ItemShop::ShowShortOfCoins() {

@@ -21,24 +21,15 @@ constexpr float kResumeCountdown = 3.0f;      // real seconds
 constexpr float kRestartDelay = 0.3f;         // scaled seconds before a play-again reload
 }  // namespace
 
-void GameManager::ResetProcessState() {
-  speed = 0.0f;
-  lastSpeed = 0.0f;
-  terrainsSpawnedNumber = 0;
-  ACVManager::ResetProcessState();
-  PlayCloudDataManager::instance.Reset();
-  TimeManager::ResetProcessState();
-}
-
 void GameManager::OnBeforeSceneLoadRuntimeMethod(eng::KeyValueStore& prefs) { prefs.SetInt(RunnerConstants::AutoKey, 0); }
 
 void GameManager::Update() {
-  if (speed > kLastSpeedThreshold) lastSpeed = speed;
+  if (shared(world()).speed > kLastSpeedThreshold) shared(world()).lastSpeed = shared(world()).speed;
 }
 
 void GameManager::Stop() {
   Update();
-  speed = 0.0f;
+  shared(world()).speed = 0.0f;
   eng::Time& t = world().time;
   if (t.timeScale > 0.1f) {
     savedTimeScale = t.timeScale;
@@ -62,7 +53,7 @@ eng::Routine GameManager::ResumeRoutine() {
   // Real time: the world stays frozen because the time scale is still 0.
   co_await eng::WaitRealSeconds{kResumeCountdown};
   world().time.timeScale = savedTimeScale;
-  speed = lastSpeed;
+  shared(world()).speed = shared(world()).lastSpeed;
   if (CircularTimer* dial = circularTimer.get()) dial->gameObject()->SetActive(false);
   if (eng::Button* b = pauseButton.get()) b->interactable = true;
 }
@@ -88,7 +79,7 @@ eng::Routine GameManager::RestartAndRunRoutine() {
 
 void GameManager::FinishGame() {
   if (UIManager* ui = uIManager.get()) ui->SetDeathPanel();
-  speed = 0.0f;
+  shared(world()).speed = 0.0f;
 }
 
 void GameManager::OpenStore() {

@@ -164,7 +164,7 @@ void Norrik::BeginRun() {
     if (auto* box = g->GetComponent<eng::BoxCollider>()) box->SetEnabled(false);
   }
   currentShape = body.get();
-  GameManager::speed = C::BaseSpeed + float(body ? body->extraSpeed() : 0);
+  GameManager::shared(world()).speed = C::BaseSpeed + float(body ? body->extraSpeed() : 0);
   if (eng::Rigidbody* rb = Rb()) {
     rb->isKinematic = false;
     rb->useGravity = true;
@@ -306,13 +306,13 @@ void Norrik::ShowDistance() {
 
 // Step 6: distance, acceleration and world speed while the world moves.
 void Norrik::AdvanceRun(float dt) {
-  if (GameManager::speed <= 0.1f) return;
+  if (GameManager::shared(world()).speed <= 0.1f) return;
   eng::Time& time = world().time;
   runMetric += dt * kMetricPerSecond;
   if (runMetric > bestMetric) world().prefs().SetFloat("metric", runMetric);
   if (time.timeScale < C::MaxTimeScale) time.timeScale += time.unscaledDeltaTime * C::TimeScaleGrowth;
   time.timeScale = std::min(time.timeScale, C::MaxTimeScale);
-  GameManager::speed = currentSpeedIncrease + C::BaseSpeed + float(currentShape ? currentShape->extraSpeed() : 0);
+  GameManager::shared(world()).speed = currentSpeedIncrease + C::BaseSpeed + float(currentShape ? currentShape->extraSpeed() : 0);
 }
 
 // Steps 7-10: the watches run; a long enough jump ends near the ground, a slide after its time.
@@ -630,7 +630,7 @@ void Norrik::Die() {
   powerWatch.Stop();
   if (eng::Animator* a = BodyAnimator()) a->SetBool(params::dead, true);
   if (FollowCamera* cam = followCamera.get()) cam->ChangeToDeathView(2.0f);
-  GameManager::speed = 0.0f;
+  GameManager::shared(world()).speed = 0.0f;
   StartRoutine(DeathPanelRoutine());
   if (Shape* s = currentShape.get()) s->DieEffect();
   if (CircularTimer* dial = circularTimer.get()) {
@@ -653,7 +653,7 @@ eng::Routine Norrik::DeathPanelRoutine() {
 
 void Norrik::SignInAndRestore() {
   eng::GameServices* services = world().GetService<eng::GameServices>();
-  if (services && services->IsAuthenticated() && !ACVManager::restoredFromStart) {
+  if (services && services->IsAuthenticated() && !ACVManager::shared(world()).restoredFromStart) {
     world().log.Info("Sunt autentificat in scena cu norrik");
     Invoke(&Norrik::AttemptRestore, kRestoreDelay);
     return;
@@ -668,7 +668,7 @@ void Norrik::SignInAndRestore() {
 void Norrik::OnRunnerSignIn(bool success) {
   if (!success) return;
   world().log.Info("Incerc sa fac restore din scena cu norrik");
-  ACVManager::restoredFromStart = true;
+  ACVManager::shared(world()).restoredFromStart = true;
   Invoke(&Norrik::AttemptRestore, kRestoreDelay);
 }
 
@@ -683,7 +683,7 @@ eng::Routine Norrik::ReportProgress() {
     AttemptRestore();
     eng::KeyValueStore& prefs = world().prefs();
     const int score = WholeScore(prefs.GetFloat("metric", 0.0f));
-    if (!ACVManager::onIPhone) {
+    if (!ACVManager::shared(world()).onIPhone) {
       if (eng::GameServices* services = world().GetService<eng::GameServices>())
         services->ReportScore(score, ServiceIds::Game().leaderboardAndroid, [](bool) {});
     } else if (ACVManager* acv = achievementsManager.get()) {
@@ -702,7 +702,7 @@ void Norrik::RestoreAchievments() {
     return;
   }
   const ServiceIds& ids = ServiceIds::Game();
-  const std::string& board = ACVManager::onIPhone ? ids.leaderboardIos : ids.leaderboardAndroid;
+  const std::string& board = ACVManager::shared(world()).onIPhone ? ids.leaderboardIos : ids.leaderboardAndroid;
   eng::Handle<Norrik> self(this);
   services->LoadScores(board, [self](const std::vector<int64_t>& scores) {
     Norrik* n = self.get();
@@ -740,7 +740,7 @@ void Norrik::Respawn() {
     if (car && car->gameObject()->activeSelf()) cam->ChangeToCarView(2.0f);
   }
   currentSpeedIncrease = 0.0f;
-  GameManager::speed = C::BaseSpeed + float(currentShape ? currentShape->extraSpeed() : 0);
+  GameManager::shared(world()).speed = C::BaseSpeed + float(currentShape ? currentShape->extraSpeed() : 0);
   UIManager* ui = uiManager.get();
   if (ui) ui->SetRunningPanel();
   if (eng::GameObject* cw = curvedWorld.get()) cw->SetActive(true);

@@ -157,7 +157,7 @@ void RunnerPose::LateUpdate() {
     t.angles[RightArm] = {-160.0f, 0, 20.0f};
     t.angles[LeftLeg] = {-15.0f + 15.0f * s, 0, 0};
     t.angles[RightLeg] = {-15.0f - 15.0f * s, 0, 0};
-  } else if (game::GameManager::speed > 0.1f) {
+  } else if (game::GameManager::shared(world()).speed > 0.1f) {
     t = RunTarget();
   } else {
     // Waiting at the menu: arms loose, a slow breath.

@@ -17,6 +17,7 @@ constexpr auto kStrategy = eng::ConflictResolutionStrategy::UseMostRecentlySaved
 }  // namespace
 
 PlayCloudDataManager* PlayCloudDataManager::Instance(eng::World& world) {
+  eng::Handle<PlayCloudDataManager>& instance = world.Owned<Shared>().instance;
   if (PlayCloudDataManager* p = instance.get()) return p;
   PlayCloudDataManager* found = world.FindObjectOfType<PlayCloudDataManager>();
   if (!found) found = world.CreateObject("PlayGameCloudData")->AddComponent<PlayCloudDataManager>();
@@ -25,10 +26,12 @@ PlayCloudDataManager* PlayCloudDataManager::Instance(eng::World& world) {
 }
 
 void PlayCloudDataManager::Awake() {
+  eng::Handle<PlayCloudDataManager>& instance = world().Owned<Shared>().instance;
   if (!instance) instance = this;
 }
 
 void PlayCloudDataManager::OnDestroy() {
+  eng::Handle<PlayCloudDataManager>& instance = world().Owned<Shared>().instance;
   if (instance.get() == this) instance.Reset();
 }
 
@@ -62,7 +65,7 @@ void PlayCloudDataManager::Login() {
 // ---- save ----
 
 void PlayCloudDataManager::SaveToCloud(const std::string& text) {
-  if (ACVManager::onIPhone) return;  // saved games are a Play Games service; Game Center has none
+  if (ACVManager::shared(world()).onIPhone) return;  // saved games are a Play Games service; Game Center has none
   if (!isAuthenticated()) {
     Login();
     return;
@@ -94,7 +97,7 @@ void PlayCloudDataManager::OnSaveWritten(eng::SavedGameRequestStatus status, con
 // ---- load ----
 
 void PlayCloudDataManager::LoadFromCloud(std::function<void(const std::optional<std::string>&)> loadAction) {
-  if (ACVManager::onIPhone) return;
+  if (ACVManager::shared(world()).onIPhone) return;
   if (!isAuthenticated() || isProcessing_) {
     Login();
     return;
@@ -108,7 +111,7 @@ eng::Routine PlayCloudDataManager::LoadRoutine(std::function<void(const std::opt
   Services()->OpenWithAutomaticConflictResolution(SavedGameName, kSource, kStrategy,
                                                   Guarded(&PlayCloudDataManager::OnLoadOpened));
   while (isProcessing_) co_await eng::NextFrame{};
-  if (!loadedData_) MixpanelManager::TrackItem("Fail Restore Android");
+  if (!loadedData_) MixpanelManager::TrackItem(world(), "Fail Restore Android");
   if (loadAction) loadAction(loadedData_);
 }
 

@@ -109,7 +109,7 @@ class ItemShopTest : public GameFixture {
 TEST_F(ItemShopTest, WithoutADayTheDefaultShopShowsTwentyDealsOfSeedTen) {
   OpenShop();
   EXPECT_TRUE(world().log.Contains("Making a web request for shop:"));
-  EXPECT_EQ(game::TimeManager::day, -1);
+  EXPECT_EQ(game::TimeManager::shared(world()).day, -1);
   EXPECT_EQ(DealNames(), ExpectedDeals(-1));
   EXPECT_EQ(shop()->todayDealsInfoText->text, "DEFAULT\n SHOP");
   const auto* grid = shop()->forSaleButtons->GetComponent<eng::RectTransform>();
@@ -122,7 +122,7 @@ TEST_F(ItemShopTest, WithoutADayTheDefaultShopShowsTwentyDealsOfSeedTen) {
 TEST_F(ItemShopTest, ADayFetchedEarlierTodayIsReusedUntilTheNextLaunch) {
   // As after a good fetch today: the stored day and today's day of the month.
   prefs->SetInt("day", 42);
-  game::TimeManager::lastDayUpdate = 15;
+  game::TimeManager::shared(world()).lastDayUpdate = 15;
   OpenShop();
   EXPECT_TRUE(world().log.Contains("shop: cheie si lastday == day"));
   EXPECT_FALSE(world().log.Contains("Making a web request for shop:"));
@@ -157,7 +157,7 @@ TEST_F(ItemShopTest, TheOpenShopFlagReopensTheShopOnTheStoredDayWithoutAFetch) {
   EXPECT_TRUE(world().log.Contains("open shop:"));
   EXPECT_FALSE(world().log.Contains("Making a web request for shop:"));
   EXPECT_EQ(prefs->GetInt("OpenShop", -1), 0);
-  EXPECT_EQ(game::TimeManager::day, 200);
+  EXPECT_EQ(game::TimeManager::shared(world()).day, 200);
   EXPECT_EQ(DealNames(), ExpectedDeals(200));
   EXPECT_TRUE(world().Find("ItemShopPanel"));
 

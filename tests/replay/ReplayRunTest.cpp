@@ -5,10 +5,12 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "app/Autoplay.h"
 #include "app/GameSession.h"
 #include "engine/ui/Widgets.h"
+#include "game/run/GameManager.h"
 #include "game/runner/Norrik.h"
 #include "replay/Recorder.h"
 #include "replay/Verifier.h"
@@ -97,6 +99,26 @@ TEST_F(RecordedRun, AForgedScoreOrATamperedRunIsCaught) {
     EXPECT_EQ(v.status, replay::Verdict::Status::Mismatch) << c.what;
     EXPECT_NE(v.reason.find(c.differs), std::string::npos) << c.what << ": " << v.reason;
   }
+}
+
+// Sessions in one process share nothing of the game's: replays verified on several threads at once each reach
+// the digest, and a session's run leaves another's shared values as they were.
+TEST_F(RecordedRun, SessionsInOneProcessNeverSeeEachOther) {
+  const std::vector<uint8_t> bytes = replay::Encode(*replay_);
+  std::vector<replay::Verdict> verdicts(4);
+  std::vector<std::thread> threads;
+  for (auto& v : verdicts) threads.emplace_back([&v, &bytes] { v = replay::Verify(bytes); });
+  for (auto& t : threads) t.join();
+  for (const auto& v : verdicts) EXPECT_EQ(v.status, replay::Verdict::Status::Match) << v.reason;
+
+  app::GameSession idle(Headless(1)), running(Headless(2));
+  ASSERT_TRUE(running.StepUntilScene("Game", 11.0f));
+  app::Autoplay bot(running.engine());
+  Play(running, &bot, 5);
+  EXPECT_GT(game::GameManager::shared(running.world()).speed, 0.0f);
+  EXPECT_GT(game::GameManager::shared(running.world()).terrainsSpawnedNumber, 0);
+  EXPECT_EQ(game::GameManager::shared(idle.world()).speed, 0.0f);
+  EXPECT_EQ(game::GameManager::shared(idle.world()).terrainsSpawnedNumber, 0);
 }
 
 // The runs of a session each become a replay: a play-again ends one at its reload and starts the next, and
