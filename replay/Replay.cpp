@@ -83,7 +83,10 @@ class Reader {
       const uint8_t b = U8();
       if (!ok_) return 0;
       v |= uint64_t(b & 0x7f) << shift;
-      if (!(b & 0x80)) return v;
+      if (!(b & 0x80)) {
+        if (b == 0 && shift > 0) return Fail(), 0;  // one spelling per number: no padding bytes
+        return v;
+      }
     }
     return Fail(), 0;
   }
@@ -243,7 +246,7 @@ std::optional<Replay> Decode(const std::vector<uint8_t>& bytes, std::string& err
   if (bytes.size() > limits.maxBytes)
     return fail("the replay is " + std::to_string(bytes.size()) + " bytes, more than the " +
                 std::to_string(limits.maxBytes) + " a replay may have");
-  if (bytes.size() < sizeof kMagic + 1 + 4) return fail("the replay is truncated");
+  if (bytes.size() < sizeof kMagic + 1 + 4) return fail("the replay is truncated or damaged");
   if (std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) return fail("not a replay file");
   if (bytes[4] != kFormat) return fail("replay format " + std::to_string(bytes[4]) + " is not known");
   const size_t body = bytes.size() - 4;
@@ -253,7 +256,7 @@ std::optional<Replay> Decode(const std::vector<uint8_t>& bytes, std::string& err
   Reader rd(bytes.data() + 5, body - 5);
   Replay r;
   const uint64_t version = rd.Var();
-  if (!rd.ok()) return fail("the replay is truncated");
+  if (!rd.ok()) return fail("the replay is truncated or damaged");
   if (version != kRulesVersion)
     return fail("the replay was recorded with rules version " + std::to_string(version) + "; these are version " +
                 std::to_string(kRulesVersion));
@@ -276,7 +279,7 @@ std::optional<Replay> Decode(const std::vector<uint8_t>& bytes, std::string& err
   s.adDuration = rd.F64();
   s.adLoadDelay = rd.F64();
   s.adRewardAfterClose = rd.F64();
-  if (!rd.ok()) return fail("the replay is truncated");
+  if (!rd.ok()) return fail("the replay is truncated or damaged");
   if (width < 1 || height < 1 || width > 16384 || height > 16384) return fail("the replay's screen size is out of range");
   if (!InRange32(terrains) || !InRange32(day) || flags > 3 || s.adFill > 2 || s.adOrder > 1)
     return fail("the replay's starting state is out of range");
@@ -294,7 +297,7 @@ std::optional<Replay> Decode(const std::vector<uint8_t>& bytes, std::string& err
   s.restoredFromStart = flags & 1;
   s.onIPhone = flags & 2;
   const uint64_t prefCount = rd.Var();
-  if (!rd.ok()) return fail("the replay is truncated");
+  if (!rd.ok()) return fail("the replay is truncated or damaged");
   if (prefCount > limits.maxPrefs)
     return fail("the replay holds " + std::to_string(prefCount) + " preferences, more than " +
                 std::to_string(limits.maxPrefs));
@@ -313,12 +316,12 @@ std::optional<Replay> Decode(const std::vector<uint8_t>& bytes, std::string& err
     } else {
       return fail("a preference of the replay has an unknown type");
     }
-    if (!rd.ok()) return fail("the replay is truncated");
+    if (!rd.ok()) return fail("the replay is truncated or damaged");
     if (!s.prefs.empty() && !(s.prefs.back().key < e.key)) return fail("the replay's preferences are out of order");
     s.prefs.push_back(std::move(e));
   }
   const uint64_t steps = rd.Var(), inputCount = rd.Var();
-  if (!rd.ok()) return fail("the replay is truncated");
+  if (!rd.ok()) return fail("the replay is truncated or damaged");
   if (steps > limits.maxSteps)
     return fail("the replay has " + std::to_string(steps) + " steps, more than the " +
                 std::to_string(limits.maxSteps) + " a replay may have");
@@ -326,7 +329,7 @@ std::optional<Replay> Decode(const std::vector<uint8_t>& bytes, std::string& err
     return fail("the replay has " + std::to_string(inputCount) + " inputs, more than the " +
                 std::to_string(limits.maxInputs) + " a replay may have");
   // Every input takes at least one byte: a count beyond what is left is a damaged file, found before reserving.
-  if (inputCount > body) return fail("the replay is truncated");
+  if (inputCount > body) return fail("the replay is truncated or damaged");
   r.steps = uint32_t(steps);
   r.inputs.reserve(size_t(inputCount));
   uint64_t step = 0;
@@ -337,14 +340,18 @@ std::optional<Replay> Decode(const std::vector<uint8_t>& bytes, std::string& err
     InputRecord in;
     const uint8_t kind = head & 7, pointer = (head >> 3) & 3, stepBits = head >> 5;
     in.kind = InputRecord::Kind(kind);
-    step += stepBits == 7 ? rd.Var() : stepBits;
+    const uint64_t delta = stepBits == 7 ? rd.Var() : stepBits;
+    if (stepBits == 7 && delta < 7) rd.Fail();  // written short when it fits
+    // Steps only go forward; a delta past the end (or one that would wrap round) is out of order.
+    step = delta > steps ? steps + 1 : step + delta;
     in.pointerId = pointer;
     if (pointer == 3) {
       const uint64_t id = rd.Var();
+      if (id < 3) rd.Fail();
       if (id > 15) return fail("an input of the replay names pointer " + std::to_string(id));
       in.pointerId = uint8_t(id);
     }
-    if (!rd.ok()) return fail("the replay is truncated");
+    if (!rd.ok()) return fail("the replay is truncated or damaged");
     if (step == 0 || step > steps)
       return fail("input " + std::to_string(i + 1) + " of the replay is at step " + std::to_string(step) +
                   ", outside the replay's steps 1 to " + std::to_string(steps));
@@ -382,14 +389,14 @@ std::optional<Replay> Decode(const std::vector<uint8_t>& bytes, std::string& err
         break;
       }
     }
-    if (!rd.ok()) return fail("the replay is truncated");
+    if (!rd.ok()) return fail("the replay is truncated or damaged");
     r.inputs.push_back(std::move(in));
   }
   Digest& d = r.digest;
   d.distance = rd.F32();
   const uint64_t gems = rd.Var(), coins = rd.Var(), hearts = rd.Var(), deaths = rd.Var();
   d.stateHash = rd.Fixed(8);
-  if (!rd.ok()) return fail("the replay is truncated");
+  if (!rd.ok()) return fail("the replay is truncated or damaged");
   if (!rd.atEnd()) return fail("the replay has bytes after its end");
   if (gems > UINT32_MAX || coins > UINT32_MAX || hearts > UINT32_MAX || deaths > UINT32_MAX || !std::isfinite(d.distance))
     return fail("the replay's digest is out of range");
