@@ -14,6 +14,7 @@
 #include "game/runner/Norrik.h"
 #include "replay/Recorder.h"
 #include "replay/Verifier.h"
+#include "replay/VerifierPool.h"
 #include "tests/support/ScriptRun.h"
 
 namespace fs = std::filesystem;
@@ -119,6 +120,32 @@ TEST_F(RecordedRun, SessionsInOneProcessNeverSeeEachOther) {
   EXPECT_GT(game::GameManager::shared(running.world()).terrainsSpawnedNumber, 0);
   EXPECT_EQ(game::GameManager::shared(idle.world()).speed, 0.0f);
   EXPECT_EQ(game::GameManager::shared(idle.world()).terrainsSpawnedNumber, 0);
+}
+
+// Replays handed to the pool are verified on its threads; past its queue a replay is turned away at once.
+TEST_F(RecordedRun, ThePoolVerifiesOffTheCallersThreadAndBoundsItsQueue) {
+  replay::Replay forged = *replay_;
+  forged.digest.distance += 1000.0f;
+  std::vector<std::vector<uint8_t>> files = {replay::Encode(*replay_), replay::Encode(forged), {1, 2, 3}};
+  replay::VerifierPool pool(2, 8);
+  std::vector<std::future<replay::Verdict>> verdicts;
+  for (const auto& f : files) verdicts.push_back(*pool.Submit(f));
+  EXPECT_EQ(verdicts[0].get().status, replay::Verdict::Status::Match);
+  EXPECT_EQ(verdicts[1].get().status, replay::Verdict::Status::Mismatch);
+  EXPECT_EQ(verdicts[2].get().status, replay::Verdict::Status::Refused);
+  EXPECT_EQ(replay::LeaderboardScore(replay_->digest), std::llround(replay_->digest.distance));
+
+  replay::VerifierPool small(1, 1);
+  std::vector<std::future<replay::Verdict>> kept;
+  int turnedAway = 0;
+  for (int i = 0; i < 6; ++i) {
+    if (auto f = small.Submit(files[0]))
+      kept.push_back(std::move(*f));
+    else
+      ++turnedAway;
+  }
+  EXPECT_GT(turnedAway, 0);
+  for (auto& f : kept) EXPECT_EQ(f.get().status, replay::Verdict::Status::Match);
 }
 
 // The runs of a session each become a replay: a play-again ends one at its reload and starts the next, and
