@@ -74,15 +74,16 @@ void Frame(void*) {
       if (g.played >= g.autoplaySeconds) norrik_page_event("autoplayDone", eng::DumpJson(g.bot->Report()).c_str());
     }
     g.session->StepFixed(i + 1 == due);
+    // The menu may come and go within one frame's steps (the built-in player taps PLAY at once).
+    if (!g.menuSeen && app::ActivePanel(g.session->world()) == "menu") {
+      g.menuSeen = true;
+      norrik_page_event("menuDrawn", "");
+    }
   }
   if (due == 0) engine.Present();
   if (g.audio) g.audio->Pump();
   if (g.frameMs.size() >= kFramesKept) g.frameMs.erase(g.frameMs.begin(), g.frameMs.begin() + kFramesKept / 2);
   g.frameMs.push_back(emscripten_get_now() - now);
-  if (!g.menuSeen && app::ActivePanel(g.session->world()) == "menu") {
-    g.menuSeen = true;  // this frame drew the menu
-    norrik_page_event("menuDrawn", "");
-  }
 }
 
 nlohmann::json Settings() {
