@@ -92,7 +92,7 @@ int VerifyReplayFile(const std::string& path) {
     return 2;
   }
   const replay::Verdict v = replay::Verify(*bytes);
-  if (v.status == replay::Verdict::Status::Refused) {
+  if (v.status == replay::Verdict::Status::Refused || v.status == replay::Verdict::Status::OtherVersion) {
     std::cerr << "norrik: " << path << ": " << v.reason << "\n";
     return 2;
   }

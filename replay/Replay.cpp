@@ -407,6 +407,20 @@ std::optional<Replay> Decode(const std::vector<uint8_t>& bytes, std::string& err
   return r;
 }
 
+std::optional<uint32_t> RulesVersionOf(const std::vector<uint8_t>& bytes) {
+  if (bytes.size() < sizeof kMagic + 1 + 4 || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0 ||
+      bytes[4] != kFormat)
+    return std::nullopt;
+  const size_t body = bytes.size() - 4;
+  const uint32_t stored = uint32_t(bytes[body]) | uint32_t(bytes[body + 1]) << 8 | uint32_t(bytes[body + 2]) << 16 |
+                          uint32_t(bytes[body + 3]) << 24;
+  if (Crc32(bytes.data(), body) != stored) return std::nullopt;
+  Reader rd(bytes.data() + 5, body - 5);
+  const uint64_t v = rd.Var();
+  if (!rd.ok() || v > UINT32_MAX) return std::nullopt;
+  return uint32_t(v);
+}
+
 std::optional<std::vector<uint8_t>> ReadFile(const std::string& path, std::string& error, size_t maxBytes) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return (error = "cannot read " + path, std::nullopt);

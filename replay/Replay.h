@@ -76,6 +76,9 @@ std::vector<uint8_t> Encode(const Replay& r);
 // version, values out of range, inputs past the last step, or anything over `limits`.
 std::optional<Replay> Decode(const std::vector<uint8_t>& bytes, std::string& error, const Limits& limits = {});
 
+// The rules version of a file whose magic, format and checksum are sound; nothing otherwise.
+std::optional<uint32_t> RulesVersionOf(const std::vector<uint8_t>& bytes);
+
 std::optional<std::vector<uint8_t>> ReadFile(const std::string& path, std::string& error, size_t maxBytes);
 bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error);
 

@@ -83,6 +83,8 @@ Verdict Verify(const std::vector<uint8_t>& bytes, const Limits& limits) {
   std::optional<Replay> r = Decode(bytes, error, limits);
   if (!r) {
     v.reason = error;
+    if (const auto version = RulesVersionOf(bytes); version && *version != kRulesVersion)
+      v.status = Verdict::Status::OtherVersion;
     return v;
   }
   return Verify(*r);

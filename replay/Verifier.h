@@ -12,7 +12,8 @@ namespace replay {
 // stand-in advertising network, and no window, sound, store, web or game services. Bounded: a replay over
 // `limits` is refused before anything runs, and the run takes at most the replay's steps.
 struct Verdict {
-  enum class Status { Match, Mismatch, Refused };
+  // OtherVersion: a sound file of other rules than these, not played (a server keeps its score unverified).
+  enum class Status { Match, Mismatch, Refused, OtherVersion };
   Status status = Status::Refused;
   std::string reason;  // why it was refused or what differs
   Digest claimed, reached;

@@ -29,7 +29,7 @@ int Verify(const std::string& path) {
     return 2;
   }
   const replay::Verdict v = replay::Verify(*bytes);
-  if (v.status == replay::Verdict::Status::Refused) {
+  if (v.status == replay::Verdict::Status::Refused || v.status == replay::Verdict::Status::OtherVersion) {
     std::cerr << "norrik_verify: " << path << ": " << v.reason << "\n";
     return 2;
   }

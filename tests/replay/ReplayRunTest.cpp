@@ -133,6 +133,10 @@ TEST_F(RecordedRun, ThePoolVerifiesOffTheCallersThreadAndBoundsItsQueue) {
   EXPECT_EQ(verdicts[0].get().status, replay::Verdict::Status::Match);
   EXPECT_EQ(verdicts[1].get().status, replay::Verdict::Status::Mismatch);
   EXPECT_EQ(verdicts[2].get().status, replay::Verdict::Status::Refused);
+  replay::Replay newer = *replay_;
+  newer.rulesVersion = replay::kRulesVersion + 1;
+  EXPECT_EQ(replay::Verify(replay::Encode(newer)).status, replay::Verdict::Status::OtherVersion)
+      << "a sound file of other rules is told apart from a damaged one";
   EXPECT_EQ(replay::LeaderboardScore(replay_->digest), std::llround(replay_->digest.distance));
 
   replay::VerifierPool small(1, 1);
