@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
@@ -157,6 +158,11 @@ int RunWindow(GameSession& session, const Options& o) {
   engine.SetRenderer(renderer.get());
   const glm::ivec2 size = window->DrawableSize();
   engine.SetScreenSize(size.x, size.y);
+  char scale[32];
+  std::snprintf(scale, sizeof scale, "scale %g", double(renderer->RenderScale()));
+  session.world().log.Info("Window: " + std::to_string(size.x) + "x" + std::to_string(size.y) +
+                           (window->IsFullscreen() ? " fullscreen" : " windowed") + ", 3D pass at " +
+                           (o.renderScaleAuto ? std::string("the automatic scale") : std::string(scale)));
 
   // Paced to --fps, or to the display when vsync does not hold the loop.
   plat::FramePacer pacer(o.fps > 0 ? o.fps : window->RefreshRate());

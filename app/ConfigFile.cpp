@@ -1,10 +1,13 @@
 #include "app/ConfigFile.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <toml++/toml.h>
 #include <vector>
 
 #include "app/Options.h"
+#include "platform/AnalyticsUploader.h"
 
 namespace app {
 
@@ -64,7 +67,89 @@ int NestingDepth(std::string_view text) {
 std::string Where(const std::string& sourceName, const toml::node& n) {
   return sourceName + " (line " + std::to_string(n.source().begin.line) + ")";
 }
+
+size_t EditDistance(std::string_view a, std::string_view b) {
+  std::vector<size_t> row(b.size() + 1);
+  for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (size_t i = 1; i <= a.size(); ++i) {
+    size_t diagonal = row[0];
+    row[0] = i;
+    for (size_t j = 1; j <= b.size(); ++j) {
+      const size_t above = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
+}
+
+std::vector<std::string_view> KnownKeys() { return {std::begin(ConfigFile::kKeys), std::end(ConfigFile::kKeys)}; }
+
+std::vector<std::string_view> KnownSections() {
+  std::vector<std::string_view> sections;
+  for (std::string_view key : ConfigFile::kKeys) {
+    const std::string_view section = key.substr(0, key.find('.'));
+    if (std::find(sections.begin(), sections.end(), section) == sections.end()) sections.push_back(section);
+  }
+  return sections;
+}
+
+bool Known(std::string_view name, const std::vector<std::string_view>& known) {
+  return std::find(known.begin(), known.end(), name) != known.end();
+}
+
+// Names in a message are cut short (a typo is a few letters) and kept on one line.
+std::string Quoted(std::string_view name) {
+  constexpr size_t kLongest = 64;
+  std::string out = name.size() > kLongest ? std::string(name.substr(0, kLongest)) + "..." : std::string(name);
+  for (char& c : out)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+  return out;
+}
+
+// Everything the file holds that no known key reads: an unknown section once, an unknown key in a known
+// section, a key outside any section.
+void ListUnknown(const toml::table& t, const std::string& sourceName, std::vector<std::string>& out) {
+  const std::vector<std::string_view> sections = KnownSections(), keys = KnownKeys();
+  std::vector<std::pair<uint32_t, std::string>> warnings;  // by line: the table keeps its keys sorted
+  auto warn = [&](const toml::node& n, const std::string& what) {
+    warnings.emplace_back(n.source().begin.line, Where(sourceName, n) + ": " + what);
+  };
+  for (const auto& [k, v] : t) {
+    const std::string_view name = k.str();
+    if (!Known(name, sections)) {
+      if (v.is_table())
+        warn(v, "unknown section [" + Quoted(name) + "], left alone; did you mean [" +
+                    std::string(NearestName(name, sections)) + "]?");
+      else
+        warn(v, "unknown key " + Quoted(name) + ", left alone; did you mean " + std::string(NearestName(name, keys)) +
+                    "?");
+      continue;
+    }
+    const toml::table* section = v.as_table();
+    if (!section) continue;  // refused by the parser below
+    for (const auto& [k2, v2] : *section) {
+      const std::string full = std::string(name) + "." + std::string(k2.str());
+      if (!Known(full, keys))
+        warn(v2, "unknown key " + Quoted(full) + ", left alone; did you mean " + std::string(NearestName(full, keys)) +
+                     "?");
+    }
+  }
+  std::stable_sort(warnings.begin(), warnings.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (auto& [line, text] : warnings) out.push_back(std::move(text));
+}
 }  // namespace
+
+std::string_view NearestName(std::string_view name, const std::vector<std::string_view>& known) {
+  std::string_view best;
+  size_t bestDistance = SIZE_MAX;
+  for (std::string_view candidate : known)
+    if (const size_t d = EditDistance(name, candidate); d < bestDistance) {
+      best = candidate;
+      bestDistance = d;
+    }
+  return best;
+}
 
 bool ParseConfig(std::string_view text, const std::string& sourceName, ConfigFile& out, std::string& error) {
   if (text.size() > ConfigFile::kMaxBytes) {
@@ -82,10 +167,9 @@ bool ParseConfig(std::string_view text, const std::string& sourceName, ConfigFil
     error = sourceName + ": " + std::string(e.description()) + " (line " + std::to_string(e.source().begin.line) + ")";
     return false;
   }
-  for (const char* section : {"data", "game", "window", "audio", "time_service", "render", "game_services", "ads",
-                              "analytics"})
+  for (std::string_view section : KnownSections())
     if (const toml::node* n = t.get(section); n && !n->is_table()) {
-      error = Where(sourceName, *n) + ": [" + section + "] must be a table";
+      error = Where(sourceName, *n) + ": [" + std::string(section) + "] must be a table";
       return false;
     }
   auto bad = [&](const toml::node& n, const std::string& what) {
@@ -93,7 +177,7 @@ bool ParseConfig(std::string_view text, const std::string& sourceName, ConfigFil
     return false;
   };
   if (const toml::node* n = t.at_path("data.dir").node()) {
-    if (!n->is_string()) return bad(*n, "data.dir must be a string");
+    if (!n->is_string() || n->value<std::string>()->empty()) return bad(*n, "data.dir must be a folder path");
     out.dataDir = n->value<std::string>();
   }
   if (const toml::node* n = t.at_path("game.seed").node()) {
@@ -143,6 +227,33 @@ bool ParseConfig(std::string_view text, const std::string& sourceName, ConfigFil
     else
       return bad(*n, "render.scale must be a number from 0.5 to 1, or \"auto\"");
   }
+  if (const toml::node* n = t.at_path("ads.fill").node()) {
+    const auto v = n->value<std::string>();
+    if (!n->is_string() || (*v != "loaded" && *v != "no_fill" && *v != "fail_to_show"))
+      return bad(*n, "ads.fill must be \"loaded\", \"no_fill\" or \"fail_to_show\"");
+    out.adFill = v;
+  }
+  if (const toml::node* n = t.at_path("ads.duration").node()) {
+    const auto v = n->is_number() ? n->value<double>() : std::nullopt;
+    if (!v || !(*v >= 0.0 && *v <= 600.0)) return bad(*n, "ads.duration must be a number of seconds from 0 to 600");
+    out.adDuration = *v;
+  }
+  if (const toml::node* n = t.at_path("ads.order").node()) {
+    const auto v = n->value<std::string>();
+    if (!n->is_string() || (*v != "android" && *v != "ios")) return bad(*n, "ads.order must be \"android\" or \"ios\"");
+    out.adOrder = v;
+  }
+  if (const toml::node* n = t.at_path("analytics.endpoint").node()) {
+    if (!n->is_string() || !plat::AnalyticsUploader::AcceptableEndpoint(*n->value<std::string>()))
+      return bad(*n, "analytics.endpoint must be an https URL (plain http only to this machine)");
+    out.analyticsEndpoint = n->value<std::string>();
+  }
+  if (const toml::node* n = t.at_path("analytics.token").node()) {
+    // The token's value never goes into a message.
+    if (!n->is_string()) return bad(*n, "analytics.token must be a string");
+    out.analyticsToken = n->value<std::string>();
+  }
+  ListUnknown(t, sourceName, out.warnings);
   return true;
 }
 

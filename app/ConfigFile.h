@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace app {
 
@@ -25,6 +26,16 @@ struct ConfigFile {
   std::optional<std::string> signIn;       // [game_services] sign_in: "succeed", "fail" or "never"
   std::optional<std::string> cloudFolder;  // [game_services] folder: where saved games are kept
 
+  // Sections and keys the file held that none of the above knows (a typo), each with its line and the
+  // nearest known name; the values are left alone and the game starts.
+  std::vector<std::string> warnings;
+
+  // Every key the file may set, as "section.key"; a key added above is added here.
+  static constexpr std::string_view kKeys[] = {
+      "data.dir",         "game.seed",    "window.width",          "window.height",        "window.fullscreen",
+      "audio.master_volume", "time_service.url", "render.scale", "game_services.sign_in", "game_services.folder",
+      "ads.fill",         "ads.duration", "ads.order",             "analytics.endpoint",   "analytics.token"};
+
   // Files above these are refused before the TOML parser sees them: a config is a few lines, and
   // the parser recurses once per nesting level.
   static constexpr size_t kMaxBytes = 64 * 1024;
@@ -32,9 +43,12 @@ struct ConfigFile {
 };
 
 // Reads `text`; false with `error` set (naming `sourceName` and the line) on a size, nesting, syntax,
-// type or range fault. Keys it does not know are left alone.
+// type or range fault. Sections and keys it does not know are left alone and listed in `out.warnings`.
 bool ParseConfig(std::string_view text, const std::string& sourceName, ConfigFile& out, std::string& error);
 // Reads the file at `path` (at most kMaxBytes) and parses it as above.
 bool ReadConfigFile(const std::string& path, ConfigFile& out, std::string& error);
+
+// The known name nearest to `name` by edit distance (the first of equals); empty when `known` is.
+std::string_view NearestName(std::string_view name, const std::vector<std::string_view>& known);
 
 }  // namespace app

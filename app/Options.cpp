@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 
 #include "app/ConfigFile.h"
@@ -48,21 +49,40 @@ std::string CheckSeconds(const std::string& text) {
     return "must be a number of seconds above 0 and at most 86400, not '" + text + "'";
   return {};
 }
+
+// A script is standard input ("-") or a file to read; a folder, or nothing at the path, is a usage fault
+// found before anything starts. Pipes and devices are read as they come (`--script <(...)`).
+std::string CheckScript(const std::string& path) {
+  if (path == "-") return {};
+  std::error_code ec;
+  const auto status = std::filesystem::status(path, ec);
+  if (path.empty() || ec || !std::filesystem::exists(status)) return "no script file at '" + path + "'";
+  if (std::filesystem::is_directory(status)) return "'" + path + "' is a folder, not a script file";
+  return {};
+}
+
+// A path option given an empty value would silently mean its default (for --data-dir, the player's own saves).
+std::string CheckNotEmpty(const std::string& text) {
+  return text.empty() ? "wants a path, not an empty value" : std::string();
+}
 }  // namespace
 
 std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
   CLI::App cli{"norrik — an endless runner"};
   std::string size;
   cli.add_flag("--headless", o.headless, "Run without a window, stepping fixed 1/60 s frames");
-  cli.add_option("--script", o.script, "Run a driver script (FILE, or - for standard input)");
+  cli.add_option("--script", o.script, "Run a driver script (FILE, or - for standard input)")
+      ->check(CLI::Validator(CheckScript, "FILE"));
   cli.add_flag("--autoplay", o.autoplay, "Let the built-in player play");
   cli.add_option("--seconds", o.seconds, "Autoplay length in seconds of game frames (above 0, at most 86400)")
       ->check(CLI::Validator(CheckSeconds, "SECONDS"));
-  cli.add_option("--screenshot", o.screenshot, "Render offscreen and write the last frame to FILE.png");
+  cli.add_option("--screenshot", o.screenshot, "Render offscreen and write the last frame to FILE.png")
+      ->check(CLI::Validator(CheckNotEmpty, "FILE.png"));
   cli.add_option("--size", size, "Window or screenshot size, WxH (default 540x960)");
   cli.add_flag("--fullscreen", o.fullscreen, "Start fullscreen (F11 toggles)");
   auto* seedOpt = cli.add_option("--seed", o.seed, "Seed of the game's random generator");
-  cli.add_option("--data-dir", o.dataDir, "Folder of the stored preferences");
+  cli.add_option("--data-dir", o.dataDir, "Folder of the stored preferences")
+      ->check(CLI::Validator(CheckNotEmpty, "DIR"));
   cli.add_option("--fps", o.fps, "Frame-rate cap of the window (default: the display's refresh rate)")
       ->check(CLI::Range(1, 1000));
   cli.add_option("--config", o.config, "A TOML config file")->check(CLI::ExistingFile);
@@ -98,6 +118,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
       std::cerr << "norrik: config " << error << "\n";
       return 2;
     }
+    for (const std::string& warning : file.warnings) std::cerr << "norrik: config " << warning << "\n";
     ApplyConfig(file, o, cli);
   }
   if (!o.replay.empty() && (o.autoplay || !o.script.empty())) {

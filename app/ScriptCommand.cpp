@@ -55,6 +55,13 @@ bool Fail(std::string& error, std::string message) {
 }
 }  // namespace
 
+std::string Excerpt(std::string_view text) {
+  if (text.size() <= kMaxQuoted) return std::string(text);
+  size_t cut = kMaxQuoted;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;  // inside a character
+  return std::string(text.substr(0, cut)) + "... (" + std::to_string(text.size()) + " bytes)";
+}
+
 std::optional<ScriptCommand> ParseScriptLine(std::string_view line, std::string& error) {
   line = line.substr(0, line.find('#'));
   if (!eng::IsValidUtf8(line)) return (error = "the line is not valid UTF-8 text", std::nullopt);
@@ -70,7 +77,7 @@ std::optional<ScriptCommand> ParseScriptLine(std::string_view line, std::string&
     if (!want(2, "wait SECONDS")) return std::nullopt;
     double s = 0;
     if (!ParseDouble(w[1].text, s) || s < 0 || s > ScriptCommand::kMaxWaitSeconds)
-      return (error = "wait: not a number of seconds from 0 to 3600: " + w[1].text, std::nullopt);
+      return (error = "wait: not a number of seconds from 0 to 3600: " + Excerpt(w[1].text), std::nullopt);
     c.kind = K::Wait;
     c.frames = std::lround(s / GameSession::kFixedFrame);
     return c;
@@ -79,7 +86,7 @@ std::optional<ScriptCommand> ParseScriptLine(std::string_view line, std::string&
     if (!want(2, "frames N")) return std::nullopt;
     long n = 0;
     if (!ParseLong(w[1].text, n) || n < 0 || n > ScriptCommand::kMaxFrames)
-      return (error = "frames: not a frame count from 0 to 216000: " + w[1].text, std::nullopt);
+      return (error = "frames: not a frame count from 0 to 216000: " + Excerpt(w[1].text), std::nullopt);
     c.kind = K::Frames;
     c.frames = n;
     return c;
@@ -94,7 +101,7 @@ std::optional<ScriptCommand> ParseScriptLine(std::string_view line, std::string&
     if (!want(2, "swipe left|right|up|down")) return std::nullopt;
     const std::string& d = w[1].text;
     if (d != "left" && d != "right" && d != "up" && d != "down")
-      return (error = "swipe: direction must be left, right, up or down, not '" + d + "'", std::nullopt);
+      return (error = "swipe: direction must be left, right, up or down, not '" + Excerpt(d) + "'", std::nullopt);
     c.kind = K::Swipe;
     c.name = d;
     return c;
@@ -102,7 +109,7 @@ std::optional<ScriptCommand> ParseScriptLine(std::string_view line, std::string&
   if (cmd == "key") {
     if (!want(2, "key NAME")) return std::nullopt;
     if (!eng::IsKeyName(w[1].text))
-      return (error = "key: unknown key name '" + w[1].text +
+      return (error = "key: unknown key name '" + Excerpt(w[1].text) +
                       "' (Left, Right, Up, Down, Space, Escape, Return, Backspace, Tab, A..Z, 0..9, F1..F12)",
               std::nullopt);
     c.kind = K::Key;
@@ -133,18 +140,18 @@ std::optional<ScriptCommand> ParseScriptLine(std::string_view line, std::string&
     if (type == "int") {
       long v = 0;
       if (!ParseLong(w[3].text, v) || v < INT32_MIN || v > INT32_MAX)
-        return (error = "setpref: not an int: " + w[3].text, std::nullopt);
+        return (error = "setpref: not an int: " + Excerpt(w[3].text), std::nullopt);
       c.value = int(v);
       return c;
     }
     if (type == "float") {
       double v = 0;
       if (!ParseDouble(w[3].text, v) || std::fabs(v) > FLT_MAX)
-        return (error = "setpref: not a float: " + w[3].text, std::nullopt);
+        return (error = "setpref: not a float: " + Excerpt(w[3].text), std::nullopt);
       c.value = float(v);
       return c;
     }
-    return (error = "setpref: type must be int, float or string, not '" + type + "'", std::nullopt);
+    return (error = "setpref: type must be int, float or string, not '" + Excerpt(type) + "'", std::nullopt);
   }
   if (cmd == "waitweb") {
     if (!want(1, "waitweb")) return std::nullopt;
@@ -162,7 +169,7 @@ std::optional<ScriptCommand> ParseScriptLine(std::string_view line, std::string&
     c.kind = K::Dump;
     return c;
   }
-  return (error = "unknown command '" + cmd + "'", std::nullopt);
+  return (error = "unknown command '" + Excerpt(cmd) + "'", std::nullopt);
 }
 
 }  // namespace app

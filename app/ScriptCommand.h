@@ -20,6 +20,11 @@ struct ScriptCommand {
   static constexpr long kMaxFrames = 216000;         // the same hour, counted in frames
 };
 
+// What a message quotes of a script's text: at most kMaxQuoted bytes, cut at a character's start and
+// marked with "..." and the full length when longer, so a refused line of any size makes a short message.
+constexpr size_t kMaxQuoted = 200;
+std::string Excerpt(std::string_view text);
+
 // Parses one script line; '#' starts a comment. Nothing, with `error` set, when the line is
 // not UTF-8, names an unknown command, key or direction, or has a missing, extra or out-of-range argument.
 std::optional<ScriptCommand> ParseScriptLine(std::string_view line, std::string& error);

@@ -58,7 +58,7 @@ bool ScriptDriver::Execute(const std::string& line, std::string& error) {
       eng::Button* target = nullptr;
       for (eng::Button* b : world.FindObjectsOfType<eng::Button>())
         if (b->gameObject()->name == c.name && b->isActiveAndEnabled() && b->interactable) target = b;
-      if (!target) return (error = "tap: no active, interactable button named '" + c.name + "'", false);
+      if (!target) return (error = "tap: no active, interactable button named '" + Excerpt(c.name) + "'", false);
       target->Click();
       Frames(1);
       return true;

@@ -5,7 +5,9 @@
 #include <string>
 
 #include "engine/Engine.h"
+#include "engine/io/Json.h"
 #include "engine/io/KeyValueStore.h"
+#include "platform/LeaderboardRecord.h"
 #include "platform/LocalGameServices.h"
 
 namespace {
@@ -51,5 +53,28 @@ void BM_CloudCommit(benchmark::State& state) {
   f.engine.Step(1.0f / 60.0f);
 }
 BENCHMARK(BM_CloudCommit)->Unit(benchmark::kMicrosecond);
+
+// A full leaderboard record (10 boards of 10 scores) read as the worker reads it: the depth scan, then
+// the parse into the record; and the scan alone, the cost every outside JSON text now pays first.
+std::string FullLeaderboard() {
+  plat::LeaderboardRecord r;
+  for (int b = 0; b < 10; ++b)
+    for (int s = 0; s < 10; ++s) r.Add("CgkIvOW0_6MEEAIQ" + std::to_string(b), 1000 + 37 * s, 10);
+  return r.ToJson();
+}
+
+void BM_LeaderboardRecordParse(benchmark::State& state) {
+  const std::string text = FullLeaderboard();
+  for (auto _ : state) benchmark::DoNotOptimize(plat::LeaderboardRecord::Parse(text));
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
+BENCHMARK(BM_LeaderboardRecordParse)->Unit(benchmark::kMicrosecond);
+
+void BM_JsonDepthScan(benchmark::State& state) {
+  const std::string text = FullLeaderboard();
+  for (auto _ : state) benchmark::DoNotOptimize(eng::JsonDepthWithin(text));
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
+BENCHMARK(BM_JsonDepthScan)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

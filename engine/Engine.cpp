@@ -5,6 +5,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/audio/AudioSource.h"
+#include "engine/io/KeyValueStore.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/Widgets.h"
@@ -12,7 +13,7 @@
 namespace eng {
 
 Engine::Engine(uint32_t seed, KeyValueStore* store)
-    : world_(seed), physics_(std::make_unique<PhysicsWorld>(world_)), events_(world_) {
+    : world_(seed), physics_(std::make_unique<PhysicsWorld>(world_)), events_(world_), store_(store) {
   world_.SetPrefs(store);
   world_.SetService<PhysicsWorld>(physics_.get());
   world_.SetService<EventSystem>(&events_);
@@ -95,6 +96,7 @@ void Engine::Step(float realSeconds, bool present) {
   world_.BeginFrame(realSeconds);
   ProcessInput();
   world_.mainThread.Drain();
+  if (store_) store_->RetryWrites();
   while (world_.TakeFixedStep()) {
     world_.RunFixedUpdate();
     physics_->Step(Time::fixedDeltaTime);

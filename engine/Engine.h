@@ -21,7 +21,8 @@ class KeyValueStore;
 // One game instance: the world, its physics and UI input, and the frame that drives them.
 // Step() is one frame, in this order:
 //   1. input events -> keys and the UI event system (clicks, drags); then the work other threads
-//      posted to world().mainThread (web replies, service events) runs
+//      posted to world().mainThread (web replies, service events) runs, and a preferences store whose
+//      writes failed tries them again
 //   2. fixed steps of 0.02 s scaled time: every FixedUpdate, then the physics step
 //   3. Start for newly enabled components, then every Update
 //   4. routines and delayed calls whose time has come
@@ -87,6 +88,7 @@ class Engine {
   World world_;
   std::unique_ptr<PhysicsWorld> physics_;
   EventSystem events_;
+  KeyValueStore* store_;  // the world's preferences; may be null
   RenderSettings settings_;
   SystemClock clock_;  // the default Clock service
   std::vector<InputEvent> input_;

@@ -4,9 +4,14 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <random>
+#include <sstream>
+
+#include "engine/io/FileRead.h"
+#include "engine/io/FileWrite.h"
+#include "engine/io/Json.h"
+#include "platform/WebAddress.h"
 
 namespace plat {
 
@@ -14,11 +19,6 @@ namespace fs = std::filesystem;
 
 namespace {
 using Clock = std::chrono::steady_clock;
-
-std::string Lower(std::string s) {
-  for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
 
 // A random prefix per launch keeps event ids unique across launches, so the service can drop a batch it
 // received twice (an answer lost after the upload).
@@ -31,22 +31,18 @@ std::string LaunchId() {
 }  // namespace
 
 bool AnalyticsUploader::AcceptableEndpoint(const std::string& url) {
-  const std::string u = Lower(url);
-  if (u.rfind("https://", 0) == 0) return u.size() > 8;
-  if (u.rfind("http://", 0) != 0) return false;
-  const std::string rest = u.substr(7);
-  for (const char* host : {"localhost", "127.0.0.1", "[::1]"}) {
-    const std::string h = host;
-    if (rest.rfind(h, 0) == 0 && (rest.size() == h.size() || rest[h.size()] == ':' || rest[h.size()] == '/'))
-      return true;
-  }
-  return false;
+  // The bearer token goes with every upload: in clear only to this machine, and never to an address whose
+  // user information could hide where it really goes.
+  const std::optional<WebAddress> a = WebAddress::Parse(url);
+  if (!a || a->userInfo) return false;
+  return a->scheme == "https" || (a->scheme == "http" && a->IsThisMachine());
 }
 
 AnalyticsUploader::AnalyticsUploader(Config config, eng::HttpClient* http, LogFn log)
     : config_(std::move(config)), http_(http), log_(std::move(log)) {
   if (!config_.endpoint.empty() && !AcceptableEndpoint(config_.endpoint)) {
-    log_("Analytics: endpoint must be an https URL (http only to this machine); events go to the local file");
+    log_("Analytics: endpoint must be an https URL (http only to this machine), without a user name or "
+         "password; events go to the local file");
     config_.endpoint.clear();
   } else if (!config_.endpoint.empty() && !http_) {
     log_("Analytics: no web client; events go to the local file");
@@ -65,12 +61,13 @@ AnalyticsUploader::~AnalyticsUploader() {
   worker_.join();
   // With no collector the local file is the delivery: what is left goes there now; else it waits for the next
   // launch in the queue file.
-  if (config_.endpoint.empty() && !config_.dataDir.empty()) {
-    AppendLocal(queue_);
+  if (config_.endpoint.empty() && !config_.dataDir.empty() && AppendLocal(queue_)) {
     sent_ += queue_.size();
     queue_.clear();
   }
-  SaveQueueFile();
+  // What is left replaces the queue file; with nothing left, a file still holding events from the last launch
+  // goes (they are delivered by now), and none is made.
+  if (!queue_.empty() || fromQueueFile_ > 0) SaveQueueFile(queue_);
 }
 
 void AnalyticsUploader::Track(const std::string& event, const nlohmann::ordered_json& properties) {
@@ -114,14 +111,19 @@ void AnalyticsUploader::Run() {
     const size_t n = std::min(queue_.size(), config_.batchSize);
     const std::deque<std::string> batch(queue_.begin(), queue_.begin() + long(n));
     lock.unlock();
-    bool ok = true;
-    if (config_.endpoint.empty())
-      AppendLocal(batch);
-    else
-      ok = Upload(batch);
+    const bool ok = config_.endpoint.empty() ? AppendLocal(batch) : Upload(batch);
     lock.lock();
     if (ok) {
       queue_.erase(queue_.begin(), queue_.begin() + long(n));
+      if (fromQueueFile_ > 0) {
+        // The queue file lets go of these events only now that they are delivered: a crash before this
+        // point sends them again at the next launch (their ids let the collector drop the repeats).
+        fromQueueFile_ -= std::min(fromQueueFile_, n);
+        const std::deque<std::string> rest(queue_.begin(), queue_.begin() + long(fromQueueFile_));
+        lock.unlock();
+        SaveQueueFile(rest);
+        lock.lock();
+      }
       sent_ += n;
       retry = 1.0;
       flushAt = Clock::now() + seconds(config_.flushSeconds);
@@ -184,50 +186,62 @@ bool AnalyticsUploader::Upload(const std::deque<std::string>& batch) {
   return false;
 }
 
-void AnalyticsUploader::AppendLocal(const std::deque<std::string>& batch) {
-  if (config_.dataDir.empty()) return;
+bool AnalyticsUploader::AppendLocal(const std::deque<std::string>& batch) {
+  if (config_.dataDir.empty()) return true;
   std::error_code ec;
   fs::create_directories(config_.dataDir, ec);
-  std::ofstream out(fs::path(config_.dataDir) / kLocalFile, std::ios::app | std::ios::binary);
-  for (const std::string& e : batch) out << e << '\n';
-  if (!out) log_("Analytics: cannot write " + (fs::path(config_.dataDir) / kLocalFile).string());
+  std::string lines;
+  for (const std::string& e : batch) lines += e + '\n';
+  std::string error;
+  if (eng::AppendToFile((fs::path(config_.dataDir) / kLocalFile).string(), lines, error)) return true;
+  log_("Analytics: " + error);
+  return false;
 }
 
 void AnalyticsUploader::LoadQueueFile() {
   if (config_.dataDir.empty()) return;
   const fs::path path = fs::path(config_.dataDir) / kQueueFile;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return;
+  std::string text, why;
+  const eng::FileRead read = eng::ReadWholeFile(path.string(), {.cap = kMaxQueueFileBytes}, text, &why);
+  if (read == eng::FileRead::Missing) return;
+  if (read != eng::FileRead::Ok) {
+    log_("Analytics: " + why + "; not read");
+    return;
+  }
+  std::istringstream in(text);
   std::string line;
   size_t kept = 0;
   while (std::getline(in, line)) {
-    if (line.empty() || !nlohmann::ordered_json::accept(line)) continue;  // a torn last line is dropped
+    if (line.empty() || !eng::JsonDepthWithin(line) || !nlohmann::ordered_json::accept(line))
+      continue;  // a torn last line is dropped
     queue_.push_back(line);
     ++kept;
   }
-  in.close();
-  std::error_code ec;
-  fs::remove(path, ec);
+  // The file stays until these events are delivered; one with none left to send goes now.
+  fromQueueFile_ = kept;
+  if (!kept) {
+    std::error_code ec;
+    fs::remove(path, ec);
+  }
   if (kept) log_("Analytics: " + std::to_string(kept) + " events from the last launch queued again");
 }
 
-void AnalyticsUploader::SaveQueueFile() {
-  if (config_.dataDir.empty() || queue_.empty()) return;
+void AnalyticsUploader::SaveQueueFile(const std::deque<std::string>& events) {
+  if (config_.dataDir.empty()) return;
   std::error_code ec;
-  fs::create_directories(config_.dataDir, ec);
   const fs::path path = fs::path(config_.dataDir) / kQueueFile;
-  const fs::path tmp = path.string() + ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::trunc | std::ios::binary);
-    for (const std::string& e : queue_) out << e << '\n';
-    out.flush();
-    if (!out) {
-      log_("Analytics: cannot keep " + std::to_string(queue_.size()) + " unsent events in " + path.string());
-      return;
-    }
+  if (events.empty()) {
+    fs::remove(path, ec);
+    if (ec) log_("Analytics: cannot remove " + path.string() + " (" + ec.message() + ")");
+    return;
   }
-  fs::rename(tmp, path, ec);
-  if (ec) log_("Analytics: cannot keep unsent events in " + path.string() + " (" + ec.message() + ")");
+  fs::create_directories(config_.dataDir, ec);
+  std::string lines;
+  for (const std::string& e : events) lines += e + '\n';
+  std::string error;
+  if (!eng::ReplaceFile(path.string(), lines, error))
+    log_("Analytics: cannot keep " + std::to_string(events.size()) + " unsent events in " + path.string() +
+         " (" + error + ")");
 }
 
 }  // namespace plat

@@ -16,7 +16,8 @@ namespace plat {
 // configured endpoint (HTTPS; plain HTTP only to this machine), with the project token as a bearer header,
 // or, with no endpoint, appended to a local JSON-lines file. A failed upload keeps its batch and tries again
 // later, waiting longer each time. Events still queued at a normal exit are written to a queue file in the
-// data folder and sent first at the next launch. The token never appears in the log.
+// data folder and sent first at the next launch; that file is rewritten as they go out and removed once they all
+// have, never before, so a crash loses none of them. The token never appears in the log.
 class AnalyticsUploader final : public eng::Analytics {
  public:
   struct Config {
@@ -30,6 +31,8 @@ class AnalyticsUploader final : public eng::Analytics {
   };
   static constexpr const char* kLocalFile = "analytics.jsonl";
   static constexpr const char* kQueueFile = "analytics-queue.jsonl";
+  // A queue file larger than this is not read (about 40,000 events: weeks offline).
+  static constexpr size_t kMaxQueueFileBytes = 16 * 1024 * 1024;
 
   using LogFn = std::function<void(const std::string&)>;  // called on the worker thread
   // Without an http client (or with an endpoint that is not an acceptable URL) events go to the local file;
@@ -51,9 +54,10 @@ class AnalyticsUploader final : public eng::Analytics {
  private:
   void Run();
   bool Upload(const std::deque<std::string>& batch);
-  void AppendLocal(const std::deque<std::string>& batch);
+  bool AppendLocal(const std::deque<std::string>& batch);  // false when the file could not take them
   void LoadQueueFile();
-  void SaveQueueFile();
+  // Replaces the queue file with `events` (removes it when there are none).
+  void SaveQueueFile(const std::deque<std::string>& events);
 
   Config config_;
   eng::HttpClient* http_;
@@ -61,6 +65,7 @@ class AnalyticsUploader final : public eng::Analytics {
   mutable std::mutex mutex_;
   std::condition_variable wake_;
   std::deque<std::string> queue_;  // serialised events, oldest first; a batch in flight stays at the front
+  size_t fromQueueFile_ = 0;  // events at the front of queue_ that the queue file still holds
   long nextId_ = 0;
   bool stop_ = false;
   std::atomic<size_t> sent_{0};

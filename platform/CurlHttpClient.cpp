@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <mutex>
 
+#include "platform/WebAddress.h"
+
 namespace plat {
 
 namespace {
@@ -46,6 +48,12 @@ struct CurlHttpClient::Transfer {
     easy = curl_easy_init();
     if (!easy) {
       std::snprintf(error, sizeof error, "cannot create a transfer");
+      return false;
+    }
+    // A user name or password in an address is never sent: it would go in clear to the host after the
+    // "@", which a reader of the address easily takes for another.
+    if (const auto address = WebAddress::Parse(request.url); address && address->userInfo) {
+      std::snprintf(error, sizeof error, "the address holds a user name or password; not sent");
       return false;
     }
     const auto ms = long(std::max(1.0, request.timeoutSeconds * 1000.0));

@@ -11,9 +11,10 @@
 namespace plat {
 
 // Web requests through libcurl on one worker thread (curl's multi interface, so slow requests do not hold
-// up others). HTTPS certificates and host names are verified; only http and https URLs are accepted;
-// redirects are not followed. Each answer is posted to the main-thread queue given at construction.
-// Destroying the client stops the worker; requests still in flight are dropped unanswered.
+// up others). HTTPS certificates and host names are verified; only http and https URLs are accepted,
+// never one holding a user name or password; redirects are not followed. Each answer is posted to the
+// main-thread queue given at construction. Destroying the client stops the worker; requests still in flight
+// are dropped unanswered.
 class CurlHttpClient final : public eng::HttpClient {
  public:
   explicit CurlHttpClient(eng::MainThreadQueue& mainThread);

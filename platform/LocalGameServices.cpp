@@ -1,20 +1,19 @@
 #include "platform/LocalGameServices.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <future>
-#include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "engine/core/World.h"
+#include "engine/io/FileRead.h"
+#include "engine/io/FileWrite.h"
 #include "engine/io/Utf8.h"
+#include "platform/AchievementsRecord.h"
+#include "platform/LeaderboardRecord.h"
 #include "platform/ServicesOverlay.h"
 
 namespace fs = std::filesystem;
@@ -56,11 +55,9 @@ int64_t NowMs() {
 
 int64_t ModifiedMs(const fs::path& p) {
   struct ::stat st;
-  if (::stat(p.c_str(), &st) != 0) return 0;
+  if (::lstat(p.c_str(), &st) != 0) return 0;
   return int64_t(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
 }
-
-std::string Errno() { return std::strerror(errno); }
 
 // The folder exists and is a folder; `error` says why not.
 bool EnsureFolder(const fs::path& folder, std::string& error) {
@@ -73,94 +70,83 @@ bool EnsureFolder(const fs::path& folder, std::string& error) {
   return true;
 }
 
-// Replaces `path` with `bytes` in one step: a temporary file beside it, written, flushed to disk,
-// renamed over it, and the folder flushed so the rename lasts. A failure leaves the old file whole.
 bool WriteAtomically(const fs::path& path, const std::string& bytes, std::string& error) {
-  const fs::path tmp = path.string() + ".tmp";
-  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    error = "Cloud folder: cannot write " + tmp.string() + ": " + Errno();
-    return false;
-  }
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      error = "Cloud folder: cannot write " + tmp.string() + ": " + Errno();
-      ::close(fd);
-      ::unlink(tmp.c_str());
-      return false;
-    }
-    done += size_t(n);
-  }
-  if (::fsync(fd) != 0) {
-    error = "Cloud folder: cannot flush " + tmp.string() + ": " + Errno();
-    ::close(fd);
-    ::unlink(tmp.c_str());
-    return false;
-  }
-  ::close(fd);
-  if (::rename(tmp.c_str(), path.c_str()) != 0) {
-    error = "Cloud folder: cannot replace " + path.string() + ": " + Errno();
-    ::unlink(tmp.c_str());
-    return false;
-  }
-  const int dir = ::open(path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
-  return true;
-}
-
-// Main-thread reads stay on plain files: a pipe or device in the folder could block a frame.
-bool IsPlainFile(const fs::path& p) {
-  std::error_code ec;
-  return fs::is_regular_file(p, ec);
+  if (eng::ReplaceFile(path.string(), bytes, error)) return true;
+  error = "Cloud folder: " + error;
+  return false;
 }
 
 enum class ReadResult { Ok, Missing, Failed };
 
-ReadResult ReadFile(const fs::path& path, std::string& out, std::string& error, size_t cap = kMaxPayload) {
-  std::error_code ec;
-  if (!fs::exists(path, ec)) return ReadResult::Missing;
-  std::ifstream in(path, std::ios::binary);
-  if (!in || fs::is_directory(path, ec)) {
-    error = "Cloud folder: cannot read " + path.string();
-    return ReadResult::Failed;
+// A file of the folder, read only when it is a regular file within the cap. One over the cap is set
+// aside (renamed, never deleted, never read) and reads as missing, so the game goes on with what it has;
+// a link, FIFO, device or folder under the name is refused and left where it is.
+ReadResult ReadFile(const fs::path& path, std::string& out, std::string& error,
+                    std::vector<std::string>* log) {
+  std::string why;
+  switch (eng::ReadWholeFile(path.string(), {.cap = kMaxPayload}, out, &why)) {
+    case eng::FileRead::Ok:
+      return ReadResult::Ok;
+    case eng::FileRead::Missing:
+      return ReadResult::Missing;
+    case eng::FileRead::TooLarge: {
+      const fs::path aside = path.string() + ".unreadable";
+      std::error_code ec;
+      fs::rename(path, aside, ec);
+      if (!ec) {
+        if (log)
+          log->push_back("Cloud folder: " + path.filename().string() + " is larger than " +
+                         std::to_string(kMaxPayload) + " bytes; set aside as " + aside.filename().string());
+        return ReadResult::Missing;
+      }
+      error = "Cloud folder: " + why;
+      return ReadResult::Failed;
+    }
+    case eng::FileRead::NotRegular:
+      error = "Cloud folder: " + why + "; not read";
+      return ReadResult::Failed;
+    case eng::FileRead::Failed:
+      break;
   }
-  std::ostringstream s;
-  s << in.rdbuf();
-  out = s.str();
-  if (in.bad()) {
-    error = "Cloud folder: cannot read " + path.string();
-    return ReadResult::Failed;
-  }
-  if (out.size() > cap) {
-    error = "Cloud folder: " + path.string() + " is larger than " + std::to_string(cap) + " bytes";
-    return ReadResult::Failed;
-  }
-  return ReadResult::Ok;
+  error = "Cloud folder: " + why;
+  return ReadResult::Failed;
 }
 
-// A JSON record of the folder; an unreadable one is set aside (renamed, never deleted) and reads
-// as empty, so the services go on and the old bytes stay for a person to look at.
-nlohmann::json ReadRecord(const fs::path& path, std::vector<std::string>& log) {
-  std::string text, error;
-  switch (ReadFile(path, text, error)) {
-    case ReadResult::Missing: return nlohmann::json::object();
-    case ReadResult::Failed: log.push_back(error); return nlohmann::json::object();
-    case ReadResult::Ok: break;
+// A JSON record of the folder. One that is not readable as a record (not JSON, nested too deep, over the
+// cap, or a link, FIFO or device under the record's name) is set aside (renamed, never opened, never
+// deleted) and reads as empty, so the services go on and the old bytes stay for a person to look at. None
+// when the file is there but cannot be read (permissions, I/O): it must not be written over.
+template <class Record>
+std::optional<Record> ReadRecord(const fs::path& path, std::vector<std::string>& log) {
+  std::string text, why;
+  const eng::FileRead read = eng::ReadWholeFile(path.string(), {.cap = kMaxPayload}, text, &why);
+  if (read == eng::FileRead::Missing) return Record{};
+  if (read == eng::FileRead::Failed) {
+    log.push_back("Cloud folder: " + why);
+    return std::nullopt;
   }
-  nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-  if (!j.is_discarded() && j.is_object()) return j;
+  if (read == eng::FileRead::Ok) {
+    if (auto record = Record::Parse(text)) return *record;
+    why = path.string() + " is not readable";
+  }
   const fs::path aside = path.string() + ".unreadable";
   std::error_code ec;
   fs::rename(path, aside, ec);
-  log.push_back("Cloud folder: " + path.filename().string() + " is not readable; set aside as " +
+  if (ec) {
+    log.push_back("Cloud folder: " + why + " and cannot be set aside: " + ec.message());
+    return std::nullopt;
+  }
+  log.push_back("Cloud folder: " + why.substr(path.parent_path().string().size() + 1) + "; set aside as " +
                 aside.filename().string());
-  return nlohmann::json::object();
+  return Record{};
+}
+
+// The same, for the main thread: nothing is set aside or logged, and only a readable record counts.
+template <class Record>
+std::optional<Record> PeekRecord(const fs::path& path) {
+  std::string text;
+  if (eng::ReadWholeFile(path.string(), {.cap = kMaxPayload}, text) != eng::FileRead::Ok) return std::nullopt;
+  return Record::Parse(text);
 }
 
 // Saved-game files that a synced folder made beside the real one: the name, then a non-name
@@ -171,23 +157,6 @@ bool IsVersionOf(const std::string& file, const std::string& name) {
   if (file.compare(file.size() - suffix.size(), suffix.size(), suffix) != 0) return false;
   const unsigned char next = static_cast<unsigned char>(file[name.size()]);
   return !std::isalnum(next) && next != '_' && next != '-';
-}
-
-std::vector<std::string> UnlockedIds(const nlohmann::json& record) {
-  std::vector<std::string> ids;
-  if (record.contains("unlocked") && record["unlocked"].is_array())
-    for (const auto& e : record["unlocked"])
-      if (e.is_object() && e.contains("id") && e["id"].is_string()) ids.push_back(e["id"].get<std::string>());
-  return ids;
-}
-
-std::vector<int64_t> BestScores(const nlohmann::json& record, const std::string& board) {
-  std::vector<int64_t> out;
-  if (record.contains(board) && record[board].is_object() && record[board].contains("best") &&
-      record[board]["best"].is_array())
-    for (const auto& v : record[board]["best"])
-      if (v.is_number_integer()) out.push_back(v.get<int64_t>());
-  return out;
 }
 
 }  // namespace
@@ -361,7 +330,8 @@ void LocalGameServices::OpenWithAutomaticConflictResolution(const std::string& f
         std::error_code ec;
         if (fs::exists(main, ec)) versions.push_back(main);
         for (const auto& e : fs::directory_iterator(folder, ec))
-          if (e.is_regular_file(ec) && IsVersionOf(e.path().filename().string(), filename))
+          if (e.symlink_status(ec).type() == fs::file_type::regular &&
+              IsVersionOf(e.path().filename().string(), filename))
             versions.push_back(e.path());
         if (versions.size() > 1) {
           fs::path keep = main;
@@ -393,7 +363,7 @@ void LocalGameServices::ReadBinaryData(const eng::SavedGameMetadata& game, ReadA
         if (!signedIn) return (out.status = Status::AuthenticationError, out);
         if (!open) return (out.status = Status::BadInputError, out);
         std::string text, error;
-        switch (ReadFile(path, text, error)) {
+        switch (ReadFile(path, text, error, &out.log)) {
           case ReadResult::Missing: out.bytes.emplace(); break;  // never written: an empty payload
           case ReadResult::Failed: out.log.push_back(error); out.status = Status::InternalError; break;
           case ReadResult::Ok: out.bytes.emplace(text.begin(), text.end()); break;
@@ -435,8 +405,8 @@ void LocalGameServices::CommitUpdate(const eng::SavedGameMetadata& game, const e
 
 std::optional<std::string> LocalGameServices::PeekSavedGame(const std::string& filename) const {
   if (!ValidName(filename) || config_.folder.empty()) return std::nullopt;
-  std::string text, error;
-  if (!IsPlainFile(SavedGamePath(filename)) || ReadFile(SavedGamePath(filename), text, error) != ReadResult::Ok)
+  std::string text;
+  if (eng::ReadWholeFile(SavedGamePath(filename), {.cap = kMaxPayload}, text) != eng::FileRead::Ok)
     return std::nullopt;
   return eng::ToValidUtf8(text);
 }
@@ -456,13 +426,11 @@ void LocalGameServices::ReportProgress(const std::string& achievementId, double 
         std::string error;
         if (!EnsureFolder(folder, error)) return (out.log.push_back(error), out);
         const fs::path path = fs::path(folder) / kAchievementsFile;
-        nlohmann::json record = ReadRecord(path, out.log);
-        const std::vector<std::string> ids = UnlockedIds(record);
-        if (percent < 100.0 || std::find(ids.begin(), ids.end(), achievementId) != ids.end())
-          return (out.ok = true, out);
-        if (!record.contains("unlocked") || !record["unlocked"].is_array()) record["unlocked"] = nlohmann::json::array();
-        record["unlocked"].push_back({{"id", achievementId}, {"unlockedAtMs", NowMs()}});
-        out.ok = WriteAtomically(path, record.dump(1), error);
+        std::optional<AchievementsRecord> record = ReadRecord<AchievementsRecord>(path, out.log);
+        if (!record) return out;
+        if (percent < 100.0 || record->Has(achievementId)) return (out.ok = true, out);
+        record->unlocked.push_back({achievementId, NowMs()});
+        out.ok = WriteAtomically(path, record->ToJson(), error);
         if (!out.ok) out.log.push_back(error);
         return out;
       },
@@ -484,16 +452,10 @@ void LocalGameServices::ReportScore(int64_t score, const std::string& leaderboar
         std::string error;
         if (!EnsureFolder(folder, error)) return (out.log.push_back(error), out);
         const fs::path path = fs::path(folder) / kLeaderboardFile;
-        nlohmann::json record = ReadRecord(path, out.log);
-        std::vector<int64_t> best = BestScores(record, leaderboardId);
-        best.push_back(score);
-        std::sort(best.begin(), best.end(), std::greater<>());
-        best.erase(std::unique(best.begin(), best.end()), best.end());
-        if (best.size() > kBestScoresKept) best.resize(kBestScoresKept);
-        if (!record[leaderboardId].is_object()) record[leaderboardId] = nlohmann::json::object();
-        record[leaderboardId]["best"] = best;
-        record[leaderboardId]["last"] = score;
-        out.ok = WriteAtomically(path, record.dump(1), error);
+        std::optional<LeaderboardRecord> record = ReadRecord<LeaderboardRecord>(path, out.log);
+        if (!record) return out;
+        record->Add(leaderboardId, score, kBestScoresKept);
+        out.ok = WriteAtomically(path, record->ToJson(), error);
         if (!out.ok) out.log.push_back(error);
         return out;
       },
@@ -510,7 +472,13 @@ void LocalGameServices::LoadScores(const std::string& leaderboardId,
       config_.answerDelay,
       [signedIn, folder, leaderboardId] {
         Outcome out;
-        if (signedIn && !folder.empty()) out.scores = BestScores(ReadRecord(fs::path(folder) / kLeaderboardFile, out.log), leaderboardId);
+        if (signedIn && !folder.empty()) {
+          const LeaderboardRecord record =
+              ReadRecord<LeaderboardRecord>(fs::path(folder) / kLeaderboardFile, out.log)
+                  .value_or(LeaderboardRecord{});
+          if (auto board = record.boards.find(leaderboardId); board != record.boards.end())
+            out.scores = board->second.best;
+        }
         return out;
       },
       [answer](Outcome& out) { answer(out.scores); });
@@ -522,7 +490,10 @@ void LocalGameServices::ShowAchievementsUI() {
       config_.answerDelay,
       [folder] {
         Outcome out;
-        if (!folder.empty()) out.ids = UnlockedIds(ReadRecord(fs::path(folder) / kAchievementsFile, out.log));
+        if (!folder.empty())
+          out.ids = ReadRecord<AchievementsRecord>(fs::path(folder) / kAchievementsFile, out.log)
+                        .value_or(AchievementsRecord{})
+                        .Ids();
         return out;
       },
       [this](Outcome& out) {
@@ -547,11 +518,11 @@ void LocalGameServices::ShowLeaderboardUI() {
       [folder] {
         Outcome out;
         if (folder.empty()) return out;
-        const nlohmann::json record = ReadRecord(fs::path(folder) / kLeaderboardFile, out.log);
-        for (const auto& [board, value] : record.items()) {
-          const std::vector<int64_t> best = BestScores(record, board);
-          out.scores.insert(out.scores.end(), best.begin(), best.end());
-        }
+        const LeaderboardRecord record =
+            ReadRecord<LeaderboardRecord>(fs::path(folder) / kLeaderboardFile, out.log)
+                .value_or(LeaderboardRecord{});
+        for (const auto& [name, board] : record.boards)
+          out.scores.insert(out.scores.end(), board.best.begin(), board.best.end());
         std::sort(out.scores.begin(), out.scores.end(), std::greater<>());
         out.scores.erase(std::unique(out.scores.begin(), out.scores.end()), out.scores.end());
         if (out.scores.size() > kBestScoresKept) out.scores.resize(kBestScoresKept);
@@ -572,23 +543,13 @@ eng::GameServicesState LocalGameServices::State() const {
   s.signedIn = signedIn_;
   s.overlayShown = overlay_->shown();
   if (config_.folder.empty()) return s;
-  // Read straight from the folder (small files): the state is what is stored, not what was meant.
-  std::string text, error;
-  const fs::path achievements = fs::path(config_.folder) / kAchievementsFile;
-  if (IsPlainFile(achievements) && ReadFile(achievements, text, error) == ReadResult::Ok) {
-    const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-    if (!j.is_discarded() && j.is_object()) s.unlockedAchievements = UnlockedIds(j);
-  }
-  text.clear();
-  const fs::path scores = fs::path(config_.folder) / kLeaderboardFile;
-  if (IsPlainFile(scores) && ReadFile(scores, text, error) == ReadResult::Ok) {
-    const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-    if (!j.is_discarded() && j.is_object()) {
-      // The newest report across boards is kept per board; the game posts to one board at a time.
-      for (const auto& [board, value] : j.items())
-        if (value.is_object() && value.contains("last") && value["last"].is_number_integer())
-          s.lastReportedScore = value["last"].get<int64_t>();
-    }
+  // Read straight from the folder: the state is what is stored, not what was meant.
+  if (auto record = PeekRecord<AchievementsRecord>(fs::path(config_.folder) / kAchievementsFile))
+    s.unlockedAchievements = record->Ids();
+  if (auto record = PeekRecord<LeaderboardRecord>(fs::path(config_.folder) / kLeaderboardFile)) {
+    // The newest report across boards is kept per board; the game posts to one board at a time.
+    for (const auto& [name, board] : record->boards)
+      if (board.last) s.lastReportedScore = *board.last;
   }
   return s;
 }

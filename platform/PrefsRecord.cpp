@@ -23,7 +23,7 @@ std::string PrefsRecord::Write(const Values& values) {
 
 PrefsRecord::Read PrefsRecord::Parse(const std::string& text) {
   Read out;
-  const auto json = nlohmann::json::parse(text, nullptr, false);
+  const auto json = eng::ParseOutsideJson(text);
   if (json.is_discarded() || !json.is_object()) {
     out.error = json.is_discarded() ? "not JSON" : "not a JSON object";
     return out;

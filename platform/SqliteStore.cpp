@@ -1,8 +1,14 @@
 #include "platform/SqliteStore.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <bit>
+#include <cerrno>
+#include <cstring>
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
@@ -51,6 +57,24 @@ std::string OneLine(std::string text) {
   for (std::string::size_type at = 0; (at = text.find('\n', at)) != std::string::npos;)
     text.replace(at, 1, "; ");
   return text;
+}
+
+// What went wrong with `db`'s last call that failed with `rc`. SQLite calls most failed system calls "disk I/O
+// error" or "unable to open database file"; when the system refused the access itself (no permission, a
+// read-only file system), that is what the log says.
+std::string ErrorText(sqlite3* db, int rc) {
+  switch (rc & 0xff) {
+    case SQLITE_IOERR:
+    case SQLITE_CANTOPEN:
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+      if (const int e = db ? sqlite3_system_errno(db) : 0; e == EACCES || e == EPERM || e == EROFS)
+        return std::strerror(e);
+      break;
+    default:
+      break;
+  }
+  return db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
 }
 
 // The bound text lives until the statement is reset, which every caller does before returning.
@@ -163,6 +187,19 @@ bool IsBusy(int code) {
   return code == SQLITE_BUSY || code == SQLITE_LOCKED;
 }
 
+// Why the store must not open `path` or one of its companions: SQLite follows links and would write
+// through one, and would block on a FIFO. Empty when each is missing or a regular file.
+std::string NotAFile(const std::string& path) {
+  for (const char* suffix : {"", "-wal", "-journal", "-shm"}) {
+    const std::string name = path + suffix;
+    struct ::stat st {};
+    if (::lstat(name.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+      return fs::path(name).filename().string() +
+             (S_ISLNK(st.st_mode) ? " is a link" : " is not a regular file");
+  }
+  return {};
+}
+
 }  // namespace
 
 void SqliteStore::DbCloser::operator()(sqlite3* db) const {
@@ -180,6 +217,33 @@ SqliteStore::~SqliteStore() {
   if (!FlushPending(true))
     Say("Preferences store " + path_ + " could not save " + std::to_string(dirty_.size() + clearPending_) +
         " changes before closing");
+  update_.reset();
+  upsert_.reset();
+  delete_.reset();
+  deleteAll_.reset();
+  db_.reset();
+  if (lockFd_ >= 0) ::close(lockFd_);  // the folder is free once the file is closed
+}
+
+bool SqliteStore::LockFolder() {
+  if (lockFd_ >= 0) return true;
+  const int fd = ::open(fs::path(path_).parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return true;  // nothing to lock yet
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    ::close(fd);
+    return errno != EWOULDBLOCK;
+  }
+  lockFd_ = fd;
+  return true;
+}
+
+void SqliteStore::RetryWrites() {
+  if (!failing_ && dirty_.empty() && !clearPending_) return;
+  const Clock::time_point now = Clock::now();
+  if (now < nextRetry_) return;
+  nextRetry_ =
+      now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(options_.retrySeconds));
+  FlushPending(true);
 }
 
 void SqliteStore::Say(const std::string& line) const {
@@ -196,6 +260,13 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& dir, LogFn log
                "); progress is kept in memory until it can be written");
     store->failing_ = true;
     return store;
+  }
+
+  // The folder's lock comes first, whatever becomes of the file: two games on a folder that cannot be
+  // written now would otherwise both run, and the second overwrite the first's progress once it can be.
+  if (!store->LockFolder()) {
+    store->Say("Preferences store " + path + " is in use by another game");
+    return nullptr;
   }
 
   OpenError error;
@@ -230,8 +301,9 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& dir, LogFn log
     return store;
   }
 
-  // Anything else (a full disk, no write permission) says nothing about the file's contents: it stays.
-  store->ReadWhatItCan();
+  // Anything else (a full disk, no write permission) says nothing about the file's contents: it stays. A
+  // link or a FIFO in its place is not read either.
+  if (NotAFile(path).empty()) store->ReadWhatItCan();
   store->Say("Preferences store " + path + " could not be opened for writing (" + error.message + "); read " +
              std::to_string(store->values_.size()) +
              " values from it and running on a copy in memory until it can be written");
@@ -248,6 +320,10 @@ bool SqliteStore::Connect(std::map<std::string, Value>& values, OpenError& error
   deleteAll_.reset();
   db_.reset();
 
+  if (const std::string why = NotAFile(path_); !why.empty()) {
+    error = {SQLITE_CANTOPEN, why};
+    return false;
+  }
   sqlite3* raw = nullptr;
   int rc = sqlite3_open_v2(path_.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                            options_.vfs.empty() ? nullptr : options_.vfs.c_str());
@@ -256,7 +332,7 @@ bool SqliteStore::Connect(std::map<std::string, Value>& values, OpenError& error
     error = {code & 0xff, OneLine(std::move(message))};
     return false;
   };
-  if (rc != SQLITE_OK) return fail(rc, raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc));
+  if (rc != SQLITE_OK) return fail(rc, ErrorText(raw, rc));
   sqlite3_busy_timeout(raw, kBusyMilliseconds);
   // Until the file proves readable, closing must leave its WAL exactly as found (SQLite would otherwise
   // checkpoint it into the damaged file or delete it), so it can be moved aside with the file.
@@ -269,29 +345,29 @@ bool SqliteStore::Connect(std::map<std::string, Value>& values, OpenError& error
   // Exclusive locking: the lock taken below is held until the store closes, so a second game on this folder
   // is refused, and no write pays for taking and releasing locks. Set before the first touch of the file, so
   // the WAL index lives in this process's memory and no -shm file is used.
-  if ((rc = RunSql(raw, "PRAGMA locking_mode=EXCLUSIVE")) != SQLITE_OK) return fail(rc, sqlite3_errmsg(raw));
+  if ((rc = RunSql(raw, "PRAGMA locking_mode=EXCLUSIVE")) != SQLITE_OK) return fail(rc, ErrorText(raw, rc));
   // Takes effect only on a file created now; an older file is converted below, once it proves readable.
   const std::string pageSize = "PRAGMA page_size=" + std::to_string(kPageSize);
-  if ((rc = RunSql(raw, pageSize.c_str())) != SQLITE_OK) return fail(rc, sqlite3_errmsg(raw));
+  if ((rc = RunSql(raw, pageSize.c_str())) != SQLITE_OK) return fail(rc, ErrorText(raw, rc));
   // Reading the journal mode is the first touch of the file, so a non-database fails here.
   std::string mode;
-  if ((rc = RunSql(raw, "PRAGMA journal_mode=WAL", &mode)) != SQLITE_OK) return fail(rc, sqlite3_errmsg(raw));
+  if ((rc = RunSql(raw, "PRAGMA journal_mode=WAL", &mode)) != SQLITE_OK) return fail(rc, ErrorText(raw, rc));
   // WAL with synchronous=NORMAL: a commit is in the log file before the call returns, so it survives the
   // process being killed at any point; only a power cut may lose the last commits.
-  if ((rc = RunSql(raw, "PRAGMA synchronous=NORMAL")) != SQLITE_OK) return fail(rc, sqlite3_errmsg(raw));
+  if ((rc = RunSql(raw, "PRAGMA synchronous=NORMAL")) != SQLITE_OK) return fail(rc, ErrorText(raw, rc));
   std::string check;
-  if ((rc = RunSql(raw, "PRAGMA quick_check", &check)) != SQLITE_OK) return fail(rc, sqlite3_errmsg(raw));
+  if ((rc = RunSql(raw, "PRAGMA quick_check", &check)) != SQLITE_OK) return fail(rc, ErrorText(raw, rc));
   if (check != "ok") return fail(SQLITE_CORRUPT, check);
   rc = RunSql(raw,
               "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, "
               "ivalue INTEGER, fvalue REAL, svalue TEXT)");
-  if (rc != SQLITE_OK) return fail(rc, sqlite3_errmsg(raw));
+  if (rc != SQLITE_OK) return fail(rc, ErrorText(raw, rc));
   // Takes the write lock now rather than at the first write, which could be minutes into a run.
-  if ((rc = RunSql(raw, "BEGIN EXCLUSIVE")) != SQLITE_OK) return fail(rc, sqlite3_errmsg(raw));
-  if ((rc = RunSql(raw, "COMMIT")) != SQLITE_OK) return fail(rc, sqlite3_errmsg(raw));
+  if ((rc = RunSql(raw, "BEGIN EXCLUSIVE")) != SQLITE_OK) return fail(rc, ErrorText(raw, rc));
+  if ((rc = RunSql(raw, "COMMIT")) != SQLITE_OK) return fail(rc, ErrorText(raw, rc));
 
   std::map<std::string, Value> read;
-  if ((rc = ReadAll(raw, read)) != SQLITE_OK) return fail(rc, sqlite3_errmsg(raw));
+  if ((rc = ReadAll(raw, read)) != SQLITE_OK) return fail(rc, ErrorText(raw, rc));
   keepWalOnClose(0);
   UsePageSize(raw);
 
@@ -314,7 +390,7 @@ bool SqliteStore::Connect(std::map<std::string, Value>& values, OpenError& error
     sqlite3_stmt* stmt = nullptr;
     rc = sqlite3_prepare_v3(raw, p.sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
     p.target.reset(stmt);
-    if (rc != SQLITE_OK) return fail(rc, sqlite3_errmsg(raw));
+    if (rc != SQLITE_OK) return fail(rc, ErrorText(raw, rc));
   }
   values = std::move(read);
   db_ = std::move(db);
@@ -364,6 +440,13 @@ bool SqliteStore::Reconnect(bool force) {
                                     std::chrono::duration<double>(options_.retrySeconds));
   std::error_code ec;
   fs::create_directories(fs::path(path_).parent_path(), ec);
+  // A folder created only now is locked now; one another game took meanwhile stays theirs.
+  if (!ec && !LockFolder()) {
+    if (!folderInUse_)
+      Say("Preferences store " + path_ + " is in use by another game; progress stays in memory");
+    folderInUse_ = true;
+    return false;
+  }
   std::map<std::string, Value> file;
   OpenError error;
   if (ec || !Connect(file, error)) return false;
@@ -458,7 +541,7 @@ bool SqliteStore::FlushPending(bool force) {
   }
   if (rc == SQLITE_OK) rc = RunSql(db, "COMMIT");
   if (rc != SQLITE_OK) {
-    const std::string message = sqlite3_errmsg(db);
+    const std::string message = ErrorText(db, rc);
     if (!sqlite3_get_autocommit(db)) RunSql(db, "ROLLBACK");
     ReportFailure(failedWhat, message);
     return false;
@@ -482,7 +565,7 @@ void SqliteStore::Changed(const std::string& key) {
     int rc = WriteKey(key);
     if (rc == SQLITE_DONE) return;
     dirty_.insert(key);
-    ReportFailure("save \"" + key + "\"", sqlite3_errmsg(db_.get()));
+    ReportFailure("save \"" + key + "\"", ErrorText(db_.get(), rc));
     return;
   }
   dirty_.insert(key);

@@ -17,7 +17,10 @@ namespace plat {
 // Preferences kept in `<dir>/prefs.sqlite3`, every value also held in memory so reads never touch the file.
 // Each write is committed before the call returns (WAL, synchronous=NORMAL): it survives the process being
 // killed at any moment; a power cut may lose the last commits, as nothing is synced to the disk per write.
-// The file is held in exclusive locking mode for the whole launch: one game per data folder.
+// One game per data folder: the folder itself is locked from the launch on, whether or not the file can be
+// written then, and the file is held in exclusive locking mode while it is open.
+// A prefs file (or its journal) that is a link or anything but a regular file is never opened: the store
+// runs in memory and says so.
 // When the file cannot be written (a full disk, no write permission) the values stay in memory, the failure
 // is logged once, and everything changed since is written as soon as writing works again. Only a file SQLite
 // reports as corrupt or not a database is set aside. Failures are logged, never thrown.
@@ -54,6 +57,7 @@ class SqliteStore : public eng::KeyValueStore {
   void DeleteAll() override;
   std::vector<Entry> Entries() const override;
   bool IsSaving() const override { return !failing_; }
+  void RetryWrites() override;
 
   // Where later messages go (the game's log once the engine exists).
   void SetLog(LogFn log) { log_ = std::move(log); }
@@ -96,6 +100,9 @@ class SqliteStore : public eng::KeyValueStore {
   // The file holds the value memory has for `key`.
   bool InFile(const std::string& key) const;
   void ReportFailure(const std::string& what, const std::string& message);
+  // Takes the folder's lock (see lockFd_); false when another game holds it. A folder that cannot be opened
+  // yet (not created) leaves it to a later try.
+  bool LockFolder();
   void Say(const std::string& line) const;
 
   std::string path_;
@@ -113,6 +120,9 @@ class SqliteStore : public eng::KeyValueStore {
   bool clearPending_ = false;            // DeleteAll not yet in the file
   bool failing_ = false;                 // writing does not work; logged once when it starts and once it ends
   Clock::time_point nextConnect_{};
+  Clock::time_point nextRetry_{};  // RetryWrites waits until then
+  int lockFd_ = -1;                // the data folder, open and flock()ed for the whole launch
+  bool folderInUse_ = false;       // a later try found the folder locked by another game; logged once
 };
 
 }  // namespace plat

@@ -1,10 +1,11 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <span>
+#include <string>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/io/FileRead.h"
 
 namespace eng {
 
@@ -53,9 +54,20 @@ float Decode(const uint8_t* p, int bits, bool isFloat) {
 }  // namespace
 
 AudioClipPtr LoadWav(const std::string& path, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return Fail(error, path, "cannot open");
-  const std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string bytes, why;
+  switch (ReadWholeFile(path, {.cap = kSoundAssetCap, .followLinks = true}, bytes, &why)) {
+    case FileRead::Ok:
+      break;
+    case FileRead::Missing:
+      return Fail(error, path, "cannot open");
+    case FileRead::TooLarge:
+      return Fail(error, path, "larger than " + std::to_string(kSoundAssetCap) + " bytes");
+    case FileRead::NotRegular:
+      return Fail(error, path, "not a regular file");
+    case FileRead::Failed:
+      return Fail(error, path, "cannot be read");
+  }
+  const std::span<const uint8_t> data(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
   const size_t size = data.size();
   if (size < 12 || std::memcmp(data.data(), "RIFF", 4) != 0 || std::memcmp(data.data() + 8, "WAVE", 4) != 0)
     return Fail(error, path, "not a RIFF/WAVE file");

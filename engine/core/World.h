@@ -113,7 +113,7 @@ class World {
   void RunLateUpdate();
   void RunEndOfFrame();
   void EndFrame();
-  // Unity-style application hooks, sent to every active component.
+  // The application's pause and focus changes, sent to every active component.
   void SendApplicationPause(bool paused);
   void SendApplicationFocus(bool focused);
 

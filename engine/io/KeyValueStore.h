@@ -32,6 +32,9 @@ class KeyValueStore {
   virtual std::vector<Entry> Entries() const = 0;
   // False while writes only reach memory (the file cannot be written); they are saved once it can.
   virtual bool IsSaving() const { return true; }
+  // Called once a frame: while writes only reach memory the store tries the file again on its own, at most
+  // once per its retry interval, so progress is saved once writing works without waiting for a new write.
+  virtual void RetryWrites() {}
 };
 
 // Volatile store for tests and for a session whose file could not be opened at all.

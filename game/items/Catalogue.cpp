@@ -1,28 +1,15 @@
 #include "game/items/Catalogue.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
-#include <sstream>
 
 #include "engine/core/Log.h"
 #include "engine/io/Assets.h"
+#include "engine/io/FileRead.h"
+#include "engine/io/Json.h"
 #include "game/items/ShopMaterials.h"
 
 namespace game {
-
-namespace {
-
-bool ReadFile(const std::string& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  out = ss.str();
-  return !in.bad();
-}
-
-}  // namespace
 
 CategoryLists Catalogue::Load(eng::Log& log) {
   return LoadFrom(eng::AssetRoot(), log);
@@ -32,11 +19,11 @@ CategoryLists Catalogue::LoadFrom(const std::string& assetRoot, eng::Log& log) {
   CategoryLists lists;
   const std::string indexPath = assetRoot + "/Shop/Items/Catalogue.json";
   std::string indexText;
-  if (!ReadFile(indexPath, indexText)) {
+  if (!eng::ReadTextAsset(indexPath, indexText)) {
     log.Info("Catalogue not found: Shop/Items/Catalogue.json");
     return lists;
   }
-  const nlohmann::json index = nlohmann::json::parse(indexText, nullptr, false);
+  const nlohmann::json index = eng::ParseOutsideJson(indexText);
   if (index.is_discarded() || !index.is_object()) {
     log.Info("Catalogue not readable: Shop/Items/Catalogue.json");
     return lists;
@@ -47,6 +34,9 @@ CategoryLists Catalogue::LoadFrom(const std::string& assetRoot, eng::Log& log) {
     auto names = index.find(folder);
     if (names == index.end() || !names->is_array()) continue;
     for (const auto& entry : *names) {
+      // Every listed entry holds its place in the catalogue order, read or not: the cloud record counts
+      // positions. An entry that cannot be used stays empty there (never shown, never for sale).
+      TextAssetPtr& slot = lists[size_t(c)].emplace_back();
       // Names become paths and stored keys: the same rule as material names keeps them plain.
       if (!entry.is_string() || !ShopMaterials::IsSafeName(entry.get<std::string>())) {
         log.Info("Catalogue entry left out in " + folder + ": not a plain item name");
@@ -60,7 +50,7 @@ CategoryLists Catalogue::LoadFrom(const std::string& assetRoot, eng::Log& log) {
       const std::string relative = "Shop/Items/" + folder + "/" + name;
       auto asset = std::make_shared<TextAsset>();
       asset->name = name;
-      if (!ReadFile(assetRoot + "/" + relative + ".json", asset->text)) {
+      if (!eng::ReadTextAsset(assetRoot + "/" + relative + ".json", asset->text)) {
         log.Info("Catalogue item left out: " + relative + " is missing");
         continue;
       }
@@ -75,7 +65,7 @@ CategoryLists Catalogue::LoadFrom(const std::string& assetRoot, eng::Log& log) {
                  "\", not this category");
         continue;
       }
-      lists[size_t(c)].push_back(std::move(asset));
+      slot = std::move(asset);
     }
   }
   return lists;

@@ -12,7 +12,8 @@ class Log;
 
 namespace game {
 
-// The seven category lists of catalogue files, in category order.
+// The seven category lists of catalogue files, in category order; an entry that could not be read is
+// empty (null) and holds its place.
 using CategoryLists = std::array<std::vector<TextAssetPtr>, Item::kCategoryCount>;
 
 // Reads the shipped catalogue: "Shop/Items/Catalogue.json" names the items of each category in
@@ -20,8 +21,9 @@ using CategoryLists = std::array<std::vector<TextAssetPtr>, Item::kCategoryCount
 // only ever appended), and each item is "Shop/Items/<category>/<name>.json".
 class Catalogue {
  public:
-  // A file that is missing, not JSON, without part names or filed under the wrong category is
-  // reported in `log` and left out; the rest keep their order.
+  // A file that is missing, not JSON, without part names or filed under the wrong category (or an
+  // entry that is not a plain name, or a name listed again) is reported in `log` and left out, but keeps
+  // its position as an empty entry, so the items after it keep theirs.
   static CategoryLists Load(eng::Log& log);
   static CategoryLists LoadFrom(const std::string& assetRoot, eng::Log& log);
   // Every item in catalogue order: the seven lists one after the other.

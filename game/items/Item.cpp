@@ -3,6 +3,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "engine/io/Json.h"
 #include "engine/io/KeyValueStore.h"
 
 namespace game {
@@ -33,7 +34,7 @@ bool Fail(std::string* error, const char* why) {
 }
 
 bool ReadItem(std::string_view text, Item& item, std::string* error) {
-  const Json j = Json::parse(text.begin(), text.end(), nullptr, false);
+  const Json j = eng::ParseOutsideJson<Json>(text);
   if (j.is_discarded()) return Fail(error, "not valid JSON");
   if (!j.is_object()) return Fail(error, "not a JSON object");
   auto parts = j.find("partName");
@@ -53,6 +54,8 @@ bool ReadItem(std::string_view text, Item& item, std::string* error) {
   if (!ReadInt(j, "importance", item.importance)) return Fail(error, "importance is not a 32-bit integer");
   if (item.importance < 0) return Fail(error, "importance is negative");
   if (!ReadInt(j, "price", item.price)) return Fail(error, "price is not a 32-bit integer");
+  if (item.price < 0 || item.price > Item::kMaxPrice) return Fail(error, "price is not from 0 to 1000000");
+  static_assert(Item::kMaxPrice == 1'000'000, "the reason above names the limit");
   return true;
 }
 

@@ -18,7 +18,9 @@ struct Item {
   std::string materialName;           // under "Shop/Materials/"
   std::optional<std::string> thumbnail;  // "<folder>/<picture>" under "Shop/Thumbnails/"
   int importance = 0;                 // 0: basic (free, never sold); also the rarity background index
-  int price = 0;                      // coins; meaningful when importance >= 1
+  int price = 0;                      // coins, 0 to kMaxPrice; meaningful when importance >= 1
+
+  static constexpr int kMaxPrice = 1'000'000;
 
   static constexpr int kCategoryCount = 7;
   // First part name of each category, in category order (shoes, t-shirts, shorts, hair, car, plane, tank).
@@ -30,7 +32,8 @@ struct Item {
   int Category() const { return partName.empty() ? -1 : CategoryOf(partName.front()); }
 
   // Reads a catalogue file's text. Never throws: anything but a JSON object with a non-empty list of
-  // part names and members of the right types gives no item and, when asked, the reason.
+  // part names, members of the right types and a price from 0 to kMaxPrice
+  // gives no item and, when asked, the reason.
   static std::optional<Item> Parse(std::string_view text, std::string* error = nullptr) noexcept;
 
   // Ownership is a stored key equal to the item's name; its value is never read.

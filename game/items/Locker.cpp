@@ -299,14 +299,24 @@ void Locker::UpdateButtons(int category) {
 std::string Locker::OwnedItemsText() const {
   std::string items;
   const eng::KeyValueStore& prefs = world().prefs();
-  for (const TextAssetPtr& file : CatalogueInOrder()) items += file && Item::IsOwned(prefs, file->name) ? '1' : '0';
+  for (const TextAssetPtr& file : CatalogueInOrder()) {
+    // A position this build cannot read keeps the bit the cloud record gave it.
+    const size_t p = items.size();
+    items += file ? (Item::IsOwned(prefs, file->name) ? '1' : '0') : CloudBit(p);
+  }
   return items;
+}
+
+char Locker::CloudBit(size_t position) const {
+  return position < cloudItems_.size() && cloudItems_[position] == '1' ? '1' : '0';
 }
 
 Sync Locker::LocalRecord() const {
   const eng::KeyValueStore& prefs = world().prefs();
   Sync s;
   s.items = OwnedItemsText();
+  // Positions past the end of our catalogue (items a newer build appended) go back as they came.
+  for (size_t p = s.items.size(); p < cloudItems_.size(); ++p) s.items += CloudBit(p);
   s.metric = prefs.HasKey("metric") ? prefs.GetFloat("metric", 0.0f) : 0.0f;
   s.gems = prefs.HasKey("gem") ? prefs.GetInt("gem", 0) : 0;
   return s;
@@ -334,16 +344,15 @@ bool Locker::Restore(const std::string& text) {
     return false;
   }
   eng::KeyValueStore& prefs = world().prefs();
-  size_t p = 0;
-  for (const TextAssetPtr& file : CatalogueInOrder()) {
-    if (p >= record->items.size()) {
-      world().log.Info("Cloud record lists fewer items than the catalogue; restored the first " +
-                       std::to_string(p));
-      return false;
-    }
-    if (record->items[p] == '1' && file) Item::MarkOwned(prefs, file->name);
-    ++p;
-  }
+  cloudItems_ = record->items;
+  const std::vector<TextAssetPtr> catalogue = CatalogueInOrder();
+  // A record from before items were appended is shorter: what it lacks is not owned there.
+  const size_t covered = std::min(record->items.size(), catalogue.size());
+  for (size_t p = 0; p < covered; ++p)
+    if (record->items[p] == '1' && catalogue[p]) Item::MarkOwned(prefs, catalogue[p]->name);
+  if (covered < catalogue.size())
+    world().log.Info("Cloud record lists " + std::to_string(record->items.size()) + " of the catalogue's " +
+                     std::to_string(catalogue.size()) + " items; the others are not owned there");
   const float m = prefs.HasKey("metric") ? prefs.GetFloat("metric", 0.0f) : 0.0f;
   if (record->metric > m) prefs.SetFloat("metric", record->metric);
   const int g = prefs.HasKey("gem") ? prefs.GetInt("gem", 0) : 0;

@@ -74,15 +74,17 @@ class Locker : public eng::Component {
   void Syncronise();
   void OnCloudDataLoaded(const std::optional<std::string>& text);
   // Merges a cloud record into local progress (ownership union, larger distance and gems). False
-  // when the merge must stop here: a readable-looking record that is not one, or an `items` text
-  // shorter than the catalogue (the positions it covers are restored first).
+  // when the merge must stop here: a readable-looking record that is not one. An `items` text shorter
+  // than the catalogue owns nothing past its end.
   bool Restore(const std::string& text);
   void SaveItems();  // uploads local progress when signed in
 
   // Helpers for the shop and the panel.
   std::vector<TextAssetPtr> CatalogueInOrder() const;  // the seven lists one after the other
-  std::string OwnedItemsText() const;                  // "1"/"0" per item in catalogue order
-  Sync LocalRecord() const;
+  // "1"/"0" per item in catalogue order; a position whose item could not be read carries the bit of the
+  // last cloud record read.
+  std::string OwnedItemsText() const;
+  Sync LocalRecord() const;  // what a merge uploads; positions past the catalogue's end as they came
   static std::optional<std::string> DoorMaterial(const std::string& carMaterial);
   eng::GameObject* CarRoot() const;   // the parent of the parent of cars[0]
   eng::GameObject* TankRoot() const;  // the parent of tanks[0]
@@ -91,10 +93,13 @@ class Locker : public eng::Component {
   static constexpr float kLightX = 176.5f, kCarLightX = 122.0f, kLightY = -11.82f;
 
  private:
+  char CloudBit(size_t position) const;
   void PaintCar(eng::GameObject* carModel, const std::string& material);
   void Apply(const LockerConfiguration& config);
   LockerConfiguration CurrentLook() const;
   void TurnLight(float x);
+
+  std::string cloudItems_;  // `items` of the last cloud record read
 };
 
 }  // namespace game

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/io/Json.h"
+
 namespace game {
 
 namespace {
@@ -29,7 +31,7 @@ std::string LockerConfiguration::ToJson() const {
 
 std::optional<LockerConfiguration> LockerConfiguration::Parse(std::string_view text) noexcept {
   try {
-    const Json j = Json::parse(text.begin(), text.end(), nullptr, false);
+    const Json j = eng::ParseOutsideJson<Json>(text);
     if (j.is_discarded() || !j.is_object()) return std::nullopt;
     LockerConfiguration c;
     if (auto it = j.find("bodyMaterials"); it != j.end() && !it->is_null()) {

@@ -1,6 +1,7 @@
 #include "game/items/LockerSnapshot.h"
 
 #include "engine/core/World.h"
+#include "engine/io/Json.h"
 #include "engine/io/KeyValueStore.h"
 #include "game/items/Locker.h"
 #include "game/items/LockerButton.h"
@@ -34,7 +35,7 @@ nlohmann::ordered_json LockerSnapshot(eng::World& world) {
   const eng::KeyValueStore& prefs = world.prefs();
   nlohmann::ordered_json configuration;  // null
   if (prefs.HasKey(Locker::kConfigurationKey)) {
-    configuration = nlohmann::ordered_json::parse(prefs.GetString(Locker::kConfigurationKey), nullptr, false);
+    configuration = eng::ParseOutsideJson<nlohmann::ordered_json>(prefs.GetString(Locker::kConfigurationKey));
     if (configuration.is_discarded()) configuration = nullptr;
   }
   j["configuration"] = configuration;

@@ -25,9 +25,10 @@ void Phototakers::TakePhoto() {
     done = true;
     return;
   }
-  const TextAsset& file = *items[size_t(photoIndex)];
-  const auto item = Item::Parse(file.text);
+  const TextAssetPtr& entry = items[size_t(photoIndex)];  // empty where the catalogue could not read one
+  const auto item = entry ? Item::Parse(entry->text) : std::nullopt;
   if (item && item->thumbnail) {
+    const TextAsset& file = *entry;
     // The model for the item's category in the basic outfit, then the item itself: the frame being
     // drawn shows it, and no earlier photo's item is still worn.
     l->UpdateButtons(item->Category());

@@ -1,13 +1,13 @@
 #include "game/items/ShopMaterials.h"
 
-#include <fstream>
 #include <mutex>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <unordered_map>
 
 #include "engine/core/Log.h"
 #include "engine/io/Assets.h"
+#include "engine/io/FileRead.h"
+#include "engine/io/Json.h"
 
 namespace game {
 
@@ -34,15 +34,6 @@ std::optional<glm::vec4> ParseColor(const std::string& s) {
   return glm::vec4(channels[0], channels[1], channels[2], channels[3]);
 }
 
-bool ReadFile(const std::string& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  out = ss.str();
-  return !in.bad();
-}
-
 struct Cache {
   std::mutex mutex;
   std::unordered_map<std::string, eng::MaterialPtr> materials;  // null remembers a failed load
@@ -66,7 +57,7 @@ bool ShopMaterials::IsSafeName(std::string_view name) {
 
 std::optional<eng::Material> ShopMaterials::Parse(const std::string& name, std::string_view text) noexcept {
   try {
-    const Json j = Json::parse(text.begin(), text.end(), nullptr, false);
+    const Json j = eng::ParseOutsideJson<Json>(text);
     if (j.is_discarded() || !j.is_object()) return std::nullopt;
     auto color = j.find("color");
     if (color == j.end() || !color->is_string()) return std::nullopt;
@@ -94,7 +85,7 @@ eng::MaterialPtr ShopMaterials::LoadFrom(const std::string& assetRoot, const std
   }
   const std::string path = assetRoot + "/Shop/Materials/" + name + ".json";
   std::string text;
-  if (!ReadFile(path, text)) {
+  if (!eng::ReadTextAsset(path, text)) {
     if (log) log->Info("Material not found: Shop/Materials/" + name);
     return nullptr;
   }

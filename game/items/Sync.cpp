@@ -20,7 +20,7 @@ std::string Sync::ToJson() const {
 
 std::optional<Sync> Sync::Parse(std::string_view text) noexcept {
   try {
-    const Json j = Json::parse(text.begin(), text.end(), nullptr, false);
+    const Json j = eng::ParseOutsideJson<Json>(text);
     if (j.is_discarded() || !j.is_object()) return std::nullopt;
     Sync s;
     if (auto it = j.find("items"); it != j.end() && !it->is_null()) {
@@ -30,7 +30,7 @@ std::optional<Sync> Sync::Parse(std::string_view text) noexcept {
     if (auto it = j.find("metric"); it != j.end() && !it->is_null()) {
       if (!it->is_number()) return std::nullopt;
       const double m = it->get<double>();
-      if (!std::isfinite(m) || std::fabs(m) > double(std::numeric_limits<float>::max())) return std::nullopt;
+      if (!std::isfinite(m) || m < 0.0 || m > double(kMaxMetric)) return std::nullopt;
       s.metric = float(m);
     }
     if (auto it = j.find("gems"); it != j.end() && !it->is_null()) {

@@ -13,7 +13,6 @@
 #include "game/run/Coin.h"
 #include "game/items/Locker.h"
 #include "game/run/GameManager.h"
-#include "game/items/Locker.h"
 #include "game/runner/AnimatorParams.h"
 #include "game/runner/Body.h"
 #include "game/runner/Car.h"
@@ -97,40 +96,40 @@ void Norrik::ShowStoredHearts() {
 // ---- start ----
 
 void Norrik::Start() {
-  // 1.
+  // The achievements keeper lives on its own kept object.
   if (eng::GameObject* acv = world().Find("ACVManager")) achievementsManager = acv->GetComponent<ACVManager>();
 
-  // 2.
+  // Time runs at its normal rate, the runner stands on the ground.
   world().time.timeScale = 1.0f;
   grounded = true;
   runnerAnimator = GetComponent<eng::Animator>();
 
-  // 3. All watches stopped; moveWatch has a fresh watch of its own until the first move.
+  // All watches stopped; moveWatch has a fresh watch of its own until the first move.
   runStartWatch = powerWatch = jumpWatch = slideWatch = leftWatch = rightWatch = Stopwatch{};
   ownMoveWatch_ = Stopwatch{};
   moveWatch = &ownMoveWatch_;
 
-  // 4. Inert until BeginRun.
+  // Inert until BeginRun.
   dead = true;
 
-  // 5.
+  // The four forms the runner can take.
   shapes = {body, car, plane, tank};
 
-  // 6-7.
+  // A first launch starts with its hearts; the counters exist from the start and show their stored values.
   eng::KeyValueStore& prefs = world().prefs();
   if (!prefs.HasKey("heart")) prefs.SetInt("heart", C::FirstLaunchHearts);
   AddValueToInventory("coin", 0);
   AddValueToInventory("gem", 0);
   AddValueToInventory("heart", 0);
 
-  // 8.
+  // Sign in, then restore the cloud save.
   SignInAndRestore();
 
-  // 9.
+  // No distance yet; the heads-up display shows the stored hearts.
   runMetric = 0.0f;
   ShowStoredHearts();
 
-  // 10. The runner wears the stored outfit.
+  // The runner wears the stored outfit.
   if (Locker* l = locker.get()) l->ApplyConfiguration();
   if (followCamera) viewCamera = followCamera->gameObject()->GetComponentInChildren<eng::Camera>(true);
 
@@ -480,7 +479,9 @@ void Norrik::HandleCollisionWith(eng::GameObject* other) {
 
 void Norrik::AddValueToInventory(const std::string& key, int amount) {
   eng::KeyValueStore& prefs = world().prefs();
-  const int value = prefs.GetInt(key, 0) + amount;
+  // Counters stop at their largest value (and smallest): a stored count near the limit never wraps.
+  int value = 0;
+  if (__builtin_add_overflow(prefs.GetInt(key, 0), amount, &value)) value = amount > 0 ? INT_MAX : INT_MIN;
   prefs.SetInt(key, value);
   UIManager* ui = uiManager.get();
   if (!ui) return;
@@ -712,8 +713,12 @@ void Norrik::RestoreAchievments() {
       return;
     }
     eng::KeyValueStore& prefs = n->world().prefs();
+    // Scores come from the services' files: only a distance a run can reach is taken as the best.
     for (int64_t value : scores)
-      if (!prefs.HasKey("metric") || float(value) > prefs.GetFloat("metric", 0.0f)) prefs.SetFloat("metric", float(value));
+      if (value < 0 || double(value) > double(Sync::kMaxMetric))
+        continue;
+      else if (!prefs.HasKey("metric") || float(value) > prefs.GetFloat("metric", 0.0f))
+        prefs.SetFloat("metric", float(value));
   });
 }
 

@@ -3,6 +3,7 @@
 #include "game/runner/Norrik.h"
 #include "game/scenes/GameScene.h"
 #include "game/scenes/SceneUi.h"
+#include "game/scenes/UiPalette.h"
 #include "game/services/AdManager.h"
 #include "game/services/AdOverlay.h"
 #include "game/ui/UIManager.h"
@@ -13,9 +14,6 @@ namespace {
 using namespace sceneui;
 
 // ---- Scene values ----
-const glm::vec4 kSunny{1.00f, 0.82f, 0.24f, 1.0f};
-const glm::vec4 kInk{0.13f, 0.14f, 0.22f, 1.0f};
-const glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 const glm::vec4 kAdBackdrop{0.06f, 0.03f, 0.12f, 1.0f};
 const glm::vec4 kAdStage{0.61f, 0.19f, 1.00f, 1.0f};  // the request's background colour, 9B30FF
 const glm::vec4 kAdBand{0.0f, 0.0f, 0.0f, 0.45f};

@@ -23,6 +23,7 @@
 #include "game/runner/Tank.h"
 #include "game/scenes/GameScene.h"
 #include "game/scenes/SceneUi.h"
+#include "game/scenes/UiPalette.h"
 #include "game/ui/UIManager.h"
 
 namespace game {
@@ -50,11 +51,6 @@ const std::vector<std::string> kRarityPictures = {"Shop/Thumbnails/Rarity/Basic"
 const std::array<const char*, Item::kCategoryCount> kTabCaptions = {"SHOES", "SHIRTS", "SHORTS", "HAIR",
                                                                      "CAR",   "PLANE",  "TANK"};
 
-const glm::vec4 kSunny{1.00f, 0.82f, 0.24f, 1.0f};
-const glm::vec4 kTurquoise{0.16f, 0.76f, 0.71f, 1.0f};
-const glm::vec4 kInk{0.13f, 0.14f, 0.22f, 1.0f};
-const glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
-const glm::vec4 kShadow{0.10f, 0.08f, 0.20f, 0.55f};
 const glm::vec4 kChip{0.05f, 0.07f, 0.16f, 0.45f};
 const glm::vec4 kLabelShade{0.05f, 0.07f, 0.16f, 0.55f};
 

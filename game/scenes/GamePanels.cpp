@@ -10,6 +10,7 @@
 #include "game/run/ReplayKeeper.h"
 #include "game/scenes/GameScene.h"
 #include "game/scenes/SceneUi.h"
+#include "game/scenes/UiPalette.h"
 #include "game/ui/CircularTimer.h"
 #include "game/ui/CounterText.h"
 #include "game/ui/SaveNotice.h"
@@ -22,12 +23,6 @@ namespace {
 // ---- Scene values ----
 
 // Palette: sunny primary buttons with dark text, turquoise secondary, coral for pause.
-const glm::vec4 kSunny{1.00f, 0.82f, 0.24f, 1.0f};
-const glm::vec4 kTurquoise{0.16f, 0.76f, 0.71f, 1.0f};
-const glm::vec4 kCoral{1.00f, 0.42f, 0.42f, 1.0f};
-const glm::vec4 kInk{0.13f, 0.14f, 0.22f, 1.0f};  // text on light buttons
-const glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
-const glm::vec4 kShadow{0.10f, 0.08f, 0.20f, 0.55f};
 const glm::vec4 kChip{0.05f, 0.07f, 0.16f, 0.45f};  // counter backgrounds over the 3D world
 const glm::vec4 kDim{0.04f, 0.05f, 0.12f, 0.62f};   // behind the pause and death panels
 const glm::vec4 kCard{0.12f, 0.16f, 0.28f, 0.92f};

@@ -5,6 +5,7 @@
 #include "engine/ui/Widgets.h"
 #include "game/scenes/GameScene.h"
 #include "game/scenes/SceneWidgets.h"
+#include "game/scenes/UiPalette.h"
 #include "game/ui/GenericPopup.h"
 #include "game/ui/PopupManager.h"
 #include "game/ui/UIManager.h"
@@ -19,9 +20,6 @@ using widgets::Node;
 const glm::vec4 kDim{0.04f, 0.05f, 0.12f, 0.62f};
 const glm::vec4 kCard{0.12f, 0.16f, 0.28f, 0.97f};
 const glm::vec4 kCardEdge{1.00f, 0.82f, 0.24f, 1.0f};
-const glm::vec4 kSunny{1.00f, 0.82f, 0.24f, 1.0f};
-const glm::vec4 kInk{0.13f, 0.14f, 0.22f, 1.0f};
-const glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr glm::vec2 kCardSize{860.0f, 1000.0f};
 constexpr float kCardCorner = 70.0f, kCardBorder = 10.0f;
 constexpr float kTitleY = 360.0f, kTitleFont = 120.0f;

@@ -10,6 +10,7 @@
 #include "game/scenes/GameScene.h"
 #include "game/scenes/SceneSound.h"
 #include "game/scenes/SceneUi.h"
+#include "game/scenes/UiPalette.h"
 #include "game/ui/AudioManager.h"
 #include "game/ui/SettingsManager.h"
 #include "game/ui/UIManager.h"
@@ -20,10 +21,6 @@ namespace {
 using namespace sceneui;
 
 // ---- Scene values ----
-const glm::vec4 kSunny{1.00f, 0.82f, 0.24f, 1.0f};
-const glm::vec4 kTurquoise{0.16f, 0.76f, 0.71f, 1.0f};
-const glm::vec4 kInk{0.13f, 0.14f, 0.22f, 1.0f};
-const glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 const glm::vec4 kDim{0.04f, 0.05f, 0.12f, 0.72f};
 const glm::vec4 kCard{0.12f, 0.16f, 0.28f, 0.97f};
 const glm::vec4 kWell{0.06f, 0.08f, 0.16f, 1.0f};    // behind the information texts

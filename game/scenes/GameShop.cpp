@@ -23,6 +23,7 @@
 #include "game/scenes/GameScene.h"
 #include "game/scenes/SceneUi.h"
 #include "game/scenes/SceneSound.h"
+#include "game/scenes/UiPalette.h"
 #include "game/ui/CircularList.h"
 #include "game/ui/PopupManager.h"
 #include "game/ui/ShopButton.h"
@@ -37,11 +38,6 @@ using namespace sceneui;
 // ---- Scene values of the item shop ----
 
 const glm::vec4 kShopBackground{0.16f, 0.12f, 0.30f, 1.0f};
-const glm::vec4 kSunny{1.00f, 0.82f, 0.24f, 1.0f};
-const glm::vec4 kTurquoise{0.16f, 0.76f, 0.71f, 1.0f};
-const glm::vec4 kCoral{1.00f, 0.42f, 0.42f, 1.0f};
-const glm::vec4 kInk{0.13f, 0.14f, 0.22f, 1.0f};
-const glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 const glm::vec4 kChip{0.05f, 0.07f, 0.16f, 0.55f};
 const glm::vec4 kCardTint{0.93f, 0.93f, 0.98f, 1.0f};  // a deal's card under its rarity picture
 const glm::vec4 kGlow{1.00f, 0.90f, 0.45f, 1.0f};

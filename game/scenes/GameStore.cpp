@@ -7,6 +7,7 @@
 #include "game/runner/Norrik.h"
 #include "game/scenes/GameScene.h"
 #include "game/scenes/SceneWidgets.h"
+#include "game/scenes/UiPalette.h"
 #include "game/ui/UIManager.h"
 
 namespace game {
@@ -21,10 +22,6 @@ using widgets::PillButton;
 // ---- Scene values of the store panel and its skin page ----
 const glm::vec4 kDim{0.04f, 0.05f, 0.12f, 0.70f};
 const glm::vec4 kCard{0.12f, 0.16f, 0.28f, 0.97f};
-const glm::vec4 kSunny{1.00f, 0.82f, 0.24f, 1.0f};
-const glm::vec4 kTurquoise{0.16f, 0.76f, 0.71f, 1.0f};
-const glm::vec4 kInk{0.13f, 0.14f, 0.22f, 1.0f};
-const glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 const glm::vec4 kPictureBack{1.0f, 1.0f, 1.0f, 0.10f};
 constexpr glm::vec2 kCardSize{900.0f, 1340.0f};
 constexpr float kCardCorner = 70.0f;

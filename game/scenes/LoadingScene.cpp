@@ -9,6 +9,7 @@
 #include "game/scenes/SceneSound.h"
 #include "game/scenes/SceneUi.h"
 #include "game/scenes/ServicesScene.h"
+#include "game/scenes/UiPalette.h"
 #include "game/services/MixpanelManager.h"
 #include "game/ui/LoadingManager.h"
 
@@ -23,11 +24,7 @@ using namespace sceneui;
 const glm::vec2 kReference{2400.0f, 4267.0f};
 const glm::vec4 kSky{0.36f, 0.62f, 0.92f, 1.0f};
 const glm::vec4 kGround{0.40f, 0.72f, 0.36f, 1.0f};
-const glm::vec4 kSunny{1.00f, 0.82f, 0.24f, 1.0f};
-const glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
-const glm::vec4 kShadow{0.10f, 0.08f, 0.20f, 0.55f};
 const glm::vec4 kTrack{0.05f, 0.07f, 0.16f, 0.55f};
-const glm::vec4 kTurquoise{0.16f, 0.76f, 0.71f, 1.0f};
 constexpr float kTrackWidth = LoadingManager::BarEndX - LoadingManager::BarStartX;  // 1577
 constexpr float kTrackHeight = 110.0f;
 constexpr float kApproximateLoadTime = 4.0f;  // seconds

@@ -1,11 +1,10 @@
 #include "game/scenes/SceneUi.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 #include "engine/core/World.h"
 #include "engine/io/Assets.h"
+#include "engine/io/FileRead.h"
 #include "engine/ui/RectTransform.h"
 
 namespace game::sceneui {
@@ -39,14 +38,11 @@ void CoinIcon(eng::World& w, eng::GameObject* parent, glm::vec2 pos, float d) {
 }
 
 std::string LoadTextAsset(eng::World& w, const std::string& relative) {
-  std::ifstream in(eng::AssetPath(relative), std::ios::binary);
-  if (!in) {
+  std::string text;
+  if (!eng::ReadTextAsset(eng::AssetPath(relative), text)) {
     w.log.Info("Text missing: " + relative);
     return {};
   }
-  std::ostringstream s;
-  s << in.rdbuf();
-  std::string text = s.str();
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
   return text;
 }

@@ -45,17 +45,20 @@ eng::GameServices* ACVManager::Services() const { return world().GetService<eng:
 void ACVManager::ReportSubsribers(int followers) {
   world().log.Info("Reporting the subscribers");
   eng::GameServices* s = Services();
-  eng::KeyValueStore& prefs = world().prefs();
+  if (!s) return;
+  const eng::KeyValueStore& prefs = world().prefs();
+  const eng::Handle<ACVManager> self(this);
   for (size_t i = 0; i < thresholds_.size(); ++i) {
     // A milestone is passed only by more followers than its threshold.
     if (thresholds_[i] >= followers) break;
     const std::string key = MarkKey(int(i));
-    if (!prefs.HasKey(key) && s) {
-      const std::string& id = achievementIds_[thresholds_[i]][size_t(platformIndex_)];
-      if (!id.empty()) s->ReportProgress(id, 100.0, [](bool) {});
-    }
-    // Marked whenever signed in, whether or not the report went through.
-    if (s && s->IsAuthenticated()) prefs.SetInt(key, 1);
+    if (prefs.HasKey(key)) continue;
+    const std::string& id = achievementIds_[thresholds_[i]][size_t(platformIndex_)];
+    if (id.empty()) continue;
+    // Marked only once the services say the unlock went through; until then every call reports it again.
+    s->ReportProgress(id, 100.0, [self, key](bool success) {
+      if (ACVManager* m = self.get(); m && success) m->world().prefs().SetInt(key, 1);
+    });
   }
 }
 

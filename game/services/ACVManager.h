@@ -36,6 +36,7 @@ class ACVManager : public eng::Component {
   // The stored mark of milestone `index`: "acv0" .. "acv26".
   static std::string MarkKey(int index) { return "acv" + std::to_string(index); }
 
+  // Reports every milestone passed that is not marked yet; a milestone is marked when its report succeeds.
   void ReportSubsribers(int followers);
   void ReportScoreToLeaderboard(int score);
   void ShowLeaderboard();

@@ -6,7 +6,6 @@
 #include "engine/core/World.h"
 #include "engine/io/Utf8.h"
 #include "game/services/ACVManager.h"
-#include "game/services/MixpanelManager.h"
 
 namespace game {
 

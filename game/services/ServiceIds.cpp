@@ -1,10 +1,10 @@
 #include "game/services/ServiceIds.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "engine/io/Assets.h"
+#include "engine/io/FileRead.h"
+#include "engine/io/Json.h"
 
 namespace game {
 
@@ -24,7 +24,7 @@ const ServiceIds::Achievement* ServiceIds::Find(int followers) const {
 }
 
 std::optional<ServiceIds> ServiceIds::Parse(const std::string& text, std::string& error) {
-  const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+  const nlohmann::json j = eng::ParseOutsideJson(text);
   if (j.is_discarded() || !j.is_object()) return (error = "not a JSON object", std::nullopt);
   auto str = [](const nlohmann::json& o, const char* key, std::string& out) {
     if (!o.is_object() || !o.contains(key) || !o[key].is_string() || o[key].get<std::string>().empty()) return false;
@@ -55,15 +55,13 @@ const ServiceIds& ServiceIds::Game(std::string* error) {
   static std::string loadError;
   static const ServiceIds ids = [] {
     const std::string path = eng::AssetPath("Services/GameServicesIds.json");
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::string text;
+    if (!eng::ReadTextAsset(path, text)) {
       loadError = "cannot read " + path;
       return ServiceIds{};
     }
-    std::ostringstream s;
-    s << in.rdbuf();
     std::string why;
-    if (auto parsed = Parse(s.str(), why)) return *parsed;
+    if (auto parsed = Parse(text, why)) return *parsed;
     loadError = path + ": " + why;
     return ServiceIds{};
   }();

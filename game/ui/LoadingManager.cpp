@@ -9,14 +9,14 @@
 namespace game {
 
 void LoadingManager::Start() {
-  // 1. Frame rate and screen sleep: the window's vertical sync paces frames and the platform keeps the
-  //    screen awake while the game runs, so there is nothing to set here.
-  // 2. What the game scene inherits from this one.
+  // Frame rate and screen sleep: the window's vertical sync paces frames and the platform keeps the
+  // screen awake while the game runs, so there is nothing to set here.
+  // What the game scene inherits from this one.
   if (eng::AudioSource* s = audioSource.get()) world().DontDestroyOnLoad(s->gameObject());
   if (MixpanelManager* m = mixpanelManager.get()) world().DontDestroyOnLoad(m->gameObject());
-  // 3.
+  // The game scene starts loading after a short delay, whatever the sign-in does.
   Invoke(&LoadingManager::StartLoadScene, StartLoadDelay);
-  // 4-5.
+  // Sign in meanwhile, and place the progress bar.
   ActivatePlayGames();
   PlaceBar();
 }

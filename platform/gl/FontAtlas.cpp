@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <unordered_map>
 
 #include "engine/io/Assets.h"
+#include "engine/io/FileRead.h"
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -40,9 +39,10 @@ std::vector<int> BakedCodepoints() {
 }
 
 bool ReadFile(const std::string& path, std::vector<unsigned char>& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::string bytes;
+  if (eng::ReadWholeFile(path, {.cap = eng::kFontAssetCap, .followLinks = true}, bytes) != eng::FileRead::Ok)
+    return false;
+  out.assign(bytes.begin(), bytes.end());
   return !out.empty();
 }
 

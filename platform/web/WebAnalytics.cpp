@@ -3,6 +3,7 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <cctype>
 #include <ctime>
 
 #include "engine/io/Json.h"
@@ -11,10 +12,22 @@
 namespace plat {
 
 namespace {
+// https to any host, plain http only to this machine; never an address with user information, which would
+// hide the host the token really goes to ("http://localhost:9@203.0.113.5/").
 bool AcceptableEndpoint(const std::string& url) {
-  if (url.rfind("https://", 0) == 0) return true;
-  // Plain http only to this machine.
-  return url.rfind("http://127.0.0.1", 0) == 0 || url.rfind("http://localhost", 0) == 0;
+  std::string u = url;
+  for (char& c : u) c = char(std::tolower(static_cast<unsigned char>(c)));
+  const bool https = u.rfind("https://", 0) == 0;
+  if (!https && u.rfind("http://", 0) != 0) return false;
+  const std::string rest = u.substr(https ? 8 : 7);
+  const std::string authority = rest.substr(0, rest.find_first_of("/?#"));
+  if (authority.empty() || authority.find('@') != std::string::npos ||
+      authority.find('\\') != std::string::npos)
+    return false;
+  if (https) return true;
+  for (const std::string host : {"localhost", "127.0.0.1", "[::1]"})
+    if (authority == host || authority.rfind(host + ":", 0) == 0) return true;
+  return false;
 }
 }  // namespace
 
@@ -28,7 +41,7 @@ WebAnalytics::WebAnalytics(Config config, eng::HttpClient* http, LogFn log)
   // What the last visit could not send goes first.
   const BrowserStorage::ReadResult kept = BrowserStorage::Read(config_.prefix + "analytics-queue");
   if (kept.value) {
-    const auto lines = nlohmann::json::parse(*kept.value, nullptr, false);
+    const auto lines = eng::ParseOutsideJson(*kept.value);
     if (lines.is_array())
       for (const auto& l : lines)
         if (l.is_string()) queue_.push_back(l.get<std::string>());
@@ -63,7 +76,7 @@ void WebAnalytics::Upload() {
   if (config_.endpoint.empty() || !http_) {
     // Kept on this device: the newest events in a slot of their own.
     const BrowserStorage::ReadResult r = BrowserStorage::Read(config_.prefix + "analytics");
-    auto local = r.value ? nlohmann::json::parse(*r.value, nullptr, false) : nlohmann::json::array();
+    auto local = r.value ? eng::ParseOutsideJson(*r.value) : nlohmann::json::array();
     if (!local.is_array()) local = nlohmann::json::array();
     for (const std::string& l : queue_) local.push_back(l);
     if (local.size() > kLocalKept) local.erase(local.begin(), local.begin() + long(local.size() - kLocalKept));

@@ -58,7 +58,7 @@ std::optional<std::vector<uint8_t>> FromHex(const std::string& s) {
 nlohmann::json ReadJson(const std::string& slot, nlohmann::json fallback) {
   const BrowserStorage::ReadResult r = BrowserStorage::Read(slot);
   if (!r.value) return fallback;
-  nlohmann::json j = nlohmann::json::parse(*r.value, nullptr, false);
+  nlohmann::json j = eng::ParseOutsideJson(*r.value);
   return j.is_discarded() || j.type() != fallback.type() ? fallback : j;
 }
 

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -40,6 +43,33 @@ TEST(CloudRelaunch, AFreshDataFolderGetsTheProgressBackFromTheCloud) {
   EXPECT_EQ(second["prefs"]["gem"], 250);
   EXPECT_EQ(second["prefs"]["metric"], first["prefs"]["metric"]);
   EXPECT_EQ(second["prefs"].value("GoldCar", 0), 1);
+  std::error_code ec;
+  fs::remove_all(root, ec);
+}
+
+// A cloud folder holding pipes and links under the game's names: a whole run with its death, its
+// achievements and its score goes by, the game closes (nothing waits on a pipe), and no link is written
+// through.
+TEST(CloudRelaunch, PipesAndLinksInTheCloudFolderNeitherHangTheGameNorAreWrittenThrough) {
+  char tmpl[] = "/tmp/norrik-hostile-XXXXXX";
+  const fs::path root = mkdtemp(tmpl);
+  const fs::path cloud = root / "cloud", outside = root / "passwd";
+  fs::create_directories(cloud);
+  { std::ofstream(outside) << "root:x:0:0"; }
+  ASSERT_EQ(mkfifo((cloud / "items2.sav").c_str(), 0644), 0);
+  ASSERT_EQ(mkfifo((cloud / "leaderboard.json").c_str(), 0644), 0);
+  fs::create_symlink(outside, cloud / "achievements.json");
+  fs::create_symlink(outside, cloud / "items2.sav.tmp");
+  fs::create_symlink(outside, cloud / "leaderboard.json.tmp");
+  fs::create_symlink(outside, cloud / "achievements.json.tmp");
+  const nlohmann::json last =
+      Launch(root / "data", cloud, "wait 1.5\nsetpref gem int 250\ntap PlayButton\nwait 25\ndump\n");
+  ASSERT_EQ(last["panel"], "death");
+  std::string log;
+  for (const auto& line : last["log"]) log += line.get<std::string>() + "\n";
+  EXPECT_NE(log.find("items2.sav is a FIFO; not read"), std::string::npos) << log;
+  std::ifstream in(outside);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "root:x:0:0");
   std::error_code ec;
   fs::remove_all(root, ec);
 }

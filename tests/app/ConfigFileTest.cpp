@@ -1,16 +1,10 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <array>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "app/ConfigFile.h"
-#include "app/Options.h"
 
 namespace {
 
@@ -21,9 +15,19 @@ TEST(ConfigFileTest, ReadsEveryValueItKnows) {
   std::string error;
   ASSERT_TRUE(app::ParseConfig("[data]\ndir = \"/tmp/n\"\n[game]\nseed = 4294967295\n"
                                "[window]\nwidth = 16\nheight = 8192\nfullscreen = true\n"
-                               "[audio]\nmaster_volume = 1\n[other]\nkept = \"quiet\"\n",
+                               "[audio]\nmaster_volume = 1\n[other]\nkept = \"quiet\"\n"
+                               "[ads]\nfill = \"fail_to_show\"\nduration = 600\norder = \"ios\"\n"
+                               "[analytics]\nendpoint = \"https://c.example.org/t\"\ntoken = \"t\"\n",
                                "c.toml", f, error))
       << error;
+  EXPECT_EQ(f.adFill, "fail_to_show");
+  EXPECT_EQ(f.adDuration, 600.0);
+  EXPECT_EQ(f.adOrder, "ios");
+  EXPECT_EQ(f.analyticsEndpoint, "https://c.example.org/t");
+  EXPECT_EQ(f.analyticsToken, "t");
+  ASSERT_EQ(f.warnings.size(), 1u);
+  EXPECT_EQ(f.warnings[0].rfind("c.toml (line 11): unknown section [other], left alone; did you mean [", 0), 0u)
+      << f.warnings[0];
   EXPECT_EQ(f.dataDir, "/tmp/n");
   EXPECT_EQ(f.seed, 4294967295u);
   EXPECT_EQ(f.width, 16);
@@ -49,7 +53,13 @@ TEST(ConfigFileTest, WrongTypesAndRangesAreReportedWithTheirLine) {
       {"[game]\nseed = -1\n", "game.seed must be an integer from 0 to 4294967295"},
       {"[game]\nseed = 4294967296\n", "game.seed must be"},
       {"[game]\nseed = \"4\"\n", "game.seed must be"},
-      {"[data]\ndir = 7\n", "data.dir must be a string"},
+      {"[data]\ndir = 7\n", "data.dir must be a folder path"},
+      {"[data]\ndir = \"\"\n", "data.dir must be a folder path"},
+      {"[ads]\nduration = nan\n", "ads.duration must be a number of seconds from 0 to 600"},
+      {"[ads]\nduration = -1\n", "ads.duration must be"},
+      {"[ads]\nfill = \"No_Fill\"\n", "ads.fill must be"},
+      {"[analytics]\nendpoint = \"ftp://127.0.0.1/t\"\n", "analytics.endpoint must be an https URL"},
+      {"ads = 3\n", "c.toml (line 1): [ads] must be a table"},
       {"[audio]\nmaster_volume = 1.5\n", "audio.master_volume must be a number from 0 to 1"},
       {"[audio]\nmaster_volume = nan\n", "audio.master_volume must be"},
       {"window = 3\n", "c.toml (line 1): [window] must be a table"},
@@ -105,75 +115,6 @@ TEST(ConfigFileTest, NestingAndSizeAreBoundedBeforeParsing) {
   EXPECT_TRUE(app::ParseConfig(text, "c.toml", f, error)) << error;
   EXPECT_FALSE(app::ParseConfig(text + "\n", "c.toml", f, error));
   EXPECT_EQ(error, "c.toml: larger than 65536 bytes");
-}
-
-// Runs the real binary; its exit status and standard error.
-std::pair<int, std::string> Launch(const std::string& args) {
-  const std::string cmd = NORRIK_BINARY " " + args + " 2>&1 >/dev/null";
-  std::string out;
-  FILE* p = popen(cmd.c_str(), "r");
-  std::array<char, 4096> buf{};
-  while (p && fgets(buf.data(), buf.size(), p)) out += buf.data();
-  const int status = p ? pclose(p) : -1;
-  return {WEXITSTATUS(status), out};
-}
-
-// Every usage fault of the command line or the config file exits with status 2 and says why; nothing starts.
-TEST(OptionsTest, UsageFaultsExitWithStatusTwo) {
-  namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / ("norrik-options-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
-  auto config = [&](const std::string& name, const std::string& text) {
-    std::ofstream(dir / name) << text;
-    return (dir / name).string();
-  };
-  struct Case {
-    std::string args;
-    const char* message;
-  };
-  const Case cases[] = {
-      {"--nope", "--nope"},
-      {"--seconds", "--seconds"},
-      {"--seconds nan", "--seconds: must be a number of seconds above 0 and at most 86400"},
-      {"--seconds inf", "--seconds: must be"},
-      {"--seconds 1e20", "--seconds: must be"},
-      {"--seconds 86400.01", "--seconds: must be"},
-      {"--seconds 0", "--seconds: must be"},
-      {"--seconds -1", "--seconds"},
-      {"--seed -1", "--seed"},
-      {"--seed 4294967296", "--seed"},
-      {"--size 0x960", "--size wants WxH, each from 16 to 8192"},
-      {"--size 540x8193", "--size wants"},
-      {"--size 9223372036854775808x960", "--size wants"},
-      {"--size 540x960x", "--size wants"},
-      {"--config " + (dir / "absent.toml").string(), "--config"},
-      {"--config " + config("size.toml", "[window]\nwidth = 0\n"), "window.width must be an integer from 16 to 8192"},
-      {"--config " + config("type.toml", "[game]\nseed = \"x\"\n"), "game.seed must be"},
-      {"--config " + config("deep.toml", std::string(50000, '[') + "\n"), "nested deeper than 32 levels"},
-      {"--script - --autoplay", "cannot be combined"},
-      {"--replay r.nrpl --autoplay", "--replay cannot be combined"},
-      {"--replay r.nrpl --script -", "--replay cannot be combined"},
-      {"--replay", "--replay"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.args);
-    const auto [status, err] = Launch("--headless " + c.args);
-    EXPECT_EQ(status, 2);
-    EXPECT_NE(err.find(c.message), std::string::npos) << err;
-  }
-  EXPECT_EQ(Launch("--help").first, 0);
-  fs::remove_all(dir);
-}
-
-// Each bound itself is a valid value.
-TEST(OptionsTest, BoundsThemselvesAreAccepted) {
-  const char* argv[] = {"norrik", "--seconds", "86400", "--size", "16x8192", "--seed", "4294967295"};
-  app::Options o;
-  EXPECT_EQ(app::ParseOptions(int(std::size(argv)), const_cast<char**>(argv), o), std::nullopt);
-  EXPECT_EQ(o.seconds, 86400.0f);
-  EXPECT_EQ(o.width, 16);
-  EXPECT_EQ(o.height, 8192);
-  EXPECT_EQ(o.seed, 4294967295u);
 }
 
 }  // namespace

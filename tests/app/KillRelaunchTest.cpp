@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -49,7 +51,10 @@ pid_t Launch(const std::string& dir, int seed) {
 TEST(KillRelaunchTest, StoredProgressNeverGoesBack) {
   std::string dir = (fs::temp_directory_path() / "norrik-kill-XXXXXX").string();
   ASSERT_NE(mkdtemp(dir.data()), nullptr);
-  const unsigned seed = std::random_device{}();
+  // NORRIK_KILL_SEED=N replays the kill moments of an earlier run; the seed used is always printed.
+  const char* given = std::getenv("NORRIK_KILL_SEED");
+  const unsigned seed = given && *given ? unsigned(std::strtoul(given, nullptr, 10)) : std::random_device{}();
+  std::printf("kill-relaunch seed %u (NORRIK_KILL_SEED=%u replays it)\n", seed, seed);
   SCOPED_TRACE("random seed " + std::to_string(seed));
   std::mt19937 random(seed);
   // Kills fall anywhere from start-up into the run; until a launch has got somewhere (a slow or busy

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "app/GameSession.h"
+#include "app/ScriptCommand.h"
 #include "app/ScriptDriver.h"
 
 namespace {
@@ -66,6 +67,26 @@ TEST(ScriptDriverTest, RejectsBadLinesNamingTheLine) {
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
   }
+}
+
+// A refused line of any length is quoted by at most 200 of its bytes (cut at a character), with its length.
+TEST(ScriptDriverTest, RefusedLinesQuoteAtMostTwoHundredBytes) {
+  const std::string huge = "\xC8\x99" + std::string(5 * 1024 * 1024, 'x');  // a two-byte character first
+  const std::string lines[] = {huge,          "wait " + huge,       "frames " + huge,      "tap " + huge,
+                               "swipe " + huge, "key " + huge,       "setpref k " + huge + " 1",
+                               "setpref k int " + huge, "setpref k float " + huge};
+  const size_t length = huge.size();
+  for (const std::string& line : lines) {
+    SCOPED_TRACE(line.substr(0, 20));
+    const Ran r = RunScript(line + "\n");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_LT(r.err.size(), 400u) << r.err.substr(0, 400);
+    EXPECT_NE(r.err.find("\xC8\x99xxx"), std::string::npos) << r.err.substr(0, 400);
+    EXPECT_NE(r.err.find("... (" + std::to_string(length) + " bytes)"), std::string::npos) << r.err.substr(0, 400);
+  }
+  // Cut back to a character's start, never inside one.
+  EXPECT_EQ(app::Excerpt(std::string(199, 'a') + "\xC8\x99" + "b"), std::string(199, 'a') + "... (202 bytes)");
+  EXPECT_EQ(app::Excerpt(std::string(200, 'a')), std::string(200, 'a'));
 }
 
 TEST(ScriptDriverTest, PrefsCommandsAndSnapshot) {

@@ -10,6 +10,12 @@ for f in bin/norrik share/norrik/Audio/coin.wav share/norrik/Fonts/DejaVuSans.tt
          share/applications/norrik.desktop share/icons/hicolor/256x256/apps/norrik.png; do
   [ -e "$prefix/$f" ] || { echo "install: $f missing"; exit 1; }
 done
+for f in LICENSE README.md; do
+  [ -s "$prefix/share/doc/norrik/$f" ] || { echo "install: share/doc/norrik/$f missing"; exit 1; }
+done
+if readelf -S "$prefix/bin/norrik" | grep -qE '\.debug_info|\.symtab'; then
+  echo "install: bin/norrik is not stripped"; exit 1
+fi
 cd "$prefix"
 out="$("$prefix/bin/norrik" --headless --seconds 0.2 --data-dir "$prefix/data" --screenshot "$prefix/shot.png" 2>&1)"
 if grep -qi "missing" <<<"$out"; then

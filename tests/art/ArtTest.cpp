@@ -14,7 +14,6 @@
 #include "game/art/ObstacleArt.h"
 #include "game/art/Palette.h"
 #include "game/art/RunnerArt.h"
-#include "game/art/SceneryArt.h"
 #include "game/art/TerrainArt.h"
 #include "game/art/VehicleArt.h"
 
@@ -102,8 +101,6 @@ std::vector<ModelCase> AllModels() {
       {"KeyToken", [] { return CollectibleArt::Token("key"); }, 400},
       {"HatToken", [] { return CollectibleArt::Token("hat"); }, 400},
       {"BulletToken", [] { return CollectibleArt::Token("bullet"); }, 400},
-      {"Globe", [] { return SceneryArt::Globe(); }, 3000},
-      {"Spotlight", [] { return SceneryArt::Spotlight(); }, 200},
   };
   for (int v = 0; v < TerrainArt::kPlainVariants; ++v)
     cases.push_back({"PlainLand" + std::to_string(v), [v] { return TerrainArt::PlainLand(v); }, 2600});

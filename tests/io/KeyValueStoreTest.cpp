@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,8 +26,6 @@
 #include "platform/DataDir.h"
 #include "platform/SqliteStore.h"
 #include "tests/support/FaultyFiles.h"
-
-#include <sqlite3.h>
 
 namespace {
 
@@ -627,6 +627,8 @@ TEST_F(SqliteFaultTest, HealthyFileBehindAnOpenErrorIsKeptAndWrittenOnceItCanBe)
   };
   for (const Case& c : {Case{testsupport::FileFault::ReadOnly, "unable to open database file"},
                         Case{testsupport::FileFault::IoErrorOnOpen, "disk I/O error"},
+                        // Said as what it is, not as an I/O error.
+                        Case{testsupport::FileFault::PermissionDenied, "Permission denied"},
                         Case{testsupport::FileFault::DiskFull, ""}}) {
     SCOPED_TRACE(c.error);
     SeedFile();
@@ -670,6 +672,76 @@ TEST_F(SqliteFaultTest, HealthyFileBehindAnOpenErrorIsKeptAndWrittenOnceItCanBe)
     EXPECT_EQ(next->GetString("configuration"), R"({"hat":"Cap"})");
     EXPECT_EQ(logs_.size(), 2u);
     next->DeleteAll();
+  }
+}
+
+TEST_F(SqliteFaultTest, AFailedWriteIsRetriedOnItsOwnOnceWritingWorksAgain) {
+  const std::string dir = dir_.path();
+  // Child exit codes: 0 saved, 1 the failure was not seen, 2 the retry did not save.
+  const int result = RunInChild([this, dir] {
+    auto store = OpenFaulty(dir);
+    store->SetInt("coin", 1);
+    {
+      testsupport::ScopedFileFault full(testsupport::FileFault::DiskFull);
+      store->SetInt("coin", 9);
+      store->RetryWrites();  // still full: stays in memory
+      if (store->IsSaving()) return 1;
+    }
+    // Space is back; no write follows, only frames.
+    store->RetryWrites();
+    if (!store->IsSaving()) return 2;
+    kill(getpid(), SIGKILL);  // killed before any orderly close
+    return 0;
+  });
+  ASSERT_EQ(result, 128 + SIGKILL);
+  EXPECT_EQ(Open(dir)->GetInt("coin"), 9);
+}
+
+TEST_F(SqliteFaultTest, TheFolderIsLockedAtLaunchEvenWhenTheFileCannotBeWritten) {
+  SeedFile();
+  testsupport::ScopedFileFault readOnly(testsupport::FileFault::ReadOnly);
+  auto first = OpenFaulty(dir_.path());
+  ASSERT_NE(first, nullptr);
+  EXPECT_FALSE(first->IsSaving());
+  EXPECT_EQ(first->GetInt("coin"), 12);
+  logs_.clear();
+  EXPECT_EQ(OpenFaulty(dir_.path()), nullptr);
+  ASSERT_EQ(logs_.size(), 1u);
+  EXPECT_NE(logs_[0].find("is in use by another game"), std::string::npos) << logs_[0];
+}
+
+TEST_F(SqliteStoreTest, APrefsFileThatIsALinkOrAPipeIsNeverOpened) {
+  const std::string outside = dir_.path() + "/outside";
+  const std::string data = dir_.path() + "/data";
+  struct Case {
+    const char* name;
+    bool fifo;
+  } cases[] = {{"prefs.sqlite3", false},
+               {"prefs.sqlite3-wal", false},
+               {"prefs.sqlite3-journal", false},
+               {"prefs.sqlite3", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + (c.fifo ? " as a FIFO" : " as a link"));
+    fs::remove_all(data);
+    fs::create_directories(data);
+    WriteBytes(outside, "root:x:0:0");
+    const std::string planted = data + "/" + c.name;
+    if (c.fifo)
+      ASSERT_EQ(mkfifo(planted.c_str(), 0644), 0);
+    else
+      fs::create_symlink(outside, planted);
+    logs_.clear();
+    auto store = Open(data);
+    ASSERT_NE(store, nullptr);
+    EXPECT_FALSE(store->IsSaving());
+    ASSERT_FALSE(logs_.empty());
+    EXPECT_NE(logs_[0].find(std::string(c.name) + (c.fifo ? " is not a regular file" : " is a link")),
+              std::string::npos)
+        << logs_[0];
+    store->SetInt("coin", 3);
+    store->RetryWrites();
+    store.reset();
+    EXPECT_EQ(ReadBytes(outside), "root:x:0:0");
   }
 }
 

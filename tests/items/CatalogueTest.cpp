@@ -85,7 +85,7 @@ TEST(ShippedCatalogue, ModelsStartInShopMaterialsOfTheirOwnColour) {
     EXPECT_TRUE(game::ShopMaterials::Load(*game::Locker::DoorMaterial(car))) << car;
 }
 
-TEST(CatalogueFiles, BadFilesAreReportedAndLeftOut) {
+TEST(CatalogueFiles, BadFilesAreReportedAndLeftOutInTheirPlace) {
   const auto root = std::filesystem::temp_directory_path() / ("norrik_catalogue_" + std::to_string(::getpid()));
   std::filesystem::create_directories(root / "Shop/Items/sneakers");
   std::filesystem::create_directories(root / "Shop/Items/car");
@@ -99,10 +99,14 @@ TEST(CatalogueFiles, BadFilesAreReportedAndLeftOut) {
   write("Shop/Items/car/Paint.json", R"({"partName":["Car"],"materialName":"NorrikCar1"})");
   eng::Log log;
   const auto lists = Catalogue::LoadFrom(root.string(), log);
-  ASSERT_EQ(lists[0].size(), 1u);
+  // Each listed entry keeps its position (the cloud record counts them); what cannot be used is empty there.
+  ASSERT_EQ(lists[0].size(), 7u);
   EXPECT_EQ(lists[0][0]->name, "Good");
+  for (size_t i = 1; i < 7; ++i) EXPECT_EQ(lists[0][i], nullptr) << i;
   ASSERT_EQ(lists[4].size(), 1u);
-  EXPECT_EQ(Catalogue::InOrder(lists).size(), 2u);
+  const auto all = Catalogue::InOrder(lists);
+  ASSERT_EQ(all.size(), 8u);
+  EXPECT_EQ(all[7]->name, "Paint");
   for (const char* line : {"sneakers/Broken not valid JSON", "sneakers/NoParts no partName", "Missing is missing",
                            "Good is listed twice", "WrongShelf dresses \"Car\"", "not a plain item name"})
     EXPECT_TRUE(log.Contains(line)) << line;

@@ -57,16 +57,28 @@ TEST(ItemRecord, ReadsMembersAndRejectsWhatCannotBeShown) {
     const char* why;
   };
   for (const Bad& b : {Bad{"not json {", "not valid JSON"}, Bad{"[1,2]", "not a JSON object"},
-                       Bad{R"({"materialName":"m"})", "no partName"}, Bad{R"({"partName":[]})", "no partName"},
-                       Bad{R"({"partName":"Car"})", "no partName"},
+                       Bad{R"({"materialName":"m"})", "no partName"},
+                       Bad{R"({"partName":[]})", "no partName"}, Bad{R"({"partName":"Car"})", "no partName"},
                        Bad{R"({"partName":[3]})", "partName holds a non-text entry"},
                        Bad{R"({"partName":["Car"],"importance":-1})", "importance is negative"},
                        Bad{R"({"partName":["Car"],"price":1.5})", "price is not a 32-bit integer"},
                        Bad{R"({"partName":["Car"],"price":4294967296})", "price is not a 32-bit integer"},
+                       Bad{R"({"partName":["Car"],"price":-2147483648})", "price is not from 0 to 1000000"},
+                       Bad{R"({"partName":["Car"],"price":-1})", "price is not from 0 to 1000000"},
+                       Bad{R"({"partName":["Car"],"price":1000001})", "price is not from 0 to 1000000"},
                        Bad{R"({"partName":["Car"],"materialName":7})", "materialName is not text"}}) {
     std::string why;
     EXPECT_FALSE(Item::Parse(b.text, &why)) << b.text;
     EXPECT_EQ(why, b.why) << b.text;
+  }
+  std::string why;
+  EXPECT_FALSE(
+      Item::Parse(R"({"partName":["Car"],"x":)" + std::string(100, '[') + std::string(100, ']') + "}", &why));
+  EXPECT_EQ(why, "not valid JSON");  // nested past the depth limit: refused before it is parsed
+  for (int price : {0, 1'000'000}) {
+    const auto item = Item::Parse(R"({"partName":["Car"],"price":)" + std::to_string(price) + "}");
+    ASSERT_TRUE(item) << price;
+    EXPECT_EQ(item->price, price);
   }
 }
 
@@ -281,9 +293,10 @@ TEST_F(LockerTest, CloudMergeFailureCases) {
       {"no colon: ignored, local state uploaded", std::string("{garbage}"), "0100000", true, 5},
       {"colon but unreadable: merge stops", std::string(R"({"items":"111", oops)"), "0100000", false, 5},
       {"wrong member type: merge stops", std::string(R"({"items":1111111})"), "0100000", false, 5},
-      {"items short: covered positions restored, then stop", std::string(R"({"items":"101","metric":1,"gems":99})"),
-       "1110000", false, 5},
-      {"no items member: short", std::string(R"({"gems":99})"), "0100000", false, 5},
+      // A record written before items were appended: what it lacks is not owned, and the merge goes on.
+      {"items short: the rest not owned, merge goes on", std::string(R"({"items":"101","metric":1,"gems":99})"),
+       "1110000", true, 99},
+      {"no items member: nothing owned, merge goes on", std::string(R"({"gems":99})"), "0100000", true, 99},
       {"whole record merged", std::string(R"({"items":"0010001","metric":1,"gems":99})"), "0110001", true, 99},
   };
   for (const Case& c : cases) {
@@ -307,6 +320,23 @@ TEST_F(LockerTest, CloudMergeFailureCases) {
   }
 }
 
+// A catalogue entry that could not be read (an empty entry) holds its position: the items after it keep
+// theirs, and its bit goes back to the cloud as it came; so do bits past the catalogue's end.
+TEST_F(LockerTest, AnUnreadableItemKeepsItsPositionAndItsCloudBit) {
+  locker->sneakers[1] = nullptr;  // MintShoes
+  locker->UpdateAvailable();
+  for (const char* bit : {"1", "0"}) {
+    store->DeleteAll();
+    uploads.clear();
+    SignIn(std::string(R"({"items":")") + "0" + bit + "10000" + "1" + R"(","metric":1,"gems":3})");
+    locker->Syncronise();
+    EXPECT_EQ(Owned(), std::string("0") + bit + "10000") << bit;  // GoldShoes, not LeafShirt
+    EXPECT_FALSE(store->HasKey("MintShoes"));
+    ASSERT_EQ(uploads.size(), 1u);
+    EXPECT_EQ(game::Sync::Parse(uploads[0])->items, std::string("0") + bit + "100001") << bit;
+  }
+}
+
 TEST_F(LockerTest, NotSignedInNeitherLoadsNorUploads) {
   int loads = 0;
   locker->playCloudDataManager.isSignedIn = [] { return false; };
@@ -327,9 +357,15 @@ TEST(SyncRecord, ReadsNumbersStrictlyAndNeverThrows) {
   EXPECT_FLOAT_EQ(s->metric, 120.5f);
   EXPECT_EQ(s->gems, 40);
   EXPECT_EQ(s->ToJson(), R"({"items":"0101","metric":120.5,"gems":40})");
-  for (const char* bad : {"", "{", R"({"gems":1.5})", R"({"gems":3000000000})", R"({"metric":"far"})",
-                          R"({"metric":1e300})", R"({"items":null,"gems":[1]})", "\"items\":\"1\""})
+  for (const char* bad :
+       {"", "{", R"({"gems":1.5})", R"({"gems":3000000000})", R"({"metric":"far"})", R"({"metric":1e300})",
+        R"({"items":null,"gems":[1]})", "\"items\":\"1\"",
+        // A best distance no run reaches, which the counter could not show, and deep nesting.
+        R"({"metric":3.4e38})", R"({"metric":-1})", R"({"metric":10000001})"})
     EXPECT_FALSE(game::Sync::Parse(bad)) << bad;
+  EXPECT_FALSE(
+      game::Sync::Parse("{\"items\":\"1\",\"x\":" + std::string(70000, '[') + std::string(70000, ']') + "}"));
+  EXPECT_FLOAT_EQ(game::Sync::Parse(R"({"metric":10000000})")->metric, game::Sync::kMaxMetric);
 }
 
 // ---- the panel ----

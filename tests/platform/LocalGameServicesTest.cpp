@@ -1,5 +1,3 @@
-#include "platform/LocalGameServices.h"
-
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -7,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 
@@ -15,6 +14,7 @@
 #include "engine/ui/Widgets.h"
 #include "game/run/GameManager.h"
 #include "game/services/PlayCloudDataManager.h"
+#include "platform/LocalGameServices.h"
 
 namespace fs = std::filesystem;
 
@@ -208,26 +208,135 @@ TEST_F(LocalServicesTest, AFailedCommitIsReportedAndKeepsTheOldSave) {
   EXPECT_FALSE(cloud->isProcessing());
 }
 
-TEST_F(LocalServicesTest, AReadThatHangsAnswersTimeoutErrorAndTheGameGoesOn) {
+// What a synced folder may hold under the game's names: each is refused at once with a log line (nothing
+// blocks, so shutdown never waits on it), never written through, and never read past the cap.
+struct HostileFile {
+  const char* what;
+  std::function<void(const fs::path& folder, const fs::path& outside)> plant;
+  Status read;           // ReadBinaryData's answer
+  const char* logLine;   // what the log says
+  const char* setAside;  // the name it is moved to, if any
+};
+
+void Sparse(const fs::path& p, off_t size) {
+  const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::ftruncate(fd, size), 0);
+  ::close(fd);
+}
+
+TEST_F(LocalServicesTest, HostileSavedGameFilesAreRefusedAtOnceAndNeverWrittenThrough) {
+  const HostileFile cases[] = {
+      {"a FIFO",
+       [](const fs::path& f, const fs::path&) { ASSERT_EQ(mkfifo((f / "items2.sav").c_str(), 0644), 0); },
+       Status::InternalError, "items2.sav is a FIFO; not read", nullptr},
+      {"a link to /dev/zero",
+       [](const fs::path& f, const fs::path&) { fs::create_symlink("/dev/zero", f / "items2.sav"); },
+       Status::InternalError, "items2.sav is a link; not read", nullptr},
+      {"a link to a file elsewhere",
+       [](const fs::path& f, const fs::path& out) { fs::create_symlink(out, f / "items2.sav"); },
+       Status::InternalError, "items2.sav is a link; not read", nullptr},
+      {"a temporary name linked elsewhere",
+       [](const fs::path& f, const fs::path& out) {
+         WriteAll(f / "items2.sav", "{}");
+         fs::create_symlink(out, f / "items2.sav.tmp");
+       },
+       Status::Success, "", nullptr},
+      {"over the cap",
+       [](const fs::path& f, const fs::path&) { Sparse(f / "items2.sav", off_t(2500) * 1024 * 1024); },
+       Status::Success, "items2.sav is larger than 3145728 bytes; set aside as items2.sav.unreadable",
+       "items2.sav.unreadable"},
+  };
   Start();
   SignIn();
-  auto [status, game] = Open();
-  ASSERT_EQ(status, Status::Success);
-  // A saved game that never gives its bytes, as a stalled network folder does: a pipe with no writer.
-  ASSERT_EQ(mkfifo((folder / "items2.sav").c_str(), 0644), 0);
-  settle = false;  // the worker stays stuck on purpose
-  std::optional<Status> got;
-  services->ReadBinaryData(game, [&](Status s, const std::optional<std::vector<uint8_t>>&) { got = s; });
-  Seconds(9.5f);
-  EXPECT_FALSE(got);
-  EXPECT_FALSE(services->PeekSavedGame("items2"));  // the snapshot's look does not block either
-  Seconds(1.0f);
-  EXPECT_EQ(got, Status::TimeoutError);
-  EXPECT_TRUE(log().Contains("no answer within 10 s"));
-  // The stalled read ends once the pipe gets a writer, so the worker can stop.
-  const int fd = ::open((folder / "items2.sav").c_str(), O_WRONLY | O_NONBLOCK);
-  if (fd >= 0) ::close(fd);
-  services->WaitIdle();
+  const fs::path outside = root / "passwd";
+  for (const HostileFile& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    WriteAll(outside, "root:x:0:0");
+    c.plant(folder, outside);
+    log().Drain();
+    auto [status, game] = Open();
+    ASSERT_EQ(status, Status::Success);
+    std::optional<Status> got;
+    std::optional<std::vector<uint8_t>> bytes;
+    services->ReadBinaryData(
+        game, [&](Status s, const std::optional<std::vector<uint8_t>>& b) { got = s, bytes = b; });
+    Seconds(0.2f);
+    ASSERT_TRUE(got);  // answered on time: nothing blocked
+    EXPECT_EQ(*got, c.read);
+    if (c.read == Status::Success) {
+      EXPECT_LE(bytes->size(), 2u);
+    }
+    if (*c.logLine) {
+      EXPECT_TRUE(log().Contains(c.logLine)) << testing::PrintToString(log().Pending());
+    }
+    if (c.setAside) {
+      EXPECT_TRUE(fs::exists(folder / c.setAside));
+    }
+    EXPECT_FALSE(services->PeekSavedGame("items2") && c.read != Status::Success);
+    ASSERT_EQ(Commit(game, R"({"gems":3})"), Status::Success);
+    EXPECT_EQ(ReadAll(outside), "root:x:0:0");
+    EXPECT_EQ(fs::symlink_status(folder / "items2.sav").type(), fs::file_type::regular);
+    EXPECT_EQ(ReadAll(folder / "items2.sav"), R"({"gems":3})");
+  }
+}
+
+TEST_F(LocalServicesTest, HostileRecordsAreSetAsideAndTheGameWritesItsOwnCompactRecord) {
+  const auto deep = [](int depth) {
+    return std::string(size_t(depth), '[') + std::string(size_t(depth), ']');
+  };
+  struct Case {
+    const char* file;
+    std::function<void(const fs::path&)> plant;
+    const char* logLine;
+    bool setAside;
+  } cases[] = {
+      {"leaderboard.json", [&](const fs::path& p) { WriteAll(p, "{\"board\":" + deep(70000) + "}"); },
+       "leaderboard.json is not readable; set aside", true},
+      {"achievements.json", [&](const fs::path& p) { WriteAll(p, "{\"unlocked\":" + deep(50000) + "}"); },
+       "achievements.json is not readable; set aside", true},
+      {"leaderboard.json", [](const fs::path& p) { Sparse(p, off_t(2500) * 1024 * 1024); },
+       "leaderboard.json is larger than 3145728 bytes; set aside", true},
+      {"leaderboard.json", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); },
+       "leaderboard.json is a FIFO; set aside as leaderboard.json.unreadable", true},
+      {"achievements.json", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); },
+       "achievements.json is a link; set aside as achievements.json.unreadable", true},
+      // A readable record carrying more than the game's: only the game's own is written back.
+      {"leaderboard.json",
+       [](const fs::path& p) {
+         WriteAll(p, R"({"board":{"best":[900, "x", 1.5],"last":900,"extra":[[[1]]]},"junk":[1,2]})");
+       },
+       "", false},
+  };
+  Start();
+  SignIn();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + ": " + c.logLine);
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    c.plant(folder / c.file);
+    log().Drain();
+    bool ok = false;
+    if (std::string(c.file) == "leaderboard.json")
+      services->ReportScore(120, "board", [&](bool r) { ok = r; });
+    else
+      services->ReportProgress("ach-1", 100.0, [&](bool r) { ok = r; });
+    Seconds(0.3f);
+    EXPECT_TRUE(ok);
+    if (*c.logLine) {
+      EXPECT_TRUE(log().Contains(c.logLine)) << testing::PrintToString(log().Pending());
+    }
+    EXPECT_EQ(fs::exists(folder / (std::string(c.file) + ".unreadable")), c.setAside);
+    const std::string written = ReadAll(folder / c.file);
+    EXPECT_EQ(written.find('\n'), std::string::npos) << written;  // compact
+    if (std::string(c.file) == "leaderboard.json")
+      EXPECT_EQ(written, *c.logLine ? R"({"board":{"best":[120],"last":120}})"
+                                    : R"({"board":{"best":[900,120],"last":120}})");
+    else
+      EXPECT_EQ(written.rfind(R"({"unlocked":[{"id":"ach-1","unlockedAtMs":)", 0), 0u) << written;
+  }
 }
 
 TEST_F(LocalServicesTest, OpenKeepsTheMostRecentVersionASyncedFolderLeft) {

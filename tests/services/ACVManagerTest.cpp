@@ -68,6 +68,7 @@ TEST_F(AchievementsTest, MilestonesPassedOnlyByMoreFollowersThanTheThreshold) {
   for (const Case& c : cases) {
     for (int i = 0; i < ACVManager::MilestoneCount; ++i) prefs->DeleteKey(ACVManager::MarkKey(i));
     acv->ReportSubsribers(c.followers);
+    Frames(1);  // the answers
     std::vector<int> expected;
     for (int i = 0; i < c.reported; ++i) expected.push_back(i);
     EXPECT_EQ(Reported(), expected) << c.followers << " followers";
@@ -76,22 +77,40 @@ TEST_F(AchievementsTest, MilestonesPassedOnlyByMoreFollowersThanTheThreshold) {
   EXPECT_TRUE(world().log.Contains("Reporting the subscribers"));
 }
 
-TEST_F(AchievementsTest, MarkedMilestonesAreNotReportedAgainButMarkedAgain) {
+TEST_F(AchievementsTest, MarkedMilestonesAreNotReportedAgain) {
   services->signedIn = true;
   prefs->SetInt("acv0", 1);
   prefs->SetInt("acv1", 1);
   acv->ReportSubsribers(350);
   EXPECT_EQ(Reported(), std::vector<int>{2});
+  Frames(1);
   EXPECT_EQ(Marked(), (std::vector<int>{0, 1, 2}));
 }
 
-TEST_F(AchievementsTest, SignedOutReportsAreSentAndNotMarkedSoTheyGoAgain) {
-  services->signedIn = false;
-  acv->ReportSubsribers(250);
-  EXPECT_EQ(Reported(), (std::vector<int>{0, 1}));
-  EXPECT_TRUE(Marked().empty());
-  acv->ReportSubsribers(250);
-  EXPECT_EQ(Reported(), (std::vector<int>{0, 1}));
+// A milestone is marked only once its report succeeded: signed out, or signed in with the services failing
+// (a cloud folder that cannot be written), it is reported again at the next call until it goes through.
+TEST_F(AchievementsTest, AMilestoneIsMarkedOnlyWhenItsReportSucceeds) {
+  struct Case {
+    const char* name;
+    bool signedIn, reportsFail;
+  };
+  for (const Case& c : {Case{"signed out", false, false}, Case{"signed in, the report fails", true, true}}) {
+    for (int i = 0; i < ACVManager::MilestoneCount; ++i) prefs->DeleteKey(ACVManager::MarkKey(i));
+    services->signedIn = c.signedIn;
+    services->reportsFail = c.reportsFail;
+    acv->ReportSubsribers(250);
+    Frames(1);
+    EXPECT_EQ(Reported(), (std::vector<int>{0, 1})) << c.name;
+    EXPECT_TRUE(Marked().empty()) << c.name;
+    services->signedIn = true;
+    services->reportsFail = false;
+    acv->ReportSubsribers(250);  // the next chance: after the next death
+    Frames(1);
+    EXPECT_EQ(Reported(), (std::vector<int>{0, 1})) << c.name;
+    EXPECT_EQ(Marked(), (std::vector<int>{0, 1})) << c.name;
+    acv->ReportSubsribers(250);
+    EXPECT_TRUE(Reported().empty()) << c.name;
+  }
 }
 
 TEST_F(AchievementsTest, ScreensSignInFirstAndAFailedSignInShowsTheServicePopup) {

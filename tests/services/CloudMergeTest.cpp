@@ -66,18 +66,25 @@ TEST_F(CloudMergeTest, AFailedSignInAtStartMergesNothing) {
   EXPECT_FALSE(ACVManager::shared(world()).restoredFromStart);
 }
 
+// A record from before items were appended to the catalogue is shorter: it owns nothing past its end,
+// and the rest of the merge (distance, gems, the upload) goes on.
 TEST_F(CloudMergeTest, CloudProgressIsMergedIntoLocalProgress) {
-  services->signedIn = true;
-  prefs->SetFloat("metric", 300.0f);
-  prefs->SetInt("gem", 12);
-  Boot();
-  const std::string items(TheLocker()->CatalogueInOrder().size(), '1');
-  services->payload = game::Sync{items, 120.5f, 40}.ToJson();
-  Seconds(5.5f);
-  EXPECT_EQ(prefs->GetFloat("metric"), 300.0f);
-  EXPECT_EQ(prefs->GetInt("gem"), 40);
-  EXPECT_EQ(TheLocker()->OwnedItemsText(), items);
-  EXPECT_EQ(services->payload, (game::Sync{items, 300.0f, 40}.ToJson()));
+  for (const bool shortRecord : {false, true}) {
+    SetUp();
+    services->signedIn = true;
+    prefs->SetFloat("metric", 300.0f);
+    prefs->SetInt("gem", 12);
+    Boot();
+    const size_t catalogue = TheLocker()->CatalogueInOrder().size();
+    const std::string cloudItems(shortRecord ? catalogue - 5 : catalogue, '1');
+    const std::string items = cloudItems + std::string(catalogue - cloudItems.size(), '0');
+    services->payload = game::Sync{cloudItems, 120.5f, 40}.ToJson();
+    Seconds(5.5f);
+    EXPECT_EQ(prefs->GetFloat("metric"), 300.0f) << shortRecord;
+    EXPECT_EQ(prefs->GetInt("gem"), 40) << shortRecord;
+    EXPECT_EQ(TheLocker()->OwnedItemsText(), items) << shortRecord;
+    EXPECT_EQ(services->payload, (game::Sync{items, 300.0f, 40}.ToJson())) << shortRecord;
+  }
 }
 
 // Cut short, garbage, or not text at all: reported in the log, and no local progress changes.

@@ -19,6 +19,7 @@ class FakeGameServices : public eng::GameServices {
   enum class SignInAnswer { Succeed, Fail, Never } signInAnswer = SignInAnswer::Succeed;
   Status openStatus = Status::Success, readStatus = Status::Success, commitStatus = Status::Success;
   bool readNoBytes = false;               // the read hands back no byte array at all
+  bool reportsFail = false;               // achievement reports fail even when signed in (a broken folder)
   std::optional<std::string> payload;     // the saved game's bytes; none: never written
   // What was asked.
   int signIns = 0, opens = 0, reads = 0, commits = 0;
@@ -62,7 +63,7 @@ class FakeGameServices : public eng::GameServices {
   }
   void ReportProgress(const std::string& id, double percent, std::function<void(bool)> answer) override {
     progressReports.emplace_back(id, percent);
-    const bool ok = signedIn;
+    const bool ok = signedIn && !reportsFail;
     Post([answer, ok] { answer(ok); });
   }
   void ReportScore(int64_t score, const std::string& board, std::function<void(bool)> answer) override {

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 
 namespace testsupport {
@@ -119,6 +120,10 @@ int Open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int
   if (flags & SQLITE_OPEN_READWRITE) {
     if (fault == FileFault::ReadOnly) return SQLITE_CANTOPEN;
     if (fault == FileFault::IoErrorOnOpen) return SQLITE_IOERR;
+    if (fault == FileFault::PermissionDenied) {
+      errno = EACCES;  // what the real layer's GetLastError reports
+      return SQLITE_IOERR;
+    }
   }
   FaultyFile* ours = Of(file);
   int rc = gReal->xOpen(gReal, name, ours->real(), flags, outFlags);

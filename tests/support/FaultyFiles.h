@@ -7,7 +7,8 @@ enum class FileFault {
   None,
   DiskFull,      // every write and growth of a file fails as on a full disk
   ReadOnly,      // opening a file for writing fails as without write permission
-  IoErrorOnOpen  // opening a file for writing fails with an I/O error
+  IoErrorOnOpen,    // opening a file for writing fails with an I/O error
+  PermissionDenied  // opening a file for writing fails as the system does without write permission (EACCES)
 };
 
 // The layer's name for SqliteStore::Options::vfs; registered on first use.

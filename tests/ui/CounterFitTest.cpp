@@ -2,10 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
+#include <limits>
 #include <string>
 
 #include "engine/render/RenderFrame.h"
 #include "game/runner/Norrik.h"
+#include "game/ui/CounterText.h"
 #include "platform/gl/FontAtlas.h"
 #include "tests/support/GameFixture.h"
 
@@ -47,6 +50,34 @@ TEST_F(CounterFit, CountersOfAnyLengthStayOnOneLineInsideTheirBox) {
     Boot(1);
     runner = Find<game::Norrik>("Norrik");
   }
+}
+
+// A counter at its largest value stays there on the next pickup (a cloud record may carry any gems).
+TEST_F(CounterFit, CountersSaturateAtTheirLargestValue) {
+  auto* runner = Find<game::Norrik>("Norrik");
+  ASSERT_NE(runner, nullptr);
+  for (const char* key : {"coin", "gem", "heart"}) {
+    SCOPED_TRACE(key);
+    for (int start : {INT_MAX - 1, INT_MAX}) {
+      prefs->SetInt(key, start);
+      runner->AddValueToInventory(key, 1);
+      EXPECT_EQ(prefs->GetInt(key), INT_MAX);
+    }
+  }
+}
+
+TEST(CounterText, AnyValueShowsAsAWholeNumber) {
+  struct Case {
+    double value;
+    const char* text;
+  } cases[] = {{1234.5, "1234"},
+               {1235.5, "1236"},
+               {-2.0, "-2"},
+               {3.4e38, "9223372036854775807"},
+               {-3.4e38, "-9223372036854775808"},
+               {std::numeric_limits<double>::infinity(), "9223372036854775807"},
+               {std::nan(""), "0"}};
+  for (const Case& c : cases) EXPECT_EQ(game::WholeNumberText(c.value), c.text) << c.value;
 }
 
 }  // namespace

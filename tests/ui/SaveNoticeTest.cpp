@@ -48,11 +48,15 @@ TEST(SaveNoticeTest, MenuShowsItWhileProgressCannotBeWrittenAndHidesItOnceSaved)
   ASSERT_FALSE(d["log"].empty());
   EXPECT_NE(d["log"][0].get<std::string>().find("could not be created"), std::string::npos) << d["log"];
 
-  // The way to the folder clears; the first write after the store's retry interval (real time, so a
-  // broken disk is not hammered every frame) reaches the file.
+  // Progress earned meanwhile stays in memory.
+  run("setpref coin int 9");
+  run("frames 1");
+  EXPECT_FALSE(dump()["saving"].get<bool>());
+
+  // The way to the folder clears. With no new write, the store tries again on its own once its retry
+  // interval has passed (real time, so a broken disk is not hammered every frame) and the notice goes.
   fs::remove(blocker);
   std::this_thread::sleep_for(std::chrono::milliseconds(1100));
-  run("setpref coin int 9");
   run("frames 1");
   d = dump();
   EXPECT_TRUE(d["saving"].get<bool>());
