@@ -87,7 +87,7 @@ int WriteScreenshot(GameSession& session, const Options& o) {
 // --headless --replay: the rules alone play the file; the digest reached goes to stdout.
 int VerifyReplayFile(const std::string& path) {
   std::string error;
-  const std::optional<std::vector<uint8_t>> bytes = replay::ReadFile(path, error, replay::Limits{}.maxBytes);
+  const std::optional<std::vector<uint8_t>> bytes = replay::ReadFile(path, error, replay::Limits{}.maxBytes, true);
   if (!bytes) {
     std::cerr << "norrik: " << error << "\n";
     return 2;
@@ -214,7 +214,7 @@ int RunWindow(GameSession& session, const Options& o) {
 // along the bottom shows how far it has played. No input of the window reaches the run.
 int PlayReplayInWindow(const Options& o) {
   std::string error;
-  const std::optional<std::vector<uint8_t>> bytes = replay::ReadFile(o.replay, error, replay::Limits{}.maxBytes);
+  const std::optional<std::vector<uint8_t>> bytes = replay::ReadFile(o.replay, error, replay::Limits{}.maxBytes, true);
   std::optional<replay::Replay> r;
   if (bytes) r = replay::Decode(*bytes, error);
   if (!r) {

@@ -126,7 +126,7 @@ bool ScriptDriver::Execute(const std::string& line, std::string& error) {
 // Plays the file's run in this session (its stored preferences become the replay's), then prints the digest it
 // reached and whether that is the file's. The session's own recording ends; the next run is recorded again.
 bool ScriptDriver::PlayReplay(const std::string& path, std::string& error) {
-  std::optional<std::vector<uint8_t>> bytes = replay::ReadFile(path, error, replay::Limits{}.maxBytes);
+  std::optional<std::vector<uint8_t>> bytes = replay::ReadFile(path, error, replay::Limits{}.maxBytes, true);
   if (!bytes) return (error = "replay: " + error, false);
   std::optional<replay::Replay> r = replay::Decode(*bytes, error);
   if (!r) return (error = "replay: " + path + ": " + error, false);

@@ -1,13 +1,13 @@
 #include "replay/Replay.h"
 
-#include <sys/stat.h>
-
 #include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <limits>
+
+#include "engine/io/FileRead.h"
+#include "engine/io/FileWrite.h"
 
 namespace replay {
 
@@ -421,41 +421,23 @@ std::optional<uint32_t> RulesVersionOf(const std::vector<uint8_t>& bytes) {
   return uint32_t(v);
 }
 
-std::optional<std::vector<uint8_t>> ReadFile(const std::string& path, std::string& error, size_t maxBytes) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return (error = "cannot read " + path, std::nullopt);
-  if (!S_ISREG(st.st_mode)) return (error = path + " is not a regular file", std::nullopt);
-  if (size_t(st.st_size) > maxBytes)
-    return (error = path + " is " + std::to_string(st.st_size) + " bytes, more than the " + std::to_string(maxBytes) +
-                    " a replay may have",
-            std::nullopt);
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return (error = "cannot read " + path, std::nullopt);
-  std::vector<uint8_t> bytes;
-  bytes.reserve(size_t(st.st_size));
-  char buf[65536];
-  while (in.read(buf, sizeof buf) || in.gcount() > 0) {
-    bytes.insert(bytes.end(), buf, buf + in.gcount());
-    if (bytes.size() > maxBytes) return (error = path + " grew past the size a replay may have", std::nullopt);
+std::optional<std::vector<uint8_t>> ReadFile(const std::string& path, std::string& error, size_t maxBytes,
+                                             bool followLinks) {
+  std::string text, why;
+  switch (eng::ReadWholeFile(path, {.cap = maxBytes, .followLinks = followLinks}, text, &why)) {
+    case eng::FileRead::Ok:
+      return std::vector<uint8_t>(text.begin(), text.end());
+    case eng::FileRead::Missing:
+      return (error = "no replay file at " + path, std::nullopt);
+    case eng::FileRead::TooLarge:
+      return (error = why + ", more than a replay may have", std::nullopt);
+    default:
+      return (error = why.empty() ? "cannot read " + path : why, std::nullopt);
   }
-  return bytes;
 }
 
 bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
-  // Written beside, then renamed over: a crash leaves the old file or the new one, never half of one.
-  const std::string temp = path + ".part";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) return (error = "cannot write " + temp, false);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    out.flush();
-    if (!out) return (error = "cannot write " + temp, false);
-  }
-  if (std::rename(temp.c_str(), path.c_str()) != 0) {
-    std::remove(temp.c_str());
-    return (error = "cannot write " + path, false);
-  }
-  return true;
+  return eng::ReplaceFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), error);
 }
 
 }  // namespace replay

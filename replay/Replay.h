@@ -79,7 +79,10 @@ std::optional<Replay> Decode(const std::vector<uint8_t>& bytes, std::string& err
 // The rules version of a file whose magic, format and checksum are sound; nothing otherwise.
 std::optional<uint32_t> RulesVersionOf(const std::vector<uint8_t>& bytes);
 
-std::optional<std::vector<uint8_t>> ReadFile(const std::string& path, std::string& error, size_t maxBytes);
+// A replay file whole: a regular file of at most `maxBytes` (a link only when `followLinks`, for a path the
+// player names); written in one step, never through a link.
+std::optional<std::vector<uint8_t>> ReadFile(const std::string& path, std::string& error, size_t maxBytes,
+                                             bool followLinks = false);
 bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error);
 
 uint32_t Crc32(const uint8_t* data, size_t size);

@@ -23,7 +23,7 @@ namespace {
 
 int Verify(const std::string& path) {
   std::string error;
-  const auto bytes = replay::ReadFile(path, error, replay::Limits{}.maxBytes);
+  const auto bytes = replay::ReadFile(path, error, replay::Limits{}.maxBytes, true);
   if (!bytes) {
     std::cerr << "norrik_verify: " << error << "\n";
     return 2;

@@ -501,7 +501,7 @@ TEST_F(UsageFaults, ExitWithStatusTwoAndStartNothing) {
       {"--script - --autoplay", "cannot be combined"},
       {"--replay r.nrpl --autoplay", "--replay cannot be combined"},
       {"--replay r.nrpl --script -", "--replay cannot be combined"},
-      {"--replay", "--replay"},
+      {"--replay {dir}/absent.nrpl", "no replay file at {dir}/absent.nrpl"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
