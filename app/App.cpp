@@ -24,8 +24,6 @@
 
 namespace app {
 
-namespace {
-
 GameSession::Config SessionConfig(const Options& o) {
   GameSession::Config c;
   c.seed = o.seedGiven ? o.seed : uint32_t(std::time(nullptr));
@@ -36,10 +34,14 @@ GameSession::Config SessionConfig(const Options& o) {
   c.analyticsEndpoint = o.analyticsEndpoint;
   c.analyticsToken = o.analyticsToken;
   c.cloudFolder = o.cloudFolder;
+  c.gameServicesUrl = o.gameServicesUrl;
   c.signIn = o.signIn;
   c.timeServiceUrl = o.timeServiceUrl;
+  c.verbose = o.verbose;
   return c;
 }
+
+namespace {
 
 // A window with its renderer, drawing as the game does; empty with `error` set when either fails.
 struct Display {
@@ -105,7 +107,10 @@ int VerifyReplayFile(const std::string& path) {
   return 0;
 }
 
+}  // namespace
+
 int RunHeadless(GameSession& session, const Options& o) {
+  if (!o.screenshot.empty()) session.engine().SetScreenSize(o.width, o.height);  // the layout it is taken at
   int status = 0;
   if (!o.script.empty()) {
     ScriptDriver driver(session, std::cout, std::cerr);
@@ -135,7 +140,18 @@ int RunHeadless(GameSession& session, const Options& o) {
   return status;
 }
 
+namespace {
+
+constexpr const char* kNoDisplay = "norrik: no display: set DISPLAY, or use --headless\n";
+
 int RunWindow(GameSession& session, const Options& o) {
+  // Asked for on purpose (SDL_VIDEODRIVER), an offscreen window is fine; by SDL's fallback it is a game
+  // nobody sees, running until it is killed.
+  const bool driverChosen = std::getenv("SDL_VIDEODRIVER") && *std::getenv("SDL_VIDEODRIVER");
+  if (!plat::SdlWindow::DisplayExpected()) {
+    std::cerr << kNoDisplay;
+    return 1;
+  }
   plat::SdlWindow::Options wo;
   wo.width = o.width;
   wo.height = o.height;
@@ -145,6 +161,10 @@ int RunWindow(GameSession& session, const Options& o) {
   if (!renderer) {
     std::cerr << "norrik: cannot open a window: " << error << "\n"
               << "norrik: try --headless, or SDL_VIDEODRIVER=offscreen with --screenshot\n";
+    return 1;
+  }
+  if (!driverChosen && window->DrawsOffscreen()) {  // the display named could not be reached
+    std::cerr << kNoDisplay;
     return 1;
   }
   if (o.renderScaleAuto) renderer->SetAutoRenderScale(true);
@@ -196,7 +216,7 @@ int RunWindow(GameSession& session, const Options& o) {
     ++frames;
     if (engine.fullscreenToggleRequested()) window->ToggleFullscreen();
     window->Swap();
-    if (pacer.enabled()) window->Finish();  // nothing else holds the GL to one frame in flight
+    if (pacer.waitsForGl()) window->Finish();  // one frame in flight until the swap is seen to hold it
     pacer.EndFrame();
   }
   if (played > 0)
@@ -222,13 +242,16 @@ int PlayReplayInWindow(const Options& o) {
     return 2;
   }
   GameSession::Config c;
-  c.seed = r->start.seed;
   c.record = false;  // an in-memory store and no game services: the player's own saves are never touched
   c.ads.fill = plat::SimulatedAdNetwork::Fill(r->start.adFill);
   c.ads.order = eng::AdNetwork::Platform(r->start.adOrder);
   c.ads.duration = r->start.adDuration;
   c.ads.loadDelay = r->start.adLoadDelay;
   c.ads.rewardAfterClose = r->start.adRewardAfterClose;
+  if (!plat::SdlWindow::DisplayExpected()) {
+    std::cerr << kNoDisplay;
+    return 1;
+  }
   GameSession session(c, std::make_shared<DesktopPlatform>());
   plat::SdlWindow::Options wo;
   wo.width = o.width;
@@ -287,7 +310,7 @@ int PlayReplayInWindow(const Options& o) {
     for (int i = 0; i < due && !play.done(); ++i) play.Step(i + 1 == due);
     if (due == 0) engine.Present();
     window->Swap();
-    if (pacer.enabled()) window->Finish();
+    if (pacer.waitsForGl()) window->Finish();
     pacer.EndFrame();
   }
   engine.SetOverlay(nullptr);
@@ -314,10 +337,7 @@ int Run(int argc, char** argv) {
     return 1;
   }
   const bool headless = o.headless || !o.script.empty() || !o.screenshot.empty();
-  if (headless) {
-    if (!o.screenshot.empty()) session.engine().SetScreenSize(o.width, o.height);
-    return RunHeadless(session, o);
-  }
+  if (headless) return RunHeadless(session, o);
   return RunWindow(session, o);
 }
 

@@ -8,6 +8,8 @@
 
 #include "app/Options.h"
 #include "platform/AnalyticsUploader.h"
+#include "platform/WebAddress.h"
+#include "platform/ServerGameServices.h"
 
 namespace app {
 
@@ -205,6 +207,9 @@ bool ParseConfig(std::string_view text, const std::string& sourceName, ConfigFil
   }
   if (const toml::node* n = t.at_path("time_service.url").node()) {
     if (!n->is_string()) return bad(*n, "time_service.url must be a string");
+    // A user name or password in a web address would go in clear, or hide the host it really goes to.
+    if (const auto a = plat::WebAddress::Parse(*n->value<std::string>()); a && a->userInfo)
+      return bad(*n, "time_service.url must not hold a user name or password");
     out.timeServiceUrl = n->value<std::string>();
   }
   if (const toml::node* n = t.at_path("game_services.sign_in").node()) {
@@ -217,6 +222,11 @@ bool ParseConfig(std::string_view text, const std::string& sourceName, ConfigFil
     if (!n->is_string() || n->value<std::string>()->empty())
       return bad(*n, "game_services.folder must be a folder path");
     out.cloudFolder = n->value<std::string>();
+  }
+  if (const toml::node* n = t.at_path("game_services.url").node()) {
+    if (!n->is_string() || !plat::ServerGameServices::AcceptableUrl(*n->value<std::string>()))
+      return bad(*n, "game_services.url must be an https URL (http only to this machine)");
+    out.gameServicesUrl = n->value<std::string>();
   }
   if (const toml::node* n = t.at_path("render.scale").node()) {
     const double v = n->is_number() ? n->value_or(0.0) : 0.0;
@@ -245,7 +255,9 @@ bool ParseConfig(std::string_view text, const std::string& sourceName, ConfigFil
   }
   if (const toml::node* n = t.at_path("analytics.endpoint").node()) {
     if (!n->is_string() || !plat::AnalyticsUploader::AcceptableEndpoint(*n->value<std::string>()))
-      return bad(*n, "analytics.endpoint must be an https URL (plain http only to this machine)");
+      return bad(*n,
+                 "analytics.endpoint must be an https URL (plain http only to this machine), without a user name "
+                 "or password");
     out.analyticsEndpoint = n->value<std::string>();
   }
   if (const toml::node* n = t.at_path("analytics.token").node()) {

@@ -25,6 +25,7 @@ struct ConfigFile {
   std::optional<std::string> analyticsToken;     // [analytics] token: the project token, never logged
   std::optional<std::string> signIn;       // [game_services] sign_in: "succeed", "fail" or "never"
   std::optional<std::string> cloudFolder;  // [game_services] folder: where saved games are kept
+  std::optional<std::string> gameServicesUrl;  // [game_services] url: the game's server, https (http to this machine)
 
   // Sections and keys the file held that none of the above knows (a typo), each with its line and the
   // nearest known name; the values are left alone and the game starts.
@@ -34,7 +35,7 @@ struct ConfigFile {
   static constexpr std::string_view kKeys[] = {
       "data.dir",         "game.seed",    "window.width",          "window.height",        "window.fullscreen",
       "audio.master_volume", "time_service.url", "render.scale", "game_services.sign_in", "game_services.folder",
-      "ads.fill",         "ads.duration", "ads.order",             "analytics.endpoint",   "analytics.token"};
+      "game_services.url", "ads.fill",         "ads.duration", "ads.order",             "analytics.endpoint",   "analytics.token"};
 
   // Files above these are refused before the TOML parser sees them: a config is a few lines, and
   // the parser recurses once per nesting level.

@@ -1,10 +1,14 @@
 #include "app/DesktopPlatform.h"
 
+#include "app/OnlineServices.h"
+#include "engine/io/FileRead.h"
+#include "engine/io/FileWrite.h"
 #include "game/services/ServiceIds.h"
 #include "platform/AnalyticsUploader.h"
 #include "platform/CurlHttpClient.h"
 #include "platform/LocalGameServices.h"
 #include "platform/SqliteStore.h"
+#include "platform/TimerThread.h"
 
 namespace app {
 
@@ -27,6 +31,35 @@ std::unique_ptr<eng::Analytics> DesktopPlatform::MakeAnalytics(const GameSession
 
 std::shared_ptr<eng::GameServices> DesktopPlatform::MakeServices(const GameSession::Config& config,
                                                                  eng::World& world) {
+  if (!config.gameServicesUrl.empty()) {
+    eng::HttpClient* http = world.GetService<eng::HttpClient>();
+    if (!plat::ServerGameServices::AcceptableUrl(config.gameServicesUrl) || !http) {
+      world.log.Info("Game services: the server address must be https (http only to this machine); playing on the "
+                     "local services");
+    } else {
+      plat::ServerGameServices::Config c = ServerServicesConfig(config, world);
+      // The device id lives in the data folder; without one (tests) it lasts for this launch.
+      const std::string file = config.dataDir.empty() ? std::string() : config.dataDir + "/" + kServerStateFile;
+      // The device id signs in as the account: the file is readable by this user alone.
+      c.loadState = [file, &world]() -> std::optional<std::string> {
+        std::string text, why;
+        if (file.empty()) return std::nullopt;
+        const eng::FileRead r = eng::ReadWholeFile(file, {.cap = kServerStateCap}, text, &why);
+        if (r == eng::FileRead::Ok) return text;
+        if (r != eng::FileRead::Missing) world.log.Info("Game server: " + why);
+        return std::nullopt;
+      };
+      c.saveState = [file, &world](const std::string& text) {
+        std::string error;
+        if (file.empty() || eng::ReplaceFile(file, text, error, 0600)) return true;
+        world.log.Info("Game server: " + error);
+        return false;
+      };
+      auto timer = std::make_shared<plat::TimerThread>();
+      c.after = [timer](double seconds, std::function<void()> fn) { timer->After(seconds, std::move(fn)); };
+      return std::make_shared<plat::ServerGameServices>(std::move(c), world, *http);
+    }
+  }
   plat::LocalGameServices::Config c;
   c.folder = !config.cloudFolder.empty() ? config.cloudFolder
              : !config.dataDir.empty()   ? config.dataDir + "/cloud"
@@ -36,8 +69,9 @@ std::shared_ptr<eng::GameServices> DesktopPlatform::MakeServices(const GameSessi
     world.log.Info("Game services: unknown sign-in outcome '" + config.signIn + "'; signing in");
   const game::ServiceIds& ids = game::ServiceIds::Game();
   c.leaderboardTitle = ids.leaderboardTitle;
-  c.achievementCount = ids.achievements.size();
-  c.titles = ids.TitlesById();
+  const plat::ServerGameServices::Config online = ServerServicesConfig(config, world);
+  c.milestones = online.milestones;
+  c.followers = online.followers;
   return std::make_shared<plat::LocalGameServices>(std::move(c), world);
 }
 

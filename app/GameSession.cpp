@@ -26,6 +26,7 @@ GameSession::GameSession(const Config& config, std::shared_ptr<SessionPlatform> 
   if (!prefs_) prefs_ = eng::MakeMemoryStore();
   engine_ = std::make_unique<eng::Engine>(config.seed, prefs_.get());
   world().log.SetSink(logLine);
+  world().log.SetVerbose(config.verbose);
   for (const std::string& line : early) world().log.Info(line);
   *storeLog_ = [this](const std::string& line) { world().log.Info(line); };
   if (dataDirInUse_) return;  // no scene, no web request: the caller only reports and stops
@@ -41,6 +42,8 @@ GameSession::GameSession(const Config& config, std::shared_ptr<SessionPlatform> 
   world().SetService<eng::Analytics>(analytics_.get());
   services_ = config.gameServices ? config.gameServices : platform_->MakeServices(config, world());
   world().SetService<eng::GameServices>(services_.get());
+  account_ = dynamic_cast<eng::OnlineAccount*>(services_.get());
+  world().SetService<eng::OnlineAccount>(account_);
   timeService_.url = config.timeServiceUrl;
   world().SetService<game::TimeServiceSettings>(&timeService_);
   if (config.record) {
@@ -72,6 +75,7 @@ GameSession::~GameSession() {
   recorder_.reset();
   world().SetService<eng::Analytics>(nullptr);
   analytics_.reset();  // before the web client it uploads through; keeps what is left for the next launch
+  world().SetService<eng::OnlineAccount>(nullptr);
   world().SetService<eng::GameServices>(nullptr);
   services_.reset();  // finishes its file work before the world goes
   world().SetService<eng::HttpClient>(nullptr);

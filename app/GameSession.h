@@ -9,6 +9,7 @@
 #include "engine/io/HttpClient.h"
 #include "engine/io/Analytics.h"
 #include "engine/io/KeyValueStore.h"
+#include "engine/io/OnlineAccount.h"
 #include "platform/SimulatedAdNetwork.h"
 #include "game/items/TimeServiceSettings.h"
 #include "replay/Recorder.h"
@@ -25,6 +26,7 @@ class GameSession {
     uint32_t seed = 1;
     std::string dataDir;  // empty: in-memory preferences (tests)
     bool echoLog = true;  // log lines to stderr
+  bool verbose = false;  // the debug lines too (they are kept in the log either way)
     std::shared_ptr<eng::HttpClient> http;  // null: the platform's web requests
     plat::SimulatedAdNetwork::Config ads;   // the stand-in ad network's fill, video length and platform
     std::string analyticsEndpoint;  // empty: events go to a JSON-lines file in the data folder
@@ -33,6 +35,9 @@ class GameSession {
     // when empty); none at all with neither a folder nor a data folder (tests).
     std::shared_ptr<eng::GameServices> gameServices;
     std::string cloudFolder;
+    // The game's server ("https://..."): when set, the game services are the server's instead of the
+    // local folder's, signing in with a device id kept in the data folder.
+    std::string gameServicesUrl;
     std::string signIn = "succeed";  // "succeed", "fail" or "never"
     std::string timeServiceUrl;  // empty: no time service (the shop shows its default selection)
     bool record = true;  // every run recorded as a replay (the best one kept in the data folder)
@@ -75,6 +80,7 @@ class GameSession {
   std::unique_ptr<plat::SimulatedAdNetwork> ads_;  // raises its events through the same queue
   std::unique_ptr<eng::Analytics> analytics_;  // uploads through http_
   std::shared_ptr<eng::GameServices> services_;
+  eng::OnlineAccount* account_ = nullptr;  // the services' account, when they are a server's
   game::TimeServiceSettings timeService_;
   std::unique_ptr<replay::Recorder> recorder_;
 };

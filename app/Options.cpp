@@ -36,6 +36,7 @@ void ApplyConfig(const ConfigFile& f, Options& o, CLI::App& cli) {
   if (f.analyticsToken) o.analyticsToken = *f.analyticsToken;
   if (f.signIn) o.signIn = *f.signIn;
   if (f.cloudFolder) o.cloudFolder = *f.cloudFolder;
+  if (f.gameServicesUrl) o.gameServicesUrl = *f.gameServicesUrl;
 }
 
 // A finite number of seconds in (0, kMaxSeconds]: NaN, infinities and values a frame count cannot hold
@@ -89,6 +90,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
   cli.add_option("--replay", o.replay,
                  "Play a replay back in the window, or with --headless print the digest it reaches (exit 0 when it "
                  "matches the file's)");
+  cli.add_flag("--verbose", o.verbose, "Also print the log's debug lines");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

@@ -31,6 +31,8 @@ struct Options {
   std::string signIn = "succeed";  // [game_services] sign_in: "succeed", "fail" or "never"
   std::string cloudFolder;         // [game_services] folder; empty: "cloud" in the data folder
   std::string replay;  // --replay: a replay file to play back (the window) or verify (--headless)
+  bool verbose = false;  // --verbose: the log's debug lines on standard error too
+  std::string gameServicesUrl;     // [game_services] url; empty: the local services
 };
 
 constexpr int kMinWindowSide = 16, kMaxWindowSide = 8192;  // pixels, for --size and the config file

@@ -78,6 +78,7 @@ nlohmann::ordered_json Snapshot(eng::Engine& engine) {
   j["locker"] = game::LockerSnapshot(w);
   j["shop"] = game::ShopSnapshot(w);
   j["services"] = game::ServicesSnapshot(w);
+  j["achievements"] = game::AchievementsSnapshot(w);
   j["webTime"] = {{"day", game::TimeManager::shared(w).day},
                   {"lastDayUpdate", game::TimeManager::shared(w).lastDayUpdate},
                   {"attempts", game::TimeManager::shared(w).currenAttempNumber}};

@@ -5,7 +5,7 @@
 namespace plat {
 
 namespace {
-constexpr double kUnsyncedFactor = 1.15;  // a loop this much faster than the rate is not synced
+constexpr double kRateTolerance = 1.15;  // a loop this much faster than the rate is not synced
 constexpr auto kWatchWindow = std::chrono::milliseconds(250);
 }  // namespace
 
@@ -18,18 +18,24 @@ FramePacer::Clock::time_point FramePacer::NextDeadline(Clock::time_point deadlin
   return next + period_ < now ? now + period_ : next;
 }
 
-void FramePacer::EndFrame() {
-  const Clock::time_point now = Clock::now();
-  if (!enabled_) {
-    if (windowFrames_++ == 0) windowStart_ = now;
-    if (now - windowStart_ >= kWatchWindow) {
-      const double seconds = std::chrono::duration<double>(now - windowStart_).count();
-      if (double(windowFrames_ - 1) / seconds > hz_ * kUnsyncedFactor) enabled_ = true;
-      windowFrames_ = 0;
-    }
-    if (!enabled_) return;
+void FramePacer::Watch(Clock::time_point now) {
+  if (enabled_) return;
+  if (windowFrames_++ == 0) windowStart_ = now;
+  if (now - windowStart_ < kWatchWindow) return;
+  const double seconds = std::chrono::duration<double>(now - windowStart_).count();
+  const double rate = double(windowFrames_ - 1) / seconds;
+  windowFrames_ = 0;
+  if (rate > hz_ * kRateTolerance) {
+    enabled_ = true;
     deadline_ = now;
   }
+  swapHolds_ = !enabled_ && rate >= hz_ / kRateTolerance;
+}
+
+void FramePacer::EndFrame() {
+  const Clock::time_point now = Clock::now();
+  Watch(now);
+  if (!enabled_) return;
   if (deadline_ == Clock::time_point{}) deadline_ = now;
   deadline_ = NextDeadline(deadline_, now);
   std::this_thread::sleep_until(deadline_);

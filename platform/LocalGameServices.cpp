@@ -497,16 +497,10 @@ void LocalGameServices::ShowAchievementsUI() {
         return out;
       },
       [this](Outcome& out) {
-        std::vector<std::string> rows;
-        for (const std::string& id : out.ids) {
-          auto it = config_.titles.find(id);
-          rows.push_back(it != config_.titles.end() ? it->second : id);
-        }
-        std::string summary = std::to_string(rows.size()) + " of " + std::to_string(config_.achievementCount) +
-                              " unlocked";
-        if (rows.empty()) summary = "None unlocked yet: gather followers!";
-        overlay_->Show("ACHIEVEMENTS", summary, rows);
-        world_.log.Info("Game services: achievements shown (" + std::to_string(rows.size()) + " unlocked)");
+        const eng::GameServicesScreen s =
+            AchievementScreen(config_.milestones, out.ids, config_.followers ? config_.followers() : 0);
+        overlay_->Show(s.title, s.summary, s.rows);
+        world_.log.Info("Game services: achievements shown (" + std::to_string(out.ids.size()) + " unlocked)");
       });
 }
 
@@ -542,6 +536,7 @@ eng::GameServicesState LocalGameServices::State() const {
   eng::GameServicesState s;
   s.signedIn = signedIn_;
   s.overlayShown = overlay_->shown();
+  s.screen = overlay_->screen();
   if (config_.folder.empty()) return s;
   // Read straight from the folder: the state is what is stored, not what was meant.
   if (auto record = PeekRecord<AchievementsRecord>(fs::path(config_.folder) / kAchievementsFile))

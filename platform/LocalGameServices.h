@@ -6,9 +6,11 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 #include <thread>
 
 #include "engine/io/GameServices.h"
+#include "platform/AchievementList.h"
 
 namespace eng {
 class World;
@@ -34,8 +36,8 @@ class LocalGameServices : public eng::GameServices {
     double signInDelay = 0.5;     // seconds before a sign-in answers
     double answerDelay = 0.05;    // seconds before any other answer
     std::string leaderboardTitle = "Leaderboard";
-    std::map<std::string, std::string> titles;  // achievement id -> the title its screen shows
-    size_t achievementCount = 0;                // how many the game has, for "n of N"
+    std::vector<Milestone> milestones;   // the achievements screen's list, in order
+    std::function<int64_t()> followers;  // the player's follower count now
   };
   static constexpr double kAnswerTimeout = 10.0;  // seconds a file request may take
   static constexpr size_t kBestScoresKept = 10;

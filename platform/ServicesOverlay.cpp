@@ -19,7 +19,8 @@ const glm::vec4 kMuted{0.72f, 0.78f, 0.90f, 1.0f};
 const glm::vec4 kClose{1.00f, 0.42f, 0.42f, 1.0f};
 
 constexpr float kCardWidth = 960.0f, kCardHeight = 1720.0f;
-constexpr float kRowHeight = 50.0f, kRowGap = 4.0f, kRowsTop = -300.0f;
+// 27 rows fit between the summary and the close button.
+constexpr float kRowHeight = 42.0f, kRowGap = 4.0f, kRowsTop = -270.0f;
 
 using eng::ui::Label;
 using eng::ui::Node;
@@ -31,6 +32,11 @@ ServicesOverlay::~ServicesOverlay() { Close(); }
 void ServicesOverlay::Close() {
   if (eng::GameObject* o = root_.get()) world_.Destroy(o);
   root_.Reset();
+}
+
+std::optional<eng::GameServicesScreen> ServicesOverlay::screen() const {
+  if (!root_) return std::nullopt;
+  return shownScreen_;
 }
 
 void ServicesOverlay::Show(const std::string& title, const std::string& summary,
@@ -51,7 +57,8 @@ void ServicesOverlay::Show(const std::string& title, const std::string& summary,
   Label(Node(w, "Title", card, {0.5f, 1.0f}, {0.0f, -90.0f}, {kCardWidth - 80.0f, 110.0f}), title, 84.0f, kTitle,
         true);
   Label(Node(w, "Summary", card, {0.5f, 1.0f}, {0.0f, -190.0f}, {kCardWidth - 80.0f, 60.0f}), summary, 44.0f,
-        kMuted, false);
+        kMuted, false)
+      ->shrinkToFit = true;
 
   const size_t shownRows = std::min(rows.size(), kMaxRows);
   for (size_t i = 0; i < shownRows; ++i) {
@@ -60,7 +67,8 @@ void ServicesOverlay::Show(const std::string& title, const std::string& summary,
                                 {kCardWidth - 100.0f, kRowHeight});
     Paint(row, kRow, 14.0f, false);
     Label(Node(w, "Text", row, {0.0f, 0.5f}, {28.0f, 0.0f}, {kCardWidth - 160.0f, kRowHeight}, {0.0f, 0.5f}),
-          rows[i], 36.0f, kText, false, eng::TextAlign::Left);
+          rows[i], 32.0f, kText, false, eng::TextAlign::Left)
+        ->shrinkToFit = true;
   }
 
   eng::GameObject* close = Node(w, "OverlayCloseButton", card, {0.5f, 0.0f}, {0.0f, 110.0f}, {420.0f, 130.0f});
@@ -71,6 +79,7 @@ void ServicesOverlay::Show(const std::string& title, const std::string& summary,
   Label(caption, "CLOSE", 60.0f, kText, true);
   w.EndBuild();
   root_ = root;
+  shownScreen_ = {title, summary, std::vector<std::string>(rows.begin(), rows.begin() + long(shownRows))};
   button->AddListener([this] { Close(); });
 }
 

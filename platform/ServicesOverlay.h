@@ -1,9 +1,11 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
+#include "engine/io/GameServices.h"
 
 namespace eng {
 class World;
@@ -25,10 +27,13 @@ class ServicesOverlay {
   void Show(const std::string& title, const std::string& summary, const std::vector<std::string>& rows);
   void Close();
   bool shown() const { return bool(root_); }
+  // What the shown screen says; nothing when none is up.
+  std::optional<eng::GameServicesScreen> screen() const;
 
  private:
   eng::World& world_;
   eng::Handle<eng::GameObject> root_;
+  eng::GameServicesScreen shownScreen_;
 };
 
 }  // namespace plat

@@ -119,13 +119,10 @@ void Recorder::OnSceneLoad(bool unloading, const std::string& scene) {
     return;
   }
   if (scene != "Game") return;
-  const uint32_t seed = world.random.NextUInt();
   current_ = Replay{};
   current_.start = CaptureStart(world, config_.adSettings);
-  current_.start.seed = seed;
   current_.start.screenWidth = engine_.screenSize().x;
   current_.start.screenHeight = engine_.screenSize().y;
-  world.random.Seed(seed);
   watch_.Begin(world);
   recording_ = true;
   steady_ = true;

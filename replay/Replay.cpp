@@ -163,7 +163,8 @@ std::vector<uint8_t> Encode(const Replay& r) {
   w.U8(kFormat);
   w.Var(r.rulesVersion);
   const StartState& s = r.start;
-  w.Fixed(s.seed, 4);
+  for (uint32_t word : s.random.words) w.Fixed(word, 4);
+  w.Var(s.random.index);
   w.Zig(s.screenWidth);
   w.Zig(s.screenHeight);
   w.F32(s.timeScale);
@@ -262,7 +263,10 @@ std::optional<Replay> Decode(const std::vector<uint8_t>& bytes, std::string& err
                 std::to_string(kRulesVersion));
   r.rulesVersion = uint32_t(version);
   StartState& s = r.start;
-  s.seed = uint32_t(rd.Fixed(4));
+  for (uint32_t& word : s.random.words) word = uint32_t(rd.Fixed(4));
+  const uint64_t randomIndex = rd.Var();
+  if (randomIndex > uint64_t(eng::Random::kWords)) rd.Fail();
+  s.random.index = uint32_t(randomIndex);
   const int64_t width = rd.Zig(), height = rd.Zig();
   s.timeScale = rd.F32();
   s.time = rd.F32();

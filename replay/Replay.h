@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Random.h"
 #include "engine/io/KeyValueStore.h"
 
 namespace replay {
@@ -36,7 +37,7 @@ struct InputRecord {
 
 // Everything the rules read at the start of the run besides its inputs.
 struct StartState {
-  uint32_t seed = 0;  // the world's random generator is seeded with it as the run's scene is built
+  eng::Random::State random;  // the world's random generator as the run's scene is built
   int32_t screenWidth = 1080, screenHeight = 1920;
   // The world clock as the scene was built.
   float timeScale = 1, time = 0, unscaledTime = 0, fixedTime = 0;

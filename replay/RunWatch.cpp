@@ -132,6 +132,7 @@ StartState CaptureStart(eng::World& world, const StartState& ads) {
   s.restoredFromStart = game::ACVManager::shared(world).restoredFromStart;
   s.onIPhone = game::ACVManager::shared(world).onIPhone;
   s.prefs = world.prefs().Entries();
+  s.random = world.random.state();
   return s;
 }
 
@@ -157,7 +158,7 @@ void ApplyStart(const StartState& s, eng::World& world) {
     else if (const float* f = std::get_if<float>(&e.value)) prefs.SetFloat(e.key, *f);
     else prefs.SetString(e.key, std::get<std::string>(e.value));
   }
-  world.random.Seed(s.seed);
+  world.random.SetState(s.random);
 }
 
 }  // namespace replay

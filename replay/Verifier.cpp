@@ -56,7 +56,7 @@ Verdict Verify(const Replay& r) {
   plat::SimulatedAdNetwork ads(ac);
   game::TimeServiceSettings timeService;
   {
-    eng::Engine engine(r.start.seed, prefs.get());
+    eng::Engine engine(1, prefs.get());  // the generator takes the replay's state as the run begins
     eng::World& world = engine.world();
     world.log.SetSink([](const std::string&) {});
     world.SetService<eng::AdNetwork>(&ads);

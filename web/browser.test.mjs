@@ -7,7 +7,9 @@ import assert from 'node:assert/strict';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
-import { startServer, findChromium, browserArgs } from './support.mjs';
+import { existsSync, mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { startServer, startGameServer, findChromium, browserArgs } from './support.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(process.env.NORRIK_WEB_DIR || path.join(here, '..', 'build-web'));
@@ -195,5 +197,37 @@ test('a browser without WebGL 2 is told so instead of a blank page', async () =>
                  'the game is not even downloaded');
   } finally {
     await plain.close();
+  }
+});
+
+test('on the game server the page signs in with a device id it keeps, lists the milestones and shows a link code', async (t) => {
+  const binary = process.env.NORRIK_SERVER || path.join(here, '..', 'build', 'server', 'norrik-server');
+  if (!existsSync(binary)) return t.skip(`no game server at ${binary}`);
+  const folder = mkdtempSync(path.join(tmpdir(), 'norrik-web-server-'));
+  const game = await startGameServer(binary, folder, base.replace(/\/$/, ''));
+  try {
+    await page.addInitScript((url) => { window.norrikSettings = { gameServicesUrl: url }; }, game.url);
+    await openGame();
+    let s = await until('the sign-in', (x) => x.services.account && x.services.account.signedIn, 20000);
+    const account = s.services.account.id;
+    if (s.settings.termsPopup) await tapButton('AcceptTermsButton');
+    await tapButton('MissionsButton');
+    s = await until('the achievements screen', (x) => x.services.screen && x.services.screen.rows.length === 27, 20000);
+    assert.equal(s.services.screen.title, 'ACHIEVEMENTS');
+    await tapButton('OverlayCloseButton');
+    await until('the screen closed', (x) => !x.services.overlayShown);
+    await tapButton('SettingsButton');
+    await until('the settings', (x) => x.settings.open);
+    await tapButton('AccountTab');
+    await until('the account page', (x) => x.settings.account.shown);
+    await tapButton('AccountShowCodeButton');
+    s = await until('a link code', (x) => x.services.account.linkCode.length === 8, 20000);
+    assert.match(s.settings.account.code, /^Code: [2-9A-HJKMNP-Z]{8} {2}\(10 min\)$/);
+    await openGame();
+    s = await until('the sign-in after a reload', (x) => x.services.account && x.services.account.signedIn, 20000);
+    assert.equal(s.services.account.id, account, 'the device id is kept in the page\'s storage');
+  } finally {
+    game.stop();
+    rmSync(folder, { recursive: true, force: true });
   }
 });

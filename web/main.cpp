@@ -155,6 +155,7 @@ int main() {
   config.timeServiceUrl = Text(s, "timeService");
   config.analyticsEndpoint = Text(s, "analyticsEndpoint");
   config.analyticsToken = Text(s, "analyticsToken");
+  config.gameServicesUrl = Text(s, "gameServicesUrl");
 
   theGame = new WebGame;
   std::string error;

@@ -1,7 +1,7 @@
 // What the browser test and the measurements share: a static server for the built folder and the browser.
 import { createServer } from 'node:http';
 import { readFile } from 'node:fs/promises';
-import { execFileSync } from 'node:child_process';
+import { execFileSync, spawn } from 'node:child_process';
 import path from 'node:path';
 
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
@@ -36,3 +36,20 @@ export function findChromium() {
 export const browserArgs = ['--disable-background-networking', '--disable-component-update', '--disable-sync',
   '--no-first-run', '--disable-quic', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'];
 
+
+// The game's own server (norrik-server) on a free port with a fresh store in `folder`, allowing `origin`;
+// resolves to { url, stop } once it listens.
+export function startGameServer(binary, folder, origin) {
+  return new Promise((resolve, reject) => {
+    const proc = spawn(binary, ['--listen', '127.0.0.1:0', '--store', path.join(folder, 'server.sqlite3'),
+                                '--log', 'off', '--allow-origin', origin], { stdio: ['ignore', 'ignore', 'pipe'] });
+    let err = '';
+    proc.on('error', reject);
+    proc.stderr.on('data', (d) => {
+      err += d;
+      const m = /listening on (http:\/\/127\.0\.0\.1:\d+)/.exec(err);
+      if (m) resolve({ url: m[1], stop: () => proc.kill('SIGTERM') });
+    });
+    proc.on('exit', (code) => reject(new Error(`norrik-server ended (${code}): ${err}`)));
+  });
+}

@@ -4,6 +4,15 @@ namespace eng {
 
 void Log::Info(const std::string& line) {
   if (sink_) sink_(line);
+  Keep(line);
+}
+
+void Log::Debug(const std::string& line) {
+  if (sink_ && verbose_) sink_(line);
+  Keep(line);
+}
+
+void Log::Keep(const std::string& line) {
   if (pending_.size() >= kMaxPending) pending_.erase(pending_.begin(), pending_.begin() + kMaxPending / 2);
   pending_.push_back(line);
 }

@@ -52,14 +52,14 @@ std::string Folder(const std::string& path) {
 
 }  // namespace
 
-bool ReplaceFile(const std::string& path, std::string_view bytes, std::string& error) {
+bool ReplaceFile(const std::string& path, std::string_view bytes, std::string& error, unsigned mode) {
   std::string tmp;
   int fd = -1;
   // O_EXCL with O_CREAT never follows a link and never opens what is there: a name already taken is
   // another's, and another fresh name is tried.
   for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
     tmp = TemporaryName(path);
-    fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode_t(mode));
     if (fd < 0 && errno != EEXIST) break;
   }
   if (fd < 0) {

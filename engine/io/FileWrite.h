@@ -10,7 +10,8 @@ namespace eng {
 // Replaces `path` with `bytes` in one step: a temporary file created new beside it (a fresh name, never
 // following a link, never reusing what is there), written, flushed to disk and renamed over `path`; then
 // the folder is flushed so the rename lasts. A failure leaves the old file whole and `error` says why.
-bool ReplaceFile(const std::string& path, std::string_view bytes, std::string& error);
+// `mode` is the new file's permission bits (before the umask): 0600 for what only this user may read.
+bool ReplaceFile(const std::string& path, std::string_view bytes, std::string& error, unsigned mode = 0644);
 
 // Appends `bytes` to `path`, creating it when missing; refused when `path` is anything but a regular file
 // (a link, a FIFO, a device, a folder). `error` says why.

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -41,12 +42,20 @@ struct SavedGameMetadata {
 // time, so the update carries none.
 struct SavedGameMetadataUpdate {};
 
+// What a services screen shows: its title, the line under it and its rows.
+struct GameServicesScreen {
+  std::string title, summary;
+  std::vector<std::string> rows;
+};
+
 // What the services hold now, for the driver's snapshot and for tests.
 struct GameServicesState {
   bool signedIn = false;
   std::vector<std::string> unlockedAchievements;  // achievement ids, in the order first unlocked
   std::optional<int64_t> lastReportedScore;       // the last score any leaderboard accepted
   bool overlayShown = false;                      // a services screen is up
+  std::optional<GameServicesScreen> screen;       // what that screen shows
+  size_t pendingReports = 0;  // unlocks, scores and saves kept to deliver when a server answers again
 };
 
 class GameServices {

@@ -87,15 +87,15 @@ std::string ItemShop::CountdownText(int hour, int minute, int second) {
 void ItemShop::Press() {
   eng::World& w = world();
   eng::KeyValueStore& prefs = w.prefs();
-  w.log.Info("On enable pe shop:");
+  w.log.Debug("On enable pe shop:");
   const int today = LocalNow().day;
   if (prefs.HasKey("OpenShop") && prefs.GetInt("OpenShop") == 1) {
     prefs.SetInt("OpenShop", 0);
     if (prefs.HasKey("day")) TimeManager::shared(world()).day = prefs.GetInt("day");
-    w.log.Info("open shop:");
+    w.log.Debug("open shop:");
   } else if (!prefs.HasKey("day") || prefs.GetInt("day") == -1 || TimeManager::shared(world()).lastDayUpdate != today) {
-    w.log.Info(std::to_string(TimeManager::shared(world()).lastDayUpdate) + " " + std::to_string(today));
-    w.log.Info("Making a web request for shop:");
+    w.log.Debug(std::to_string(TimeManager::shared(world()).lastDayUpdate) + " " + std::to_string(today));
+    w.log.Debug("Making a web request for shop:");
     ++TimeManager::shared(world()).currenAttempNumber;
     if (eng::GameObject* tmObject = w.Find("TimeManager"))
       if (TimeManager* tm = tmObject->GetComponent<TimeManager>()) SetActive(tm->loadingTimer, true);
@@ -105,9 +105,9 @@ void ItemShop::Press() {
     if (TimeManager* tm = timeManager.get()) tm->UpdateDay(kFetchDelay);
     return;
   } else {
-    w.log.Info(std::to_string(today));
+    w.log.Debug(std::to_string(today));
     TimeManager::shared(world()).day = prefs.GetInt("day");
-    w.log.Info("shop: cheie si lastday == day");
+    w.log.Debug("shop: cheie si lastday == day");
   }
   PopulateButtons();
 }
@@ -295,7 +295,7 @@ void ItemShop::ShowShortOfCoins() {
 void ItemShop::Buy() {
   if (!currentPreviewItem) return;
   eng::World& w = world();
-  w.log.Info("shop: buy");
+  w.log.Debug("shop: buy");
   if (Locker* l = locker.get()) l->UpdateConfigurationFile(*currentPreviewItem);
   Item::MarkOwned(w.prefs(), currentPreviewItem->name);
   Invoke(&ItemShop::SaveItemsToCloud, kSaveDelay);

@@ -16,7 +16,7 @@ int MyListBank::GetIndex(int i) {
 }
 
 void MyListBank::GetSelectedContentID(int id) {
-  world().log.Info("Selected content ID: " + std::to_string(id) + ", Content: " + GetListContent(id));
+  world().log.Debug("Selected content ID: " + std::to_string(id) + ", Content: " + GetListContent(id));
 }
 
 void MyListBank::Refresh() {

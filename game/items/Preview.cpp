@@ -15,7 +15,7 @@ void Preview::OnEnable() {
 }
 
 void Preview::OnDisable() {
-  world().log.Info("called dis");
+  world().log.Debug("called dis");
   if (GrowShrink* grow = GetComponent<GrowShrink>()) grow->SetEnabled(false);
 }
 

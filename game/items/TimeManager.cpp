@@ -64,7 +64,7 @@ std::optional<eng::LocalDateTime> TimeManager::UnixTimeStampToDateTime(double se
                                                                        const eng::Clock& clock,
                                                                        eng::Log* log) {
   auto local = clock.ToLocal(seconds);
-  if (local && log) log->Info(std::to_string(local->hour) + " " + std::to_string(local->minute));
+  if (local && log) log->Debug(std::to_string(local->hour) + " " + std::to_string(local->minute));
   return local;
 }
 
@@ -92,7 +92,7 @@ eng::Routine TimeManager::Fetch() {
     co_return;
   }
 
-  world().log.Info(Printable(reply.body));
+  world().log.Debug(Printable(reply.body));
   Track("Time API Succes");
   const double seconds = ReadTimeReply(reply.body);
   if (auto date = UnixTimeStampToDateTime(seconds, clock(), &world().log)) {
@@ -105,9 +105,9 @@ eng::Routine TimeManager::Fetch() {
     world().log.Info(AttemptPrefix() + " EXCEPTION ");
     GiveDefaultShop();
   }
-  world().log.Info(AttemptPrefix() + " finally ");
+  world().log.Debug(AttemptPrefix() + " finally ");
   if (!placedButtons || placedButtons() == 0) {
-    world().log.Info(AttemptPrefix() + " placing buttons for day " + std::to_string(shared(world()).day));
+    world().log.Debug(AttemptPrefix() + " placing buttons for day " + std::to_string(shared(world()).day));
     if (updateButtons) updateButtons();
   }
   fetching_ = false;

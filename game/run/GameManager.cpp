@@ -35,7 +35,17 @@ void GameManager::Stop() {
     savedTimeScale = t.timeScale;
     t.timeScale = 0.0f;
   }
+  CancelResume();
   if (UIManager* ui = uIManager.get()) ui->SetPausePanel();
+}
+
+// A countdown ended behind the pause panel would set the run going unseen.
+void GameManager::CancelResume() {
+  if (resuming_ == 0) return;
+  resuming_ = 0;
+  ++resumeSerial_;
+  if (CircularTimer* dial = circularTimer.get()) dial->gameObject()->SetActive(false);
+  if (eng::Button* b = pauseButton.get()) b->interactable = true;
 }
 
 void GameManager::Resume() {
@@ -44,6 +54,8 @@ void GameManager::Resume() {
 }
 
 eng::Routine GameManager::ResumeRoutine() {
+  const unsigned serial = resumeSerial_;
+  ++resuming_;
   if (CircularTimer* dial = circularTimer.get()) {
     dial->gameObject()->SetActive(true);
     dial->StopTimer();
@@ -52,6 +64,8 @@ eng::Routine GameManager::ResumeRoutine() {
   if (eng::Button* b = pauseButton.get()) b->interactable = false;
   // Real time: the world stays frozen because the time scale is still 0.
   co_await eng::WaitRealSeconds{kResumeCountdown};
+  if (serial != resumeSerial_) co_return;  // taken back to the pause panel meanwhile
+  --resuming_;
   world().time.timeScale = savedTimeScale;
   shared(world()).speed = shared(world()).lastSpeed;
   if (CircularTimer* dial = circularTimer.get()) dial->gameObject()->SetActive(false);

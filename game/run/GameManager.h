@@ -63,8 +63,9 @@ class GameManager : public eng::Component {
 
   // Run control.
   void Update() override;
-  void Stop();
+  void Stop();  // also takes back a resume countdown under way
   void Resume();
+  bool Resuming() const { return resuming_ > 0; }  // a resume countdown is under way
   void Restart();
   void RestartAndRun();
   void FinishGame();
@@ -90,6 +91,9 @@ class GameManager : public eng::Component {
 
  private:
   eng::Routine ResumeRoutine();
+  void CancelResume();
+  int resuming_ = 0;              // resume countdowns under way
+  unsigned resumeSerial_ = 0;     // moves on when they are taken back
   eng::Routine RestartAndRunRoutine();
   void KeepGemsAcrossReload();
   // Track generation helpers (GameManagerTrack.cpp).

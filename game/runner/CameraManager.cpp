@@ -12,7 +12,7 @@ void CameraManager::Update() {
   for (auto& c : cameras)
     if (c) c->gameObject()->SetActive(false);
   if (eng::Camera* c = cameras[size_t(cameraIndex)].get()) c->gameObject()->SetActive(true);
-  world().log.Info(std::to_string(cameraIndex));
+  world().log.Debug(std::to_string(cameraIndex));
 }
 
 }  // namespace game

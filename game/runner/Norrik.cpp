@@ -655,7 +655,7 @@ eng::Routine Norrik::DeathPanelRoutine() {
 void Norrik::SignInAndRestore() {
   eng::GameServices* services = world().GetService<eng::GameServices>();
   if (services && services->IsAuthenticated() && !ACVManager::shared(world()).restoredFromStart) {
-    world().log.Info("Sunt autentificat in scena cu norrik");
+    world().log.Debug("Sunt autentificat in scena cu norrik");
     Invoke(&Norrik::AttemptRestore, kRestoreDelay);
     return;
   }
@@ -668,7 +668,7 @@ void Norrik::SignInAndRestore() {
 
 void Norrik::OnRunnerSignIn(bool success) {
   if (!success) return;
-  world().log.Info("Incerc sa fac restore din scena cu norrik");
+  world().log.Debug("Incerc sa fac restore din scena cu norrik");
   ACVManager::shared(world()).restoredFromStart = true;
   Invoke(&Norrik::AttemptRestore, kRestoreDelay);
 }
@@ -699,7 +699,7 @@ eng::Routine Norrik::ReportProgress() {
 void Norrik::RestoreAchievments() {
   eng::GameServices* services = world().GetService<eng::GameServices>();
   if (!services) {
-    world().log.Info("No scores loaded");
+    world().log.Debug("No scores loaded");
     return;
   }
   const ServiceIds& ids = ServiceIds::Game();
@@ -709,7 +709,7 @@ void Norrik::RestoreAchievments() {
     Norrik* n = self.get();
     if (!n) return;
     if (scores.empty()) {
-      n->world().log.Info("No scores loaded");
+      n->world().log.Debug("No scores loaded");
       return;
     }
     eng::KeyValueStore& prefs = n->world().prefs();

@@ -5,7 +5,7 @@
 namespace game {
 
 void Plane::DieEffect() {
-  world().log.Info("Plane");
+  world().log.Debug("Plane");
 }
 
 }  // namespace game

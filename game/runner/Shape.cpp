@@ -18,7 +18,7 @@ void Shape::PlaySound() {
 
 void Shape::DieEffect() {
   if (eng::AudioSource* a = OwnAudio()) a->Stop();
-  world().log.Info("Am murit baza");
+  world().log.Debug("Am murit baza");
 }
 
 }  // namespace game

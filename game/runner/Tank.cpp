@@ -5,7 +5,7 @@
 namespace game {
 
 void Tank::DieEffect() {
-  world().log.Info("Tank");
+  world().log.Debug("Tank");
 }
 
 }  // namespace game

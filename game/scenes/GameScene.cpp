@@ -8,6 +8,7 @@
 #include "game/effects/CurvedWorld.h"
 #include "game/effects/DeathSound.h"
 #include "engine/render/Camera.h"
+#include "game/run/FocusPause.h"
 #include "game/run/GameManager.h"
 #include "game/runner/Norrik.h"
 #include "game/ui/CircularTimer.h"
@@ -75,6 +76,11 @@ void WireGameScene(eng::World& world, GameSceneRefs& refs) {
     if (refs.playAgainButton) refs.playAgainButton->AddListener([gm] { gm->RestartAndRun(); });
     if (refs.leaderboardButton) refs.leaderboardButton->AddListener([gm] { gm->ShowLeaderboard(); });
     if (refs.missionsButton) refs.missionsButton->AddListener([gm] { gm->ShowMissions(); });
+    auto* away = gm->gameObject()->AddComponent<FocusPause>();
+    away->gameManager = gm;
+    away->norrik = refs.norrik;
+    away->pauseButton = refs.pauseButton;
+    away->continueDial = refs.deathDial;
   }
   if (refs.canvas) refs.canvas->AddComponent<ClickSound>()->source = AddSound(refs.canvas, "click.wav", false, kClickVolume);
   if (refs.norrik) {

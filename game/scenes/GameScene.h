@@ -111,5 +111,7 @@ void BuildShop(eng::World& world, GameSceneRefs& refs);  // after the time manag
 void WireGameScene(eng::World& world, GameSceneRefs& refs);
 void BuildSettings(eng::World& world, GameSceneRefs& refs);  // after WireGameScene: it gathers the effect sources
 void BuildAds(eng::World& world, GameSceneRefs& refs);
+// The settings' account page in `card` (the game server's name and link code) and its keypad over `settingsPopup`.
+eng::ScrollRect* BuildAccountPage(eng::World& world, eng::GameObject* card, eng::GameObject* settingsPopup);
 
 }  // namespace game

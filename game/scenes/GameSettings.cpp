@@ -5,6 +5,7 @@
 #include "engine/ui/Widgets.h"
 #include "game/effects/ClickSound.h"
 #include "game/effects/DeathSound.h"
+#include "game/items/ItemShop.h"
 #include "game/run/PoolingManager.h"
 #include "game/runner/Norrik.h"
 #include "game/scenes/GameScene.h"
@@ -31,6 +32,8 @@ const glm::vec4 kOffIcon{0.30f, 0.32f, 0.40f, 1.0f};
 
 constexpr float kSwitchWidth = 240.0f, kSwitchHeight = 110.0f, kKnob = 96.0f;
 constexpr float kInfoFont = 38.0f;
+constexpr int kTabs = 4;
+constexpr float kTabWidth = 196.0f, kTabStep = 206.0f;
 
 const char* const kLanguages[2] = {"ro", "en"};  // entry 1 English, entry 0 Romanian
 
@@ -115,13 +118,13 @@ void BuildSettings(eng::World& world, GameSceneRefs& refs) {
   eng::Button* language = MakeButton(w, "LanguageButton", card, {0.5f, 1.0f}, {230.0f, -560.0f},
                                      {kSwitchWidth, kSwitchHeight}, kSunny, "EN", 60.0f, kInk, &languageCaption);
 
-  // Tabs over the information lists.
-  const char* tabNames[3] = {"TermsTab", "PrivacyTab", "AboutTab"};
-  const char* tabCaptions[3] = {"TERMS", "PRIVACY", "ABOUT"};
+  // Tabs over the information lists and the account page.
+  const char* tabNames[kTabs] = {"TermsTab", "PrivacyTab", "AboutTab", "AccountTab"};
+  const char* tabCaptions[kTabs] = {"TERMS", "PRIVACY", "ABOUT", "ACCOUNT"};
   std::vector<eng::Button*> tabs;
-  for (int i = 0; i < 3; ++i)
-    tabs.push_back(MakeButton(w, tabNames[i], card, {0.5f, 0.5f}, {(float(i) - 1.0f) * 270.0f, 110.0f},
-                              {250.0f, 100.0f}, kTurquoise, tabCaptions[i], 44.0f, kWhite));
+  for (int i = 0; i < kTabs; ++i)
+    tabs.push_back(MakeButton(w, tabNames[i], card, {0.5f, 0.5f}, {(float(i) - 1.5f) * kTabStep, 110.0f},
+                              {kTabWidth, 100.0f}, kTurquoise, tabCaptions[i], 38.0f, kWhite));
 
   eng::ScrollRect* termsList = MakeList(w, "TermsList", card, 1400.0f);
   eng::Text* termsText = InfoText(w, "Text", termsList->content.get(), 0.0f, 1400.0f);
@@ -130,6 +133,7 @@ void BuildSettings(eng::World& world, GameSceneRefs& refs) {
   eng::ScrollRect* aboutList = MakeList(w, "AboutList", card, 940.0f);
   eng::Text* introText = InfoText(w, "Intro", aboutList->content.get(), 0.0f, 500.0f);
   eng::Text* contactText = InfoText(w, "Contact", aboutList->content.get(), 520.0f, 400.0f);
+  eng::ScrollRect* accountPage = BuildAccountPage(w, card, popup);
 
   eng::Button* close = MakeButton(w, "SettingsCloseButton", card, {0.5f, 0.0f}, {0.0f, 110.0f},
                                   {520.0f, 150.0f}, kSunny, "CLOSE", 76.0f, kInk);
@@ -158,7 +162,7 @@ void BuildSettings(eng::World& world, GameSceneRefs& refs) {
   settings->sliderSFX = sfx;
   settings->color = {SettingsPicture{"", kOffKnob}, SettingsPicture{"", kOnKnob}};
   settings->musicPic = {SettingsPicture{"", kOffIcon}, SettingsPicture{"", kWhite}};
-  settings->lists = {termsList, privacyList, aboutList};
+  settings->lists = {termsList, privacyList, aboutList, accountPage};
   settings->termsPopup = termsPopup;
   settings->temrsOfServiceText = Texts(w, "terms");
   settings->policyText = Texts(w, "privacy");
@@ -176,6 +180,7 @@ void BuildSettings(eng::World& world, GameSceneRefs& refs) {
     for (const auto& s : refs.poolingManager->coinAudio) settings->src.push_back(s);
   if (refs.norrik)
     for (const auto& s : refs.norrik->audioSources) settings->src.push_back(s);
+  if (refs.itemShop) settings->src.push_back(refs.itemShop->attmeptBuyAudioSource);  // the shop's "denied"
   refs.settings = settings;
 
   // ---- Bindings ----
@@ -195,7 +200,7 @@ void BuildSettings(eng::World& world, GameSceneRefs& refs) {
     if (SettingsManager* s = sm.get()) s->UpdateSFXSetting();
   });
   language->AddListener(with([](SettingsManager& s) { s.ChangeInfoLanguage(); }));
-  for (int i = 0; i < 3; ++i) tabs[size_t(i)]->AddListener(with([i](SettingsManager& s) { s.ShowList(i); }));
+  for (int i = 0; i < kTabs; ++i) tabs[size_t(i)]->AddListener(with([i](SettingsManager& s) { s.ShowList(i); }));
   accept->AddListener(with([](SettingsManager& s) { s.AcceptTerms(); }));
   close->AddListener([popupHandle] {
     if (eng::GameObject* p = popupHandle.get()) p->SetActive(false);
@@ -212,6 +217,7 @@ void BuildSettings(eng::World& world, GameSceneRefs& refs) {
   termsPopup->SetActive(false);  // the manager's start shows it while the terms are not accepted
   privacyList->gameObject()->SetActive(false);
   aboutList->gameObject()->SetActive(false);
+  accountPage->gameObject()->SetActive(false);
 }
 
 }  // namespace game

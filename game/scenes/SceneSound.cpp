@@ -5,6 +5,7 @@
 
 #include "engine/core/World.h"
 #include "engine/io/Assets.h"
+#include "engine/io/KeyValueStore.h"
 #include "game/ui/AudioManager.h"
 #include "game/ui/SettingsManager.h"
 
@@ -35,8 +36,10 @@ eng::AudioSource* AddSound(eng::GameObject* o, const std::string& file, bool loo
 
 eng::GameObject* BuildBackgroundMusic(eng::World& world) {
   eng::GameObject* o = world.CreateObject(kBackgroundMusic);
-  // Half volume is "on"; the settings manager sets the stored choice as soon as it starts.
-  AddSound(o, "music.wav", true, SettingsManager::MusicOnVolume)->playOnAwake = true;
+  // Half volume is "on". The stored choice holds from the first sample: the settings manager, which
+  // applies it later, only comes with the game scene.
+  const float volume = world.prefs().GetInt(SettingsManager::MusicKey, 1) > 0 ? SettingsManager::MusicOnVolume : 0.0f;
+  AddSound(o, "music.wav", true, volume)->playOnAwake = true;
   return o;
 }
 

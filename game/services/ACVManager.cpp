@@ -43,7 +43,7 @@ std::array<std::string, 2> ACVManager::AchievementIds(int threshold) const {
 eng::GameServices* ACVManager::Services() const { return world().GetService<eng::GameServices>(); }
 
 void ACVManager::ReportSubsribers(int followers) {
-  world().log.Info("Reporting the subscribers");
+  world().log.Debug("Reporting the subscribers");
   eng::GameServices* s = Services();
   if (!s) return;
   const eng::KeyValueStore& prefs = world().prefs();

@@ -36,7 +36,7 @@ bool AdManager::IsAndroid() const {
 }
 
 void AdManager::LoadAd() {
-  world().log.Info("Calling Invoke");
+  world().log.Debug("Calling Invoke");
   Invoke(&AdManager::LoadRewardAd, LoadDelay);
 }
 
@@ -45,7 +45,7 @@ void AdManager::LoadRewardAd() {
 }
 
 void AdManager::CreateAndLoadRewardedAd() {
-  world().log.Info("Creating Ad");
+  world().log.Debug("Creating Ad");
   if (adContinues >= MaxAdContinues) return;  // the button stays as the last continue left it
   eng::AdNetwork* network = Network();
   if (!network) {
@@ -118,7 +118,7 @@ void AdManager::SetInteractable(bool flag) {
 void AdManager::HandleRewardedAdLoaded() {
   state_ = "loaded";
   SetInteractable(true);
-  world().log.Info("HandleRewardedAdLoaded event received");
+  world().log.Debug("HandleRewardedAdLoaded event received");
 }
 
 void AdManager::HandleRewardedAdFailedToLoad(const std::string& message) {
@@ -127,12 +127,12 @@ void AdManager::HandleRewardedAdFailedToLoad(const std::string& message) {
 }
 
 void AdManager::HandleRewardedAdOpening() {
-  world().log.Info("Handle ad opening");
+  world().log.Debug("Handle ad opening");
   state_ = "showing";
   if (eng::AudioSource* m = backgroundMusic.get()) m->Stop();
   adClosed = false;
   rewardPending = false;
-  world().log.Info("HandleRewardedAdOpening event received");
+  world().log.Debug("HandleRewardedAdOpening event received");
 }
 
 void AdManager::HandleRewardedAdFailedToShow(const std::string& message) {

@@ -17,7 +17,7 @@ void MixpanelManager::TrackItem(eng::World& world, const std::string& eventName)
 }
 
 void MixpanelManager::Send(const std::string& eventName) {
-  world().log.Info("Analytics event: " + eventName);
+  world().log.Debug("Analytics event: " + eventName);
   if (eng::Analytics* a = world().GetService<eng::Analytics>())
     a->Track(eventName, nlohmann::ordered_json::object());
   else

@@ -106,7 +106,7 @@ void PlayCloudDataManager::LoadFromCloud(std::function<void(const std::optional<
 
 eng::Routine PlayCloudDataManager::LoadRoutine(std::function<void(const std::optional<std::string>&)> loadAction) {
   isProcessing_ = true;
-  world().log.Info("Loading game progress from the cloud.");
+  world().log.Debug("Loading game progress from the cloud.");
   Services()->OpenWithAutomaticConflictResolution(SavedGameName, kSource, kStrategy,
                                                   Guarded(&PlayCloudDataManager::OnLoadOpened));
   while (isProcessing_) co_await eng::NextFrame{};

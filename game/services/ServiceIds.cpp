@@ -8,15 +8,6 @@
 
 namespace game {
 
-std::map<std::string, std::string> ServiceIds::TitlesById() const {
-  std::map<std::string, std::string> titles;
-  for (const Achievement& a : achievements) {
-    titles[a.android] = a.title;
-    titles[a.ios] = a.title;
-  }
-  return titles;
-}
-
 const ServiceIds::Achievement* ServiceIds::Find(int followers) const {
   for (const Achievement& a : achievements)
     if (a.followers == followers) return &a;

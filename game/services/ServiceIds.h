@@ -18,8 +18,6 @@ struct ServiceIds {
 
   // The milestone of `followers`, or none.
   const Achievement* Find(int followers) const;
-  // Every achievement id of both services -> the title its screen shows.
-  std::map<std::string, std::string> TitlesById() const;
 
   // Reads the ids file's text; nothing, with `error` set, when it is not a readable ids file. Never throws.
   static std::optional<ServiceIds> Parse(const std::string& text, std::string& error);

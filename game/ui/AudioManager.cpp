@@ -30,7 +30,7 @@ void AudioManager::PlayCoco() { PlaySound(collect); }
 void AudioManager::PlayDeathSound() {
   if (defaultDeath.empty()) return;
   const eng::AudioClipPtr& clip = defaultDeath[size_t(world().random.Range(0, int(defaultDeath.size())))];
-  world().log.Info("played death sound " + (clip ? clip->name : std::string()));
+  world().log.Debug("played death sound " + (clip ? clip->name : std::string()));
   PlaySound(clip);
 }
 

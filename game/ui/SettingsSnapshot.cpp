@@ -2,7 +2,9 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/World.h"
+#include "game/ui/AccountPanel.h"
 #include "game/ui/AudioManager.h"
+#include "game/ui/TextEntry.h"
 #include "game/ui/SettingsManager.h"
 
 namespace game {
@@ -20,6 +22,18 @@ nlohmann::ordered_json SettingsSnapshot(eng::World& world) {
   const eng::GameObject* music = world.Find(kBackgroundMusic);
   const auto* source = music ? music->GetComponent<eng::AudioSource>() : nullptr;
   j["musicVolume"] = source ? nlohmann::ordered_json(source->volume) : nlohmann::ordered_json(nullptr);
+  // The account page as the player reads it, and the keypad when it is up.
+  if (const AccountPanel* a = world.FindObjectOfType<AccountPanel>(true)) {
+    auto text = [](const eng::Handle<eng::Text>& t) { return t ? t->text : std::string(); };
+    const TextEntry* e = a->entry.get();
+    j["account"] = {{"shown", a->gameObject()->activeInHierarchy()},
+                    {"status", text(a->status)},
+                    {"name", text(a->name)},
+                    {"code", text(a->code)},
+                    {"message", a->lastMessage()},
+                    {"entry", e && e->open() ? nlohmann::ordered_json{{"title", e->caption()}, {"text", e->text()}}
+                                             : nlohmann::ordered_json()}};
+  }
   return j;
 }
 

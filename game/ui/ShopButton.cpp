@@ -35,7 +35,7 @@ int ShopButton::TextAssetToButton() const {
 
 void ShopButton::OnClick() {
   eng::World& w = world();
-  w.log.Info("CLICKED" + gameObject()->name);
+  w.log.Debug("CLICKED" + gameObject()->name);
   if (!textAsset) return;
   if (Item::IsOwned(w.prefs(), textAsset->name)) {
     if (eng::Button* b = BACK.get()) b->Invoke();
@@ -79,12 +79,12 @@ void ShopButton::UpdatePosition() {
   std::vector<eng::Transform*> buttons;
   for (eng::Transform* child : row->transform.children())
     if (!child->gameObject()->destroyed()) buttons.push_back(child);
-  w.log.Info(std::to_string(buttons.size()));
+  w.log.Debug(std::to_string(buttons.size()));
   for (int i = 0; i < int(buttons.size()); ++i) {
     eng::Transform* face = buttons[size_t(i)]->GetChild(0);
     const auto* image = face ? face->gameObject()->GetComponent<eng::Image>() : nullptr;
     const std::string fileName = image ? PictureFileName(image->picture) : "";
-    w.log.Info(std::to_string(found) + " " + pictureName + " " + fileName);
+    w.log.Debug(std::to_string(found) + " " + pictureName + " " + fileName);
     if (image && Lower(pictureName) == Lower(fileName)) {
       found = i;
       break;

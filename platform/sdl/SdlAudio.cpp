@@ -1,8 +1,26 @@
 #include "platform/sdl/SdlAudio.h"
 
+#include <dlfcn.h>
+
 namespace plat {
 
+namespace {
+
+// alsa-lib writes its own errors to stderr, a dozen lines for a machine without a sound card; the game
+// says it in one line of its log instead. SDL loads the same library later and finds the handler set.
+void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
+void SilenceAlsa() {
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  static void* const alsa = dlopen("libasound.so.2", RTLD_LAZY);  // kept for the process' life
+  if (!alsa) return;
+  if (auto set = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler"))) set(&QuietAlsa);
+}
+
+}  // namespace
+
 SdlAudio::SdlAudio() {
+  SilenceAlsa();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     error_ = SDL_GetError();
     return;

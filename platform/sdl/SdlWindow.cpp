@@ -2,6 +2,7 @@
 
 #include <GLES3/gl3.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #pragma GCC diagnostic push
@@ -21,6 +22,17 @@ void SetError(std::string* error, const std::string& what) {
 }
 
 }  // namespace
+
+bool SdlWindow::DisplayExpected() {
+  for (const char* name : {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"})
+    if (const char* value = std::getenv(name); value && *value) return true;
+  return false;
+}
+
+bool SdlWindow::DrawsOffscreen() const {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
 
 std::unique_ptr<SdlWindow> SdlWindow::Create(const Options& options, std::string* error) {
   // Touch arrives as finger events; mouse clicks must not come back a second time as touches.
@@ -230,6 +242,15 @@ void SdlWindow::Translate(const SDL_Event& e, std::vector<eng::InputEvent>& out)
         case SDL_WINDOWEVENT_FOCUS_LOST:
           ev.kind = K::ApplicationFocus;
           ev.flag = e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+          out.push_back(ev);
+          return;
+        // Hidden or minimised, the window is as good as in the background: the game pauses as on a phone.
+        case SDL_WINDOWEVENT_HIDDEN:
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+          ev.kind = K::ApplicationPause;
+          ev.flag = e.window.event == SDL_WINDOWEVENT_HIDDEN || e.window.event == SDL_WINDOWEVENT_MINIMIZED;
           out.push_back(ev);
           return;
         default:

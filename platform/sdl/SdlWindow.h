@@ -24,6 +24,12 @@ class SdlWindow {
     bool vsync = true;
   };
 
+  // Whether a window would be seen: SDL_VIDEODRIVER chosen on purpose, or an X or Wayland display named
+  // in the environment. Without one SDL falls back to its offscreen driver, whose window nobody sees.
+  static bool DisplayExpected();
+  // Whether this window draws where nobody sees it (the offscreen or dummy driver).
+  bool DrawsOffscreen() const;
+
   // Null and `error` filled when SDL video or the GL context cannot be created.
   static std::unique_ptr<SdlWindow> Create(const Options& options, std::string* error = nullptr);
   ~SdlWindow();

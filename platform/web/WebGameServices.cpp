@@ -176,15 +176,9 @@ void WebGameServices::LoadScores(const std::string&, std::function<void(const st
 
 void WebGameServices::ShowAchievementsUI() {
   After(config_.answerDelay, [this] {
-    std::vector<std::string> rows;
-    for (const std::string& id : Unlocked()) {
-      auto it = config_.titles.find(id);
-      rows.push_back(it != config_.titles.end() ? it->second : id);
-    }
-    std::string summary =
-        std::to_string(rows.size()) + " of " + std::to_string(config_.achievementCount) + " unlocked";
-    if (rows.empty()) summary = "None unlocked yet: gather followers!";
-    overlay_->Show("ACHIEVEMENTS", summary, rows);
+    const eng::GameServicesScreen s =
+        AchievementScreen(config_.milestones, Unlocked(), config_.followers ? config_.followers() : 0);
+    overlay_->Show(s.title, s.summary, s.rows);
   });
 }
 
@@ -202,6 +196,7 @@ eng::GameServicesState WebGameServices::State() const {
   eng::GameServicesState s;
   s.signedIn = signedIn_;
   s.overlayShown = overlay_->shown();
+  s.screen = overlay_->screen();
   s.unlockedAchievements = Unlocked();
   const BrowserStorage::ReadResult last = BrowserStorage::Read(config_.prefix + "leaderboard.last");
   if (last.value) s.lastReportedScore = std::atoll(last.value->c_str());

@@ -3,8 +3,10 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/io/GameServices.h"
+#include "platform/AchievementList.h"
 
 namespace eng {
 class World;
@@ -27,8 +29,8 @@ class WebGameServices final : public eng::GameServices {
     double signInDelay = 0.5;   // seconds before a sign-in answers
     double answerDelay = 0.05;  // seconds before any other answer
     std::string leaderboardTitle = "Leaderboard";
-    std::map<std::string, std::string> titles;  // achievement id -> the title its screen shows
-    size_t achievementCount = 0;
+    std::vector<Milestone> milestones;   // the achievements screen's list, in order
+    std::function<int64_t()> followers;  // the player's follower count now
   };
   static constexpr size_t kBestScoresKept = 10;
 

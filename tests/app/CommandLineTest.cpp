@@ -88,6 +88,13 @@ class Launcher : public ::testing::Test {
         for (const auto& e : body["batch"]) collected.push_back(e.value("event", "?"));
       res.set_content("{\"status\":1}", "application/json");
     });
+    // Enough of the game server for a sign-in: a device gets an account.
+    server.server.Post("/v1/session", [this](const httplib::Request& req, httplib::Response& res) {
+      std::lock_guard<std::mutex> l(m);
+      const auto body = nlohmann::json::parse(req.body, nullptr, false);
+      if (body.is_object() && body["device"].is_string()) sessionDevices.push_back(body["device"]);
+      res.set_content(R"({"account":"a1","token":"t0k3n","name":"","expires_in":2592000})", "application/json");
+    });
     server.Start();
   }
   void TearDown() override { fs::remove_all(dir); }
@@ -120,7 +127,7 @@ class Launcher : public ::testing::Test {
   LocalHttpServer server;
   std::mutex m;
   int timeRequests = 0;
-  std::vector<std::string> collected, auth;
+  std::vector<std::string> collected, auth, sessionDevices;
   int launches = 0;
 };
 
@@ -193,7 +200,7 @@ nlohmann::json LastDump(const Ran& r) {
   return lines.empty() ? nlohmann::json::object() : lines.back();
 }
 
-// One row per value a key takes; the client of the game server adds [game_services] url here.
+// One row per value a key takes.
 std::vector<KeyCase> KeyCases() {
   return {
       {"data.dir", "[data]\ndir = \"{dir}/kept\"\n", " --headless --script -", "setpref probe int 7\n",
@@ -255,6 +262,14 @@ std::vector<KeyCase> KeyCases() {
        "wait 2\ntap AcceptTermsButton\nwait 6\n",
        [](ConfigKeyTest& t, const Ran&) { EXPECT_TRUE(fs::exists(t.dir / "cloud" / "items2.sav")); },
        "[game_services]\nfolder = \"\"\n", "game_services.folder must be a folder path"},
+      {"game_services.url", "[game_services]\nurl = \"{server}\"\n", kScript, "wait 2\nwaitweb\ndump\n",
+       [](ConfigKeyTest& t, const Ran& r) {
+         EXPECT_EQ(LastDump(r)["services"]["signedIn"], true);
+         std::lock_guard<std::mutex> l(t.m);
+         ASSERT_FALSE(t.sessionDevices.empty()) << "the game signed in on the configured server";
+         EXPECT_GE(t.sessionDevices[0].size(), 16u);
+       },
+       "[game_services]\nurl = \"http://play.example.org\"\n", "game_services.url must be an https URL"},
       {"ads.fill", "[ads]\nfill = \"no_fill\"\n", kScript, kDeath + "dump\n",
        [](ConfigKeyTest&, const Ran& r) {
          EXPECT_EQ(LastDump(r)["panel"], "death");
@@ -422,6 +437,8 @@ std::vector<OptionCase> OptionCases() {
          ASSERT_EQ(read.size(), 1u);
          EXPECT_EQ(read[0]["value"], 7);
        }},
+      {"--verbose", "--verbose" + kScript, "wait 2\ntap AcceptTermsButton\ntap ShopButton\nwait 1\n",
+       [](OptionTest&, const Ran& r) { EXPECT_NE(r.err.find("On enable pe shop:"), std::string::npos) << r.err; }},
       // The file is the text given as the script (kept as {dir}/script.txt).
       {"--config FILE", "--config {dir}/script.txt --headless --seconds 0.1 --screenshot {dir}/shot.png" + kStore,
        "[window]\nwidth = 320\n",
@@ -438,7 +455,7 @@ std::vector<OptionCase> OptionCases() {
       {"--help", "--help", "",
        [](OptionTest&, const Ran& r) {
          for (const char* option : {"--headless", "--script", "--autoplay", "--seconds", "--screenshot", "--size",
-                                    "--fullscreen", "--fps", "--seed", "--data-dir", "--config", "--replay"})
+                                    "--fullscreen", "--fps", "--seed", "--data-dir", "--verbose", "--config", "--replay"})
            EXPECT_NE(r.out.find(option), std::string::npos) << option;
        }},
   };

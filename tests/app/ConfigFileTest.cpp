@@ -17,7 +17,8 @@ TEST(ConfigFileTest, ReadsEveryValueItKnows) {
                                "[window]\nwidth = 16\nheight = 8192\nfullscreen = true\n"
                                "[audio]\nmaster_volume = 1\n[other]\nkept = \"quiet\"\n"
                                "[ads]\nfill = \"fail_to_show\"\nduration = 600\norder = \"ios\"\n"
-                               "[analytics]\nendpoint = \"https://c.example.org/t\"\ntoken = \"t\"\n",
+                               "[analytics]\nendpoint = \"https://c.example.org/t\"\ntoken = \"t\"\n"
+                               "[game_services]\nurl = \"https://play.example.org:8443\"\n",
                                "c.toml", f, error))
       << error;
   EXPECT_EQ(f.adFill, "fail_to_show");
@@ -34,6 +35,10 @@ TEST(ConfigFileTest, ReadsEveryValueItKnows) {
   EXPECT_EQ(f.height, 8192);
   EXPECT_EQ(f.fullscreen, true);
   EXPECT_EQ(f.masterVolume, 1.0f);
+  EXPECT_EQ(f.gameServicesUrl, "https://play.example.org:8443");
+  ConfigFile local;
+  ASSERT_TRUE(app::ParseConfig("[game_services]\nurl = \"http://127.0.0.1:8080\"\n", "c.toml", local, error)) << error;
+  EXPECT_EQ(local.gameServicesUrl, "http://127.0.0.1:8080") << "plain http to this machine";
 }
 
 TEST(ConfigFileTest, WrongTypesAndRangesAreReportedWithTheirLine) {
@@ -59,10 +64,17 @@ TEST(ConfigFileTest, WrongTypesAndRangesAreReportedWithTheirLine) {
       {"[ads]\nduration = -1\n", "ads.duration must be"},
       {"[ads]\nfill = \"No_Fill\"\n", "ads.fill must be"},
       {"[analytics]\nendpoint = \"ftp://127.0.0.1/t\"\n", "analytics.endpoint must be an https URL"},
+      {"[analytics]\nendpoint = \"http://localhost:9@203.0.113.5/collect\"\n", "analytics.endpoint must be an https URL"},
+      {"[analytics]\nendpoint = \"https://me:pw@c.example.org/t\"\n", "without a user name or password"},
+      {"[time_service]\nurl = \"http://localhost:9@203.0.113.5\"\n",
+       "c.toml (line 2): time_service.url must not hold a user name or password"},
       {"ads = 3\n", "c.toml (line 1): [ads] must be a table"},
       {"[audio]\nmaster_volume = 1.5\n", "audio.master_volume must be a number from 0 to 1"},
       {"[audio]\nmaster_volume = nan\n", "audio.master_volume must be"},
       {"window = 3\n", "c.toml (line 1): [window] must be a table"},
+      {"[game_services]\nurl = 7\n", "c.toml (line 2): game_services.url must be an https URL (http only to this machine)"},
+      {"[game_services]\nurl = \"http://play.example.org\"\n", "game_services.url must be an https URL"},
+      {"[game_services]\nurl = \"\"\n", "game_services.url must be an https URL"},
       {"[window]\nwidth = 9223372036854775808\n", "c.toml: "},  // past int64: the parser's own message
       {"[window\n", "c.toml: "},
   };

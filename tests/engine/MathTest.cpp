@@ -5,8 +5,10 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <random>
 
 #include "engine/core/Math.h"
+#include "engine/core/Random.h"
 
 namespace {
 
@@ -91,6 +93,25 @@ TEST(Math, SpecialValuesAsTheLibrary) {
       EXPECT_EQ(std::signbit(p.ours), std::signbit(p.library)) << p.what;
     }
   }
+}
+
+// Our generator is the standard Mersenne twister, draw for draw, and its state put back continues the sequence.
+TEST(Random, IsTheStandardTwisterAndItsStateRestores) {
+  for (uint32_t seed : {0u, 1u, 5489u, 0xffffffffu}) {
+    eng::Random ours(seed);
+    std::mt19937 standard(seed);
+    for (int i = 0; i < 2000; ++i) ASSERT_EQ(ours.NextUInt(), standard()) << "seed " << seed << " draw " << i;
+  }
+  eng::Random a(42);
+  for (int i = 0; i < 700; ++i) a.NextUInt();  // past a regeneration of the table
+  const eng::Random::State kept = a.state();
+  const uint32_t next = a.NextUInt();
+  eng::Random b(7);
+  ASSERT_TRUE(b.SetState(kept));
+  EXPECT_EQ(b.NextUInt(), next);
+  eng::Random::State bad = kept;
+  bad.index = eng::Random::kWords + 1;
+  EXPECT_FALSE(b.SetState(bad));
 }
 
 }  // namespace

@@ -697,6 +697,25 @@ TEST_F(SqliteFaultTest, AFailedWriteIsRetriedOnItsOwnOnceWritingWorksAgain) {
   EXPECT_EQ(Open(dir)->GetInt("coin"), 9);
 }
 
+TEST_F(SqliteFaultTest, RetriesWaitTheirIntervalSoABrokenDiskIsNotHammeredEveryFrame) {
+  plat::SqliteStore::Options options;
+  options.vfs = testsupport::FaultyFilesName();
+  options.retrySeconds = 3600;  // no second try within this test
+  auto store = plat::SqliteStore::Open(
+      dir_.path(), [this](const std::string& line) { logs_.push_back(line); }, options);
+  store->SetInt("coin", 1);
+  {
+    testsupport::ScopedFileFault full(testsupport::FileFault::DiskFull);
+    store->SetInt("coin", 9);
+    store->RetryWrites();  // the first try after the failure: still full
+  }
+  for (int frame = 0; frame < 100; ++frame)
+    store->RetryWrites();  // space is back, but the interval is not over
+  EXPECT_FALSE(store->IsSaving());
+  EXPECT_TRUE(store->Flush());  // closing, or an explicit flush, does not wait
+  EXPECT_TRUE(store->IsSaving());
+}
+
 TEST_F(SqliteFaultTest, TheFolderIsLockedAtLaunchEvenWhenTheFileCannotBeWritten) {
   SeedFile();
   testsupport::ScopedFileFault readOnly(testsupport::FileFault::ReadOnly);

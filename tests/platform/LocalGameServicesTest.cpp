@@ -53,8 +53,8 @@ class LocalServicesTest : public ::testing::Test {
     LocalGameServices::Config c;
     c.folder = (where.empty() ? folder : where).string();
     c.signIn = mode;
-    c.titles = {{"ach-1", "100 followers"}, {"ach-2", "200 followers"}};
-    c.achievementCount = 27;
+    c.milestones = {{"ach-1", "", "100 followers", 100}, {"ach-2", "", "200 followers", 200}};
+    c.followers = [] { return int64_t(150); };
     services = std::make_unique<LocalGameServices>(c, engine->world());
     engine->world().SetService<eng::GameServices>(services.get());
     return *services;
@@ -398,8 +398,12 @@ TEST_F(LocalServicesTest, ScreensAreOverlaysWithACloseButton) {
   eng::GameObject* close = engine->world().Find("OverlayCloseButton");
   ASSERT_NE(close, nullptr);
   bool listed = false;
-  for (eng::Text* t : engine->world().FindObjectsOfType<eng::Text>()) listed |= t->text == "100 followers";
+  for (eng::Text* t : engine->world().FindObjectsOfType<eng::Text>()) listed |= t->text == "100 followers   UNLOCKED";
   EXPECT_TRUE(listed);
+  const std::optional<eng::GameServicesScreen> screen = services->State().screen;
+  ASSERT_TRUE(screen);
+  EXPECT_EQ(screen->summary, "1 of 2 unlocked   next: 150 / 200 followers");
+  EXPECT_EQ(screen->rows.at(1), "200 followers   locked   150 / 200");
   EXPECT_TRUE(close->GetComponent<eng::Button>()->Click());
   Frames(1);
   EXPECT_FALSE(services->State().overlayShown);

@@ -165,13 +165,17 @@ TEST_F(SdlWindowTest, WindowAndApplicationEvents) {
       {Window(SDL_WINDOWEVENT_FOCUS_LOST), Kind::ApplicationFocus, false},
       {SDL_Event{SDL_APP_WILLENTERBACKGROUND}, Kind::ApplicationPause, true},
       {SDL_Event{SDL_APP_DIDENTERFOREGROUND}, Kind::ApplicationPause, false},
+      {Window(SDL_WINDOWEVENT_MINIMIZED), Kind::ApplicationPause, true},
+      {Window(SDL_WINDOWEVENT_HIDDEN), Kind::ApplicationPause, true},
+      {Window(SDL_WINDOWEVENT_RESTORED), Kind::ApplicationPause, false},
+      {Window(SDL_WINDOWEVENT_SHOWN), Kind::ApplicationPause, false},
       {SDL_Event{SDL_QUIT}, Kind::Quit, false},
   };
   for (const Case& c : cases) {
     auto out = Translate(c.event);
-    ASSERT_EQ(out.size(), 1u);
-    EXPECT_EQ(out[0].kind, c.kind);
-    EXPECT_EQ(out[0].flag, c.flag);
+    ASSERT_EQ(out.size(), 1u) << int(c.event.window.event);
+    EXPECT_EQ(out[0].kind, c.kind) << int(c.event.window.event);
+    EXPECT_EQ(out[0].flag, c.flag) << int(c.event.window.event);
   }
 }
 

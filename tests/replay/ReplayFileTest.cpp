@@ -11,7 +11,8 @@ using replay::InputRecord;
 
 replay::Replay Sample() {
   replay::Replay r;
-  r.start.seed = 0xdeadbeef;
+  r.start.random = eng::Random(0xdeadbeef).state();
+  r.start.random.index = 17;
   r.start.screenWidth = 540;
   r.start.screenHeight = 960;
   r.start.time = 12.5f;
@@ -61,7 +62,7 @@ TEST(ReplayFile, EverythingComesBackAsWritten) {
   std::string error;
   const auto back = replay::Decode(replay::Encode(r), error);
   ASSERT_TRUE(back) << error;
-  EXPECT_EQ(back->start.seed, r.start.seed);
+  EXPECT_EQ(back->start.random, r.start.random);
   EXPECT_EQ(back->start.fixedAccumulator, r.start.fixedAccumulator);
   EXPECT_EQ(back->start.frameCount, 700);
   EXPECT_EQ(back->start.day, 200);

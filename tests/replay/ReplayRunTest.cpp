@@ -86,7 +86,7 @@ TEST_F(RecordedRun, AForgedScoreOrATamperedRunIsCaught) {
          std::erase_if(r.inputs, [&](const replay::InputRecord& in) { return in.step > r.steps / 2; });
        },
        "hash"},
-      {"another seed", [](replay::Replay& r) { r.start.seed ^= 1; }, "hash"},
+      {"another random state", [](replay::Replay& r) { r.start.random.words[7] ^= 1; }, "hash"},
       {"more hearts at the start", [](replay::Replay& r) { r.start.prefs.push_back({"zz", 1}); }, ""},
   };
   for (const Case& c : cases) {

@@ -77,7 +77,11 @@ class FakeGameServices : public eng::GameServices {
   }
   void ShowAchievementsUI() override { ++achievementScreens; }
   void ShowLeaderboardUI() override { ++leaderboardScreens; }
-  eng::GameServicesState State() const override { return {signedIn, {}, {}, false}; }
+  eng::GameServicesState State() const override {
+    eng::GameServicesState s;
+    s.signedIn = signedIn;
+    return s;
+  }
   std::optional<std::string> PeekSavedGame(const std::string&) const override { return payload; }
 
   eng::DataSource lastSource = eng::DataSource::ReadCacheOrNetwork;

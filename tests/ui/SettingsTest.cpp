@@ -125,14 +125,16 @@ TEST_F(SettingsTest, LanguageTogglesTextsAndListsShowOneAtATime) {
     for (const auto& l : s->lists) v.push_back(l->gameObject()->activeSelf());
     return v;
   };
-  ASSERT_EQ(s->lists.size(), 3u);
-  EXPECT_EQ(shown(), (std::vector<bool>{true, false, false}));
+  ASSERT_EQ(s->lists.size(), 4u);  // terms, privacy, about and the account page
+  EXPECT_EQ(shown(), (std::vector<bool>{true, false, false, false}));
   Tap("AboutTab");
-  EXPECT_EQ(shown(), (std::vector<bool>{false, false, true}));
-  s->ShowList(3);
-  EXPECT_EQ(shown(), (std::vector<bool>{false, false, false})) << "an index past the lists only hides";
+  EXPECT_EQ(shown(), (std::vector<bool>{false, false, true, false}));
+  Tap("AccountTab");
+  EXPECT_EQ(shown(), (std::vector<bool>{false, false, false, true}));
+  s->ShowList(4);
+  EXPECT_EQ(shown(), (std::vector<bool>{false, false, false, false})) << "an index past the lists only hides";
   s->ShowList(-1);
-  EXPECT_EQ(shown(), (std::vector<bool>{false, false, false}));
+  EXPECT_EQ(shown(), (std::vector<bool>{false, false, false, false}));
 }
 
 TEST_F(SettingsTest, JumpsPlayThroughTheOneEffectsSourceAndCutEachOtherOff) {
@@ -150,6 +152,40 @@ TEST_F(SettingsTest, JumpsPlayThroughTheOneEffectsSourceAndCutEachOtherOff) {
   Frames(2);
   Find<game::AudioManager>("AudioManager")->PlayJump();  // a second jump right after the first
   EXPECT_EQ(fx->playSerial(), before + 2) << "the second jump restarts the one source";
+}
+
+// Every sound of the game scene but the music is an effect: the switch silences each of them (the shop's
+// "denied" among them), stored or switched.
+TEST_F(SettingsTest, EffectsOffSilencesEverySoundButTheMusic) {
+  auto effects = [&] {
+    std::vector<eng::AudioSource*> out;
+    for (eng::AudioSource* a : world().FindObjectsOfType<eng::AudioSource>(true))
+      if (a != Music()) out.push_back(a);
+    return out;
+  };
+  ASSERT_GT(effects().size(), 5u);
+  Tap("SettingsButton");
+  Tap("SfxToggle");
+  for (eng::AudioSource* a : effects()) EXPECT_EQ(a->volume, 0.0f) << a->gameObject()->name;
+  Reboot();
+  for (eng::AudioSource* a : effects()) EXPECT_EQ(a->volume, 0.0f) << a->gameObject()->name;
+  EXPECT_FLOAT_EQ(Music()->volume, 0.5f);
+}
+
+// The music starts in the loading scene, before the settings exist: a stored "off" holds from its first
+// sample, as on and off both hold after the game scene comes.
+TEST_F(SettingsTest, StoredMusicChoiceHoldsFromTheFirstFrameOfALaunch) {
+  for (int music : {0, 1}) {
+    SCOPED_TRACE(music);
+    prefs->SetInt("music", music);
+    Boot(1, "LoadingScene");
+    ASSERT_NE(Music(), nullptr);
+    EXPECT_TRUE(Music()->isPlaying());
+    EXPECT_FLOAT_EQ(Music()->volume, 0.5f * float(music));
+    world().scenes.LoadScene("Game");
+    Frames(2);
+    EXPECT_FLOAT_EQ(Music()->volume, 0.5f * float(music));
+  }
 }
 
 }  // namespace
