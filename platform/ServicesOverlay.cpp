@@ -16,7 +16,7 @@ const glm::vec4 kRow{1.0f, 1.0f, 1.0f, 0.07f};
 const glm::vec4 kTitle{1.00f, 0.82f, 0.24f, 1.0f};
 const glm::vec4 kText{1.0f, 1.0f, 1.0f, 1.0f};
 const glm::vec4 kMuted{0.72f, 0.78f, 0.90f, 1.0f};
-const glm::vec4 kClose{1.00f, 0.42f, 0.42f, 1.0f};
+const glm::vec4 kClose{0.86f, 0.30f, 0.32f, 1.0f};  // white on it reads at 4:1
 
 constexpr float kCardWidth = 960.0f, kCardHeight = 1720.0f;
 // 27 rows fit between the summary and the close button.
@@ -67,7 +67,7 @@ void ServicesOverlay::Show(const std::string& title, const std::string& summary,
                                 {kCardWidth - 100.0f, kRowHeight});
     Paint(row, kRow, 14.0f, false);
     Label(Node(w, "Text", row, {0.0f, 0.5f}, {28.0f, 0.0f}, {kCardWidth - 160.0f, kRowHeight}, {0.0f, 0.5f}),
-          rows[i], 32.0f, kText, false, eng::TextAlign::Left)
+          rows[i], 40.0f, kText, false, eng::TextAlign::Left)  // 14 CSS pixels on a 390-pixel-wide phone
         ->shrinkToFit = true;
   }
 

@@ -8,6 +8,7 @@ packages=(
   libsdl2-dev libgles-dev libegl-dev libgl1-mesa-dri libegl-mesa0 mesa-utils-bin
   libglm-dev nlohmann-json3-dev libsqlite3-dev libcurl4-openssl-dev libstb-dev
   libtomlplusplus-dev libcli11-dev fonts-dejavu-core
+  libboost-dev libpq-dev openssl
   googletest libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev libssl-dev
   ca-certificates
   clang libclang-rt-14-dev libfuzzer-14-dev

@@ -1,6 +1,8 @@
 // Synthesises the game's sound effects and music loop as 16-bit mono 44.1 kHz WAV files.
 //   synth_sounds <output folder>
-// Everything is generated from fixed seeds, so a rerun writes byte-identical files.
+// Everything is generated from fixed seeds, so a rerun writes byte-identical files. The game ships them as
+// Ogg Vorbis (a tenth of the size; decoded by engine/audio with stb_vorbis), encoded with Debian's
+// vorbis-tools:  for f in OUT/*.wav; do oggenc -Q -q 2 -o assets/Audio/$(basename "$f" .wav).ogg "$f"; done
 #include <algorithm>
 #include <cmath>
 #include <cstdint>

@@ -1,6 +1,9 @@
 // Figures of the web build in headless chromium (not a test: it prints what it measured).
-//   node measure.mjs loads [N]           time from navigation to the first drawn menu frame, N fresh loads
-//   node measure.mjs autoplay [SECONDS] [unpaced]  an autoplayed run at 540 x 960: frame work and interval
+//   node measure.mjs loads [N] [slow]    time from navigation to the first drawn menu frame and the bytes over
+//                                        the wire, N fresh loads; `slow`: 1.6 Mbit/s down, 563 ms round trip
+//   node measure.mjs autoplay [SECONDS] [unpaced] [phone] [scale=S]  an autoplayed run at 540 x 960 (`phone`:
+//                                        390 x 844 at ratio 3, 1170 x 2532 pixels; `scale=auto`, `scale=0.7`:
+//                                        the page's renderScale): frame work and interval
 // NORRIK_WEB_DIR and CHROMIUM as for browser.test.mjs.
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -19,25 +22,41 @@ const unpaced = process.argv.includes('unpaced') ? ['--disable-gpu-vsync', '--di
 const browser = await chromium.launch({ executablePath: findChromium(), args: [...browserArgs, ...unpaced] });
 try {
   if (mode === 'loads') {
-    const times = [];
+    const times = [], bytes = [];
+    const slow = process.argv.includes('slow');
     for (let i = 0; i < Number(arg || 5); ++i) {
       const context = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3,
                                                  hasTouch: true, isMobile: true });
       const page = await context.newPage();
+      const cdp = await context.newCDPSession(page);
+      await cdp.send('Network.enable');
+      let wire = 0;
+      cdp.on('Network.loadingFinished', (e) => { wire += e.encodedDataLength; });
+      if (slow)
+        await cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 563,
+          downloadThroughput: 1.6e6 / 8, uploadThroughput: 0.75e6 / 8 });
       await page.goto(base + '?seed=3');
-      await page.waitForFunction(() => window.norrikTimes && window.norrikTimes.menuDrawn, null, { timeout: 60000 });
+      await page.waitForFunction(() => window.norrikTimes && window.norrikTimes.menuDrawn, null, { timeout: 120000 });
       times.push(await page.evaluate(() => window.norrikTimes.menuDrawn));
+      await page.waitForTimeout(500);
+      bytes.push(wire);
       await context.close();
     }
-    console.log(JSON.stringify({ menuDrawnMs: times.map(Math.round), median: Math.round(median(times)) }));
+    console.log(JSON.stringify({ menuDrawnMs: times.map(Math.round), median: Math.round(median(times)),
+                                 bytesOverTheWire: bytes, medianBytes: median(bytes) }));
   } else {
     const seconds = Number(arg || 30);
-    const context = await browser.newContext({ viewport: { width: 540, height: 960 }, deviceScaleFactor: 1 });
+    const phone = process.argv.includes('phone');
+    const scale = process.argv.find((a) => a.startsWith('scale='))?.slice(6);
+    const context = await browser.newContext(phone
+      ? { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true }
+      : { viewport: { width: 540, height: 960 }, deviceScaleFactor: 1 });
     const page = await context.newPage();
-    await page.goto(base + '?seed=3');
-    await page.waitForFunction(() => window.norrikTimes && window.norrikTimes.menuDrawn, null, { timeout: 60000 });
-    await page.evaluate(() => window.localStorage.setItem('norrik.prefs',
-      JSON.stringify({ acceptTerms: { int: 1 } })));
+    if (scale) await page.addInitScript((v) => { window.norrikSettings = { renderScale: v }; },
+                                        scale === 'auto' ? 'auto' : Number(scale));
+    // The terms accepted, as an older page kept it (taken at the game's first start).
+    await page.goto(base + 'blank');
+    await page.evaluate(() => window.localStorage.setItem('norrik.prefs', JSON.stringify({ acceptTerms: { int: 1 } })));
     await page.goto(base + `?seed=3&autoplay=${seconds}`);
     await page.waitForFunction(() => window.norrikTimes && window.norrikTimes.menuDrawn, null, { timeout: 60000 });
     // Frame intervals as the page sees them (requestAnimationFrame), beside the game's own work per frame.
@@ -51,7 +70,8 @@ try {
     await page.waitForFunction(() => window.norrikTimes.autoplayReport, null, { timeout: (seconds + 60) * 1000 });
     const out = await page.evaluate(() => {
       const xs = [...window.norrikIntervals].sort((a, b) => a - b);
-      return { work: window.norrik.frameStats(false), intervalMedian: xs[Math.floor(xs.length / 2)],
+      return { work: window.norrik.frameStats(false), intervalMean: xs.reduce((a, b) => a + b, 0) / xs.length,
+               intervalMedian: xs[Math.floor(xs.length / 2)],
                intervalP90: xs[Math.floor(xs.length * 0.9)], frames: xs.length,
                report: window.norrikTimes.autoplayReport };
     });

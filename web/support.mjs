@@ -1,13 +1,11 @@
 // What the browser test and the measurements share: a static server for the built folder and the browser.
 import { createServer } from 'node:http';
-import { readFile } from 'node:fs/promises';
 import { execFileSync, spawn } from 'node:child_process';
 import path from 'node:path';
+import { serveFile } from './serve.mjs';
 
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-                '.data': 'application/octet-stream', '.png': 'image/png' };
-
-// Serves `dir`, and the web time service's path with a fixed time (`unixTime` seconds, a JSON string).
+// Serves `dir` as scripts/serve-web.sh does (pre-compressed files), and the web time service's path with
+// a fixed time (`unixTime` seconds, a JSON string).
 export function startServer(dir, unixTime = 1767052800) {
   const server = createServer(async (req, res) => {
     try {
@@ -16,10 +14,11 @@ export function startServer(dir, unixTime = 1767052800) {
         res.writeHead(200, { 'Content-Type': 'application/json' }).end(JSON.stringify(String(unixTime)));
         return;
       }
-      const file = path.join(dir, name === '/' ? 'index.html' : name);
-      if (!file.startsWith(dir + path.sep)) { res.writeHead(403).end(); return; }
-      const body = await readFile(file);
-      res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' }).end(body);
+      if (name === '/blank') {  // a page of the site that is not the game, for the test to look at the storage
+        res.writeHead(200, { 'Content-Type': 'text/html' }).end('<!doctype html><title>blank</title>');
+        return;
+      }
+      if (!(await serveFile(dir, req, res))) res.writeHead(404).end();
     } catch {
       res.writeHead(404).end();
     }

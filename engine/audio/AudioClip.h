@@ -20,4 +20,11 @@ using AudioClipPtr = std::shared_ptr<const AudioClip>;
 // Returns null and fills `error` on a missing or malformed file.
 AudioClipPtr LoadWav(const std::string& path, std::string* error = nullptr);
 
+// Reads an Ogg Vorbis file (any channel count; mixed down to mono), decoded whole. Null and `error` filled
+// on a missing or unreadable file.
+AudioClipPtr LoadOgg(const std::string& path, std::string* error = nullptr);
+
+// The game's sounds: Ogg Vorbis or WAV, told apart by the file's first bytes.
+AudioClipPtr LoadAudioClip(const std::string& path, std::string* error = nullptr);
+
 }  // namespace eng

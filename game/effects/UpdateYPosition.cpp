@@ -10,6 +10,11 @@
 
 namespace game {
 
+void UpdateYPosition::Update() {
+  const eng::EventSystem* events = world().GetService<eng::EventSystem>();
+  if (events && events->screenSize() != placedFor_) UpdateSize();
+}
+
 void UpdateYPosition::UpdateSize() {
   glm::vec3& p = transform().localPosition;
   if (!hasBaseY_) {
@@ -20,6 +25,7 @@ void UpdateYPosition::UpdateSize() {
   const glm::vec2 reference = canvas ? canvas->referenceResolution : glm::vec2(1080.0f, 1920.0f);
   const eng::EventSystem* events = world().GetService<eng::EventSystem>();
   const glm::vec2 screen = events ? events->screenSize() : reference;
+  placedFor_ = events ? screen : glm::vec2(0.0f);
   // The canvas fits the reference inside the screen, so a taller screen shows extra canvas height.
   const float canvasHeight = screen.y / eng::CanvasScale(screen, reference);
   const float extra = std::max(0.0f, canvasHeight - reference.y);

@@ -59,7 +59,8 @@ void BuildAds(eng::World& world, GameSceneRefs& refs) {
   Paint(band, kAdBand, 40.0f);
   overlay->countdown = Label(Stretched(w, "Countdown", band), "", 64.0f, kWhite);
   eng::Text* closeCaption = nullptr;
-  eng::Button* close = MakeButton(w, "AdCloseButton", panel, {1.0f, 1.0f}, {-170.0f, -110.0f}, {260.0f, 120.0f},
+  // 44 CSS pixels high on a 390-pixel-wide phone, as every button.
+  eng::Button* close = MakeButton(w, "AdCloseButton", panel, {1.0f, 1.0f}, {-170.0f, -120.0f}, {260.0f, 130.0f},
                                   kWhite, "SKIP", 56.0f, kInk, &closeCaption);
   overlay->closeCaption = closeCaption;
   overlay->panel = panel;

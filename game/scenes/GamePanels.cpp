@@ -23,7 +23,9 @@ namespace {
 // ---- Scene values ----
 
 // Palette: sunny primary buttons with dark text, turquoise secondary, coral for pause.
-const glm::vec4 kChip{0.05f, 0.07f, 0.16f, 0.45f};  // counter backgrounds over the 3D world
+const glm::vec4 kPauseRed{0.86f, 0.30f, 0.32f, 1.0f};  // the pause button: white on it reads at 4:1
+const glm::vec4 kChip{0.05f, 0.07f, 0.16f, 0.70f};  // counter backgrounds over the 3D world: white or yellow on it
+                                                     // reads at 4.5:1 over the brightest sky or grass
 const glm::vec4 kDim{0.04f, 0.05f, 0.12f, 0.62f};   // behind the pause and death panels
 const glm::vec4 kCard{0.12f, 0.16f, 0.28f, 0.92f};
 const glm::vec4 kNavy{0.12f, 0.15f, 0.27f, 1.0f};  // dial face
@@ -38,7 +40,7 @@ constexpr float kChipWidth = 310.0f, kChipHeight = 100.0f;
 constexpr float kCounterFont = 60.0f;
 constexpr float kPrimaryWidth = 660.0f, kPrimaryHeight = 210.0f, kPrimaryFont = 104.0f;
 constexpr float kSecondaryWidth = 600.0f, kSecondaryHeight = 180.0f, kSecondaryFont = 84.0f;
-constexpr float kReplayButtonHeight = 120.0f, kReplayFont = 56.0f;
+constexpr float kReplayButtonHeight = 124.0f, kReplayFont = 56.0f;
 constexpr float kRoundButton = 180.0f;
 constexpr float kRoundCaptionFont = 40.0f;
 constexpr float kPauseButton = 170.0f;
@@ -328,7 +330,6 @@ void BuildMenuRoundButtons(eng::World& w, GameSceneRefs& refs, eng::GameObject* 
 
 // Menu: the centre stays clear so the runner on its globe shows.
 void BuildMenuPanel(eng::World& w, GameSceneRefs& refs, PanelParts& p) {
-  UIManager* ui = p.ui;
   p.menu = Stretched(w, "MenuPanel", p.canvas);
   p.menuCounters = CounterRow(w, p.menu, {0.5f, 1.0f}, -40.0f - kChipHeight * 0.5f);
 
@@ -337,21 +338,19 @@ void BuildMenuPanel(eng::World& w, GameSceneRefs& refs, PanelParts& p) {
   ShadowedText(w, "Title", titleBlock, {0.0f, 60.0f}, {1000.0f, 220.0f}, "NORRIK", kTitleFont, kSunny);
   ShadowedText(w, "Subtitle", titleBlock, {0.0f, -60.0f}, {1000.0f, 70.0f}, "Run, vlog, gather followers!",
                50.0f, kWhite);
-  ui->updateY.push_back(titleBlock->AddComponent<UpdateYPosition>());
-  ui->updateY.back()->fraction = kMenuTopFollow;
+  titleBlock->AddComponent<UpdateYPosition>()->fraction = kMenuTopFollow;
   // A small line under the title while progress cannot be written to the disk.
   eng::GameObject* saveNotice =
-      Node(w, "SaveNotice", titleBlock, {0.5f, 0.5f}, {0.0f, -150.0f}, {940.0f, 60.0f});
-  Paint(saveNotice, kChip, 30.0f);
-  TextAt(w, "Text", saveNotice, {0.5f, 0.5f}, {0.0f, 0.0f}, {920.0f, 52.0f},
-         "Progress is not being saved: the save file cannot be written", 34.0f, kSunny, false);
+      Node(w, "SaveNotice", titleBlock, {0.5f, 0.5f}, {0.0f, -170.0f}, {940.0f, 116.0f});
+  Paint(saveNotice, kCard, 30.0f);  // near-opaque: the yellow line reads over any sky
+  TextAt(w, "Text", saveNotice, {0.5f, 0.5f}, {0.0f, 0.0f}, {900.0f, 108.0f},
+         "Progress is not being saved: the save file cannot be written", 40.0f, kSunny, false);
   saveNotice->SetActive(false);
   p.menu->AddComponent<SaveNotice>()->notice = saveNotice;
 
   eng::GameObject* menuBottom =
       Node(w, "MenuControls", p.menu, {0.5f, 0.5f}, {0.0f, -600.0f}, {1080.0f, 600.0f});
-  ui->updateY.push_back(menuBottom->AddComponent<UpdateYPosition>());
-  ui->updateY.back()->fraction = kMenuBottomFollow;
+  menuBottom->AddComponent<UpdateYPosition>()->fraction = kMenuBottomFollow;
   eng::GameObject* bestChip =
       Node(w, "BestDistance", menuBottom, {0.5f, 0.5f}, {0.0f, 330.0f}, {420.0f, 130.0f});
   Paint(bestChip, kChip, 40.0f);
@@ -394,7 +393,7 @@ void BuildRunningPanel(eng::World& w, GameSceneRefs& refs, PanelParts& p) {
 
   refs.pauseButton = MakeButton(w, "PauseButton", p.running, {1.0f, 1.0f},
                                 {-36.0f - kPauseButton * 0.5f, hudTop - kPauseButton * 0.5f},
-                                {kPauseButton, kPauseButton}, kCoral, "II", 80.0f, kWhite);
+                                {kPauseButton, kPauseButton}, kPauseRed, "II", 80.0f, kWhite);
 
   refs.resumeDial = MakeDial(w, "ResumeDial", p.running, {0.5f, 0.5f}, {0.0f, 80.0f}, kResumeDialSize,
                              kResumeDialSeconds, false, kSunny);
@@ -411,7 +410,7 @@ void BuildPausePanel(eng::World& w, GameSceneRefs& refs, PanelParts& p) {
                                  {kPrimaryWidth, kPrimaryHeight}, kSunny, "RESUME", kPrimaryFont, kInk);
   refs.menuButtons.push_back(MakeButton(w, "MenuButton", pauseCard, {0.5f, 0.5f}, {0.0f, -240.0f},
                                         {kSecondaryWidth, kSecondaryHeight}, kTurquoise, "MENU",
-                                        kSecondaryFont, kWhite));
+                                        kSecondaryFont, kInk));
 }
 
 // SAVE REPLAY: a copy of the run so far in the data folder, where runs are recorded; the caption says how it went.
@@ -458,7 +457,7 @@ void BuildContinueLayer(eng::World& w, GameSceneRefs& refs, PanelParts& p) {
 
   refs.watchAdButton =
       MakeButton(w, "WatchAdButton", p.continueLayer, {0.5f, 0.5f}, {0.0f, -440.0f},
-                 {kSecondaryWidth, kSecondaryHeight}, kTurquoise, "Watch ad", kSecondaryFont, kWhite);
+                 {kSecondaryWidth, kSecondaryHeight}, kTurquoise, "Watch ad", kSecondaryFont, kInk);
   SaveReplayButton(w, "SaveReplayButton", p.continueLayer, {0.0f, -640.0f});
 }
 
@@ -482,7 +481,7 @@ void BuildResultsLayer(eng::World& w, GameSceneRefs& refs, PanelParts& p) {
                                     {kPrimaryWidth, kPrimaryHeight}, kSunny, "PLAY AGAIN", 96.0f, kInk);
   refs.menuButtons.push_back(MakeButton(w, "MenuButton", p.resultsLayer, {0.5f, 0.5f}, {0.0f, -500.0f},
                                         {kSecondaryWidth, kSecondaryHeight}, kTurquoise, "MENU",
-                                        kSecondaryFont, kWhite));
+                                        kSecondaryFont, kInk));
   SaveReplayButton(w, "ResultsSaveReplayButton", p.resultsLayer, {0.0f, -700.0f});
 }
 

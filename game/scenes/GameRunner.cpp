@@ -182,7 +182,7 @@ Norrik* BuildRunnerAndForms(eng::World& w, eng::Transform* root) {
   pose->slideColliderHeight = kSlideColliderHeight;
 
   // 1: the car; its model's first child holds the wheels, its second child is the death effect.
-  auto* car = MakeVehicle<Car>(w, "CarForm", &runner->transform, kCarTranslateFactor, "car.wav");
+  auto* car = MakeVehicle<Car>(w, "CarForm", &runner->transform, kCarTranslateFactor, "car.ogg");
   art::SpawnModel(w, art::VehicleArt::Car(), &car->transform());
   art::SpawnModel(w, art::VehicleArt::CarDeathEffect(), &car->transform())->SetActive(false);
 
@@ -197,9 +197,9 @@ Norrik* BuildRunnerAndForms(eng::World& w, eng::Transform* root) {
   stageLight->AddComponent<eng::Light>()->intensity = kMenuLightIntensity;
 
   // 3-4: plane and tank.
-  auto* plane = MakeVehicle<Plane>(w, "PlaneForm", &runner->transform, kPlaneTranslateFactor, "plane.wav");
+  auto* plane = MakeVehicle<Plane>(w, "PlaneForm", &runner->transform, kPlaneTranslateFactor, "plane.ogg");
   art::SpawnModel(w, art::VehicleArt::Plane(), &plane->transform());
-  auto* tank = MakeVehicle<Tank>(w, "TankForm", &runner->transform, kTankTranslateFactor, "tank.wav");
+  auto* tank = MakeVehicle<Tank>(w, "TankForm", &runner->transform, kTankTranslateFactor, "tank.ogg");
   art::SpawnModel(w, art::VehicleArt::Tank(), &tank->transform());
 
   // 5: the glowing ring shown while a power-up lasts.

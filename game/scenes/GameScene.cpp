@@ -82,7 +82,7 @@ void WireGameScene(eng::World& world, GameSceneRefs& refs) {
     away->pauseButton = refs.pauseButton;
     away->continueDial = refs.deathDial;
   }
-  if (refs.canvas) refs.canvas->AddComponent<ClickSound>()->source = AddSound(refs.canvas, "click.wav", false, kClickVolume);
+  if (refs.canvas) refs.canvas->AddComponent<ClickSound>()->source = AddSound(refs.canvas, "click.ogg", false, kClickVolume);
   if (refs.norrik) {
     auto* death = refs.norrik->gameObject()->AddComponent<DeathSound>();
     death->norrik = refs.norrik;

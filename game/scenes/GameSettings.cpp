@@ -30,8 +30,9 @@ const glm::vec4 kOffKnob{0.62f, 0.64f, 0.72f, 1.0f};
 const glm::vec4 kOnKnob{0.30f, 0.85f, 0.45f, 1.0f};
 const glm::vec4 kOffIcon{0.30f, 0.32f, 0.40f, 1.0f};
 
-constexpr float kSwitchWidth = 240.0f, kSwitchHeight = 110.0f, kKnob = 96.0f;
-constexpr float kInfoFont = 38.0f;
+// Every control at least 44 CSS pixels on a 390-pixel-wide phone (122 canvas units); body text 14 (39).
+constexpr float kSwitchWidth = 240.0f, kSwitchHeight = 124.0f, kKnob = 108.0f;
+constexpr float kInfoFont = 40.0f;
 constexpr int kTabs = 4;
 constexpr float kTabWidth = 196.0f, kTabStep = 206.0f;
 
@@ -63,6 +64,7 @@ eng::ScrollRect* MakeList(eng::World& w, const std::string& name, eng::GameObjec
   eng::GameObject* view = Node(w, name, parent, {0.5f, 0.5f}, {0.0f, -265.0f}, {800.0f, 600.0f});
   Paint(view, kWell, 30.0f, true);
   auto* scroll = view->AddComponent<eng::ScrollRect>();
+  scroll->clampContent = true;  // a drag stops at the text's ends instead of leaving the well empty
   eng::GameObject* content =
       Node(w, "Content", view, {0.5f, 1.0f}, {0.0f, -20.0f}, {740.0f, contentHeight},
            {0.5f, 1.0f});
@@ -87,10 +89,10 @@ void BuildSettings(eng::World& world, GameSceneRefs& refs) {
   // ---- Sound effects: one source for the runner's effects, played through the audio manager ----
   eng::GameObject* audioObject = w.CreateObject("AudioManager");
   auto* audio = audioObject->AddComponent<AudioManager>();
-  audio->soundsAudioSource = AddSound(audioObject, "jump.wav", false, 1.0f);
-  audio->jump = {LoadSound("jump.wav")};
-  audio->defaultDeath = {LoadSound("death.wav")};
-  audio->collect = LoadSound("gem.wav");
+  audio->soundsAudioSource = AddSound(audioObject, "jump.ogg", false, 1.0f);
+  audio->jump = {LoadSound("jump.ogg")};
+  audio->defaultDeath = {LoadSound("death.ogg")};
+  audio->collect = LoadSound("gem.ogg");
   refs.audioManager = audio;
   if (refs.norrik) {
     refs.norrik->audioManager = audio;
@@ -124,7 +126,7 @@ void BuildSettings(eng::World& world, GameSceneRefs& refs) {
   std::vector<eng::Button*> tabs;
   for (int i = 0; i < kTabs; ++i)
     tabs.push_back(MakeButton(w, tabNames[i], card, {0.5f, 0.5f}, {(float(i) - 1.5f) * kTabStep, 110.0f},
-                              {kTabWidth, 100.0f}, kTurquoise, tabCaptions[i], 38.0f, kWhite));
+                              {kTabWidth, 124.0f}, kTurquoise, tabCaptions[i], 40.0f, kInk));
 
   eng::ScrollRect* termsList = MakeList(w, "TermsList", card, 1400.0f);
   eng::Text* termsText = InfoText(w, "Text", termsList->content.get(), 0.0f, 1400.0f);
@@ -147,6 +149,7 @@ void BuildSettings(eng::World& world, GameSceneRefs& refs) {
   eng::GameObject* termsWell = Node(w, "Well", termsCard, {0.5f, 0.5f}, {0.0f, 60.0f}, {800.0f, 960.0f});
   Paint(termsWell, kWell, 30.0f, true);
   auto* termsScroll = termsWell->AddComponent<eng::ScrollRect>();
+  termsScroll->clampContent = true;
   eng::GameObject* termsContent =
       Node(w, "Content", termsWell, {0.5f, 1.0f}, {0.0f, -20.0f}, {740.0f, 1400.0f}, {0.5f, 1.0f});
   termsScroll->content = termsContent;

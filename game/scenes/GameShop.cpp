@@ -252,7 +252,7 @@ void BuildShop(eng::World& world, GameSceneRefs& refs) {
   shop->price = priceText;
   eng::GameObject* grant = w.CreateObject("BuyGrant", &buy->gameObject()->transform);
   shop->animatedBuyButton = grant->AddComponent<eng::Button>();
-  shop->attmeptBuyAudioSource = AddSound(buy->gameObject(), "denied.wav", false, kDeniedVolume);
+  shop->attmeptBuyAudioSource = AddSound(buy->gameObject(), "denied.ogg", false, kDeniedVolume);
 
   Paint(Node(w, "ListSelection", previewView, {0.5f, 0.0f}, {0.0f, kListY + 30.0f},
              {kBoxSize + 24.0f, kBoxSize + 24.0f}),

@@ -300,7 +300,7 @@ eng::GameObject* BuildFallingPalm(eng::World& w, eng::Transform* parent) {
   return root;
 }
 
-// Pickup sounds: every "coin*.wav" of the audio assets, by name. Without any, a few silent sources
+// Pickup sounds: every "coin*.ogg" of the audio assets, by name. Without any, a few silent sources
 // keep the rotation going (and the scene says so once).
 void AddPickupSounds(eng::World& w, eng::GameObject* owner, PoolingManager& pool) {
   std::vector<std::string> files;
@@ -308,7 +308,7 @@ void AddPickupSounds(eng::World& w, eng::GameObject* owner, PoolingManager& pool
   const std::string dir = eng::AssetPath("Audio");
   for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string file = it->path().filename().string();
-    if (file.rfind("coin", 0) == 0 && it->path().extension() == ".wav") files.push_back(file);
+    if (file.rfind("coin", 0) == 0 && it->path().extension() == ".ogg") files.push_back(file);
   }
   std::sort(files.begin(), files.end());
   bool reported = false;  // one line per scene build, whatever the world
@@ -317,7 +317,7 @@ void AddPickupSounds(eng::World& w, eng::GameObject* owner, PoolingManager& pool
     reported = true;
     w.log.Info(line);
   };
-  if (files.empty()) report("Pickup sounds missing: no " + dir + "/coin*.wav");
+  if (files.empty()) report("Pickup sounds missing: no " + dir + "/coin*.ogg");
   const int count = files.empty() ? kSilentPickupSounds : int(files.size());
   for (int i = 0; i < count; ++i) {
     eng::GameObject* o = w.CreateObject("PickupSound " + std::to_string(i + 1), &owner->transform);

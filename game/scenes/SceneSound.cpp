@@ -17,7 +17,7 @@ eng::AudioClipPtr LoadSound(const std::string& file, std::string* error) {
   static std::map<std::string, eng::AudioClipPtr> cache;
   std::lock_guard<std::mutex> lock(mutex);
   if (auto it = cache.find(file); it != cache.end()) return it->second;
-  eng::AudioClipPtr clip = eng::LoadWav(eng::AssetPath("Audio/" + file), error);
+  eng::AudioClipPtr clip = eng::LoadAudioClip(eng::AssetPath("Audio/" + file), error);
   if (clip) cache[file] = clip;
   return clip;
 }
@@ -39,7 +39,7 @@ eng::GameObject* BuildBackgroundMusic(eng::World& world) {
   // Half volume is "on". The stored choice holds from the first sample: the settings manager, which
   // applies it later, only comes with the game scene.
   const float volume = world.prefs().GetInt(SettingsManager::MusicKey, 1) > 0 ? SettingsManager::MusicOnVolume : 0.0f;
-  AddSound(o, "music.wav", true, volume)->playOnAwake = true;
+  AddSound(o, "music.ogg", true, volume)->playOnAwake = true;
   return o;
 }
 

@@ -5,7 +5,6 @@
 #include "engine/core/World.h"
 #include "engine/io/KeyValueStore.h"
 #include "engine/ui/RectTransform.h"
-#include "game/effects/UpdateYPosition.h"
 #include "game/ui/ShopButton.h"
 
 namespace game {
@@ -23,8 +22,6 @@ void UIManager::Start() {
   // started yet; it keeps the request until it has.
   if (world().prefs().GetInt(RunnerConstants::AutoKey, 0) == 1)
     if (eng::Button* b = startGame.get()) b->Invoke();
-  for (const auto& u : updateY)
-    if (UpdateYPosition* y = u.get()) y->UpdateSize();
 }
 
 void UIManager::BuildSwitchablePanels() {

@@ -10,7 +10,6 @@
 
 namespace game {
 
-class UpdateYPosition;
 class ShopButton;
 
 // Owns the game scene's screen layout: switches the four full-screen panels, writes the heads-up
@@ -25,7 +24,6 @@ class UIManager : public eng::Component {
   std::vector<eng::Handle<eng::Text>> followersUI, coinsUI, metricUI, heartUI;  // empty slots are skipped
   std::vector<eng::Handle<eng::GameObject>> switchablePanels;  // built at start
   eng::Handle<ShopButton> scheduledButton;
-  std::vector<eng::Handle<UpdateYPosition>> updateY;
   eng::Handle<eng::GameObject> mainDirectionalLight;
   std::vector<eng::Handle<eng::GameObject>> layers;  // the death panel's layers, at least two
 

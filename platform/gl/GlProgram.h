@@ -18,6 +18,8 @@ class GlProgram {
 
   GLuint Id() const { return id_; }
   GLint Uniform(const char* name) const { return glGetUniformLocation(id_, name); }
+  // The context that held the program is gone: nothing is deleted when this object goes.
+  void Forget() { id_ = 0; }
 
  private:
   explicit GlProgram(GLuint id) : id_(id) {}

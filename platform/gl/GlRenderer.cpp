@@ -214,6 +214,22 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(const Options& options, std::stri
 
 bool GlRenderer::Init(const Options& options, std::string* error) {
   log_ = options.log;
+  assetRoot_ = options.assetRoot.empty() ? eng::AssetRoot() : options.assetRoot;
+  font_ = options.font ? options.font : &FontAtlas::Shared();
+  if (!font_->Ok()) Log("Renderer: no font, texts are not drawn (" + font_->Error() + ")");
+  pictureLookup_ = [this](const std::string& name) -> uint32_t { return textures_->Get(name); };
+  prepared_.reserve(512);
+  return MakeGpuObjects(error);
+}
+
+bool GlRenderer::Rebuild(bool contextLost, std::string* error) {
+  ReleaseGpuObjects(!contextLost);
+  return MakeGpuObjects(error);
+}
+
+// Every GL object the renderer owns is made here, at creation and again by Rebuild; what is drawn on
+// demand (meshes, pictures, the smaller scene target) starts empty and is made again on first use.
+bool GlRenderer::MakeGpuObjects(std::string* error) {
   if (!glGetString(GL_VERSION)) {
     if (error) *error = "no current GL context";
     return false;
@@ -282,12 +298,7 @@ bool GlRenderer::Init(const Options& options, std::string* error) {
   uiSampler_ = MakeSampler(GL_CLAMP_TO_EDGE);
   sceneSampler_ = MakeSampler(GL_REPEAT);
 
-  textures_ =
-      std::make_unique<TextureCache>(options.assetRoot.empty() ? eng::AssetRoot() : options.assetRoot,
-                                     [this](const std::string& line) { Log(line); });
-  pictureLookup_ = [this](const std::string& name) -> uint32_t { return textures_->Get(name); };
-
-  font_ = options.font ? options.font : &FontAtlas::Shared();
+  textures_ = std::make_unique<TextureCache>(assetRoot_, [this](const std::string& line) { Log(line); });
   if (font_->Ok()) {
     glGenTextures(1, &fontTexture_);
     glBindTexture(GL_TEXTURE_2D, fontTexture_);
@@ -295,8 +306,7 @@ bool GlRenderer::Init(const Options& options, std::string* error) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font_->Width(), font_->Height(), 0, GL_RED, GL_UNSIGNED_BYTE,
                  font_->Pixels().data());
     glGenerateMipmap(GL_TEXTURE_2D);
-  } else {
-    Log("Renderer: no font, texts are not drawn (" + font_->Error() + ")");
+    glBindTexture(GL_TEXTURE_2D, 0);
   }
 
   // UI quads: one stream buffer, attributes laid out once.
@@ -313,29 +323,55 @@ bool GlRenderer::Init(const Options& options, std::string* error) {
   FloatAttribute<V>(3, 2, offsetof(V, lx));
   FloatAttribute<V>(4, 4, offsetof(V, halfW));
   glBindVertexArray(0);
-  prepared_.reserve(512);
   return true;
 }
 
-GlRenderer::~GlRenderer() {
-  for (auto& [id, m] : meshes_) {
-    glDeleteVertexArrays(1, &m.vao);
-    glDeleteBuffers(1, &m.vbo);
-    glDeleteBuffers(1, &m.ibo);
+// With `deleteNames` false the context that held them is gone (a lost WebGL context): the names are only
+// forgotten, since deleting them would touch objects of a context that no longer exists.
+void GlRenderer::ReleaseGpuObjects(bool deleteNames) {
+  if (deleteNames) {
+    for (auto& [id, m] : meshes_) {
+      glDeleteVertexArrays(1, &m.vao);
+      glDeleteBuffers(1, &m.vbo);
+      glDeleteBuffers(1, &m.ibo);
+    }
+    if (uiVao_) glDeleteVertexArrays(1, &uiVao_);
+    if (uiVbo_) glDeleteBuffers(1, &uiVbo_);
+    if (uiIbo_) glDeleteBuffers(1, &uiIbo_);
+    if (fontTexture_) glDeleteTextures(1, &fontTexture_);
+    if (uiSampler_) glDeleteSamplers(1, &uiSampler_);
+    if (sceneSampler_) glDeleteSamplers(1, &sceneSampler_);
+    if (sceneFbo_) glDeleteFramebuffers(1, &sceneFbo_);
+    if (sceneColor_) glDeleteTextures(1, &sceneColor_);
+    if (sceneDepth_) glDeleteRenderbuffers(1, &sceneDepth_);
+    if (stretchVao_) glDeleteVertexArrays(1, &stretchVao_);
+    if (stretchVbo_) glDeleteBuffers(1, &stretchVbo_);
+    if (stretchSampler_) glDeleteSamplers(1, &stretchSampler_);
+  } else {
+    if (textures_) textures_->Forget();
+    for (SceneProgram& p : scene_)
+      if (p.program) p.program->Forget();
+    for (UiProgram& p : ui_)
+      if (p.program) p.program->Forget();
+    if (stretch_) stretch_->Forget();
   }
-  if (uiVao_) glDeleteVertexArrays(1, &uiVao_);
-  if (uiVbo_) glDeleteBuffers(1, &uiVbo_);
-  if (uiIbo_) glDeleteBuffers(1, &uiIbo_);
-  if (fontTexture_) glDeleteTextures(1, &fontTexture_);
-  if (uiSampler_) glDeleteSamplers(1, &uiSampler_);
-  if (sceneSampler_) glDeleteSamplers(1, &sceneSampler_);
-  if (sceneFbo_) glDeleteFramebuffers(1, &sceneFbo_);
-  if (sceneColor_) glDeleteTextures(1, &sceneColor_);
-  if (sceneDepth_) glDeleteRenderbuffers(1, &sceneDepth_);
-  if (stretchVao_) glDeleteVertexArrays(1, &stretchVao_);
-  if (stretchVbo_) glDeleteBuffers(1, &stretchVbo_);
-  if (stretchSampler_) glDeleteSamplers(1, &stretchSampler_);
+  meshes_.clear();
+  brokenLogged_.clear();
+  textures_.reset();
+  for (SceneProgram& p : scene_) p = SceneProgram{};
+  for (UiProgram& p : ui_) p = UiProgram{};
+  stretch_.reset();
+  uiVao_ = uiVbo_ = uiIbo_ = 0;
+  uiQuadCapacity_ = 0;
+  fontTexture_ = uiSampler_ = sceneSampler_ = 0;
+  sceneFbo_ = sceneColor_ = sceneDepth_ = 0;
+  sceneTargetSize_ = {0, 0};
+  stretchVao_ = stretchVbo_ = stretchSampler_ = 0;
+  currentVariant_ = -1;
+  for (bool& ready : variantReady_) ready = false;
 }
+
+GlRenderer::~GlRenderer() { ReleaseGpuObjects(true); }
 
 void GlRenderer::Log(const std::string& line) {
   if (log_)
@@ -403,12 +439,23 @@ void GlRenderer::EvictMeshes() {
 
 void GlRenderer::SetRenderScale(float scale) {
   governor_.reset();
+  governorTimesFrames_ = true;
   renderScale_ = std::isfinite(scale) ? std::clamp(scale, kMinRenderScale, 1.0f) : 1.0f;
 }
 
 void GlRenderer::SetAutoRenderScale(bool on, float budgetMs) {
+  governorTimesFrames_ = true;
   governor_ = on ? std::make_unique<RenderScaleGovernor>(budgetMs, kMinRenderScale) : nullptr;
   if (on) renderScale_ = governor_->Scale();
+}
+
+void GlRenderer::SetAutoRenderScaleByFrameCost(float budgetMs) {
+  SetAutoRenderScale(true, budgetMs);
+  governorTimesFrames_ = false;
+}
+
+void GlRenderer::ReportFrameCost(float frameMs) {
+  if (governor_ && !governorTimesFrames_) renderScale_ = governor_->Update(frameMs);
 }
 
 void GlRenderer::BeginFrame() {
@@ -511,7 +558,7 @@ void GlRenderer::Render(const eng::RenderFrame& frame, int width, int height) {
 
   glBindVertexArray(0);
   if (frame_ % 60 == 0) EvictMeshes();
-  if (governor_) {
+  if (governor_ && governorTimesFrames_) {
     glFinish();  // the cost of a frame is only known once the GL has drawn it
     const float ms = std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - start).count();
     renderScale_ = governor_->Update(ms);

@@ -34,6 +34,13 @@ class GlRenderer : public eng::Renderer {
   GlRenderer& operator=(const GlRenderer&) = delete;
 
   void Render(const eng::RenderFrame& frame, int width, int height) override;
+
+  // Makes every GL object again (programs, buffers, samplers, the font atlas; pictures, meshes and the
+  // smaller scene target on their next use), so the next frame is drawn as before. After a lost context
+  // is restored (the browser's WebGL) `contextLost` is true: the old names died with it and are only
+  // forgotten. With a live context the old objects are deleted first. False and `error` filled when the
+  // shaders do not build.
+  bool Rebuild(bool contextLost, std::string* error = nullptr);
   int DrawCallsLastFrame() const override { return drawCalls_; }
 
   // Off by default; the game turns it on (its meshes wind counter-clockwise; a mirroring view is handled).
@@ -48,6 +55,12 @@ class GlRenderer : public eng::Renderer {
   // Automatic scale: each frame waits for the GL to finish, is timed, and the scale follows the cost so a
   // frame stays within `budgetMs` (a step below the refresh interval). Off: the scale stays where it is set.
   void SetAutoRenderScale(bool on, float budgetMs = 14.0f);
+  // Automatic scale judged on frame costs the caller measures (ReportFrameCost), for a GL whose drawing
+  // happens after Render returns and out of its sight: the browser rasterizes WebGL in its own process,
+  // so the renderer's own timing sees a few milliseconds whatever the size. The caller hands the time
+  // between its frames; `budgetMs` is then what one refresh may take.
+  void SetAutoRenderScaleByFrameCost(float budgetMs);
+  void ReportFrameCost(float frameMs);
 
   // Draws the frame's 3D pass counting fragments instead of shading them: the mean per pixel of those that
   // pass the depth test (shaded) and of all the triangles cover (rasterized). Leaves counts in the framebuffer.
@@ -86,6 +99,8 @@ class GlRenderer : public eng::Renderer {
 
   GlRenderer() = default;
   bool Init(const Options& options, std::string* error);
+  bool MakeGpuObjects(std::string* error);
+  void ReleaseGpuObjects(bool deleteNames);
   void Log(const std::string& line);
   const GpuMesh* MeshFor(const eng::Mesh& mesh);
   void Upload(const eng::Mesh& mesh, GpuMesh& gpu);
@@ -104,6 +119,7 @@ class GlRenderer : public eng::Renderer {
   void RenderUi(const eng::RenderFrame& frame, int width, int height);
 
   LogSink log_;
+  std::string assetRoot_;
   std::unique_ptr<TextureCache> textures_;
   const FontAtlas* font_ = nullptr;
   GLuint fontTexture_ = 0;
@@ -117,6 +133,7 @@ class GlRenderer : public eng::Renderer {
   bool counting_ = false;
   float renderScale_ = 1.0f;
   std::unique_ptr<RenderScaleGovernor> governor_;  // set while the scale is automatic
+  bool governorTimesFrames_ = true;  // false: the caller reports each frame's cost
   GLuint sceneFbo_ = 0;
   GLuint sceneColor_ = 0;  // texture the smaller 3D pass is drawn into
   GLuint sceneDepth_ = 0;  // renderbuffer

@@ -22,6 +22,8 @@ class TextureCache {
   // loaded; a missing picture is logged once.
   GLuint Get(const std::string& name);
   size_t Size() const { return textures_.size(); }
+  // The context that held the textures is gone: the names are dropped without deleting them.
+  void Forget() { textures_.clear(); }
 
  private:
   GLuint Load(const std::string& name);

@@ -8,9 +8,11 @@ namespace {
 
 // 0 and *status = 0: no such key; 0 and *status = -1: the storage refused (the message is returned in
 // *error); otherwise the value, owned by the caller.
+// window.norrikStorage is the page's (web/index.html): the values read before the game started, written
+// back in coalesced, durable transactions.
 EM_JS(char*, norrik_storage_get, (const char* key, int* status, char** error), {
   try {
-    var v = window.localStorage.getItem(UTF8ToString(key));
+    var v = window.norrikStorage.get(UTF8ToString(key));
     HEAP32[status >> 2] = 0;
     return v === null ? 0 : allocateUTF8(v);
   } catch (e) {
@@ -22,8 +24,9 @@ EM_JS(char*, norrik_storage_get, (const char* key, int* status, char** error), {
 
 EM_JS(char*, norrik_storage_set, (const char* key, const char* value), {
   try {
-    window.localStorage.setItem(UTF8ToString(key), UTF8ToString(value));
-    return 0;
+    window.norrikStorage.set(UTF8ToString(key), UTF8ToString(value));
+    var failure = window.norrikStorage.failure();
+    return failure ? allocateUTF8(failure) : 0;
   } catch (e) {
     return allocateUTF8(String(e && e.name ? e.name + ": " + e.message : e));
   }
@@ -31,9 +34,14 @@ EM_JS(char*, norrik_storage_set, (const char* key, const char* value), {
 
 EM_JS(void, norrik_storage_remove, (const char* key), {
   try {
-    window.localStorage.removeItem(UTF8ToString(key));
+    window.norrikStorage.remove(UTF8ToString(key));
   } catch (e) {
   }
+});
+
+EM_JS(char*, norrik_storage_failure, (), {
+  var failure = window.norrikStorage.failure();
+  return failure ? allocateUTF8(failure) : 0;
 });
 
 std::string Take(char* text) {
@@ -69,5 +77,7 @@ bool BrowserStorage::Write(const std::string& key, const std::string& value, std
 }
 
 void BrowserStorage::Remove(const std::string& key) { norrik_storage_remove(key.c_str()); }
+
+std::string BrowserStorage::Failure() { return Take(norrik_storage_failure()); }
 
 }  // namespace plat

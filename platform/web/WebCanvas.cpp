@@ -39,6 +39,8 @@ bool WebCanvas::Open(const std::string& selector, std::string* error) {
   emscripten_set_visibilitychange_callback(this, true, &WebCanvas::OnVisibility);
   emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, &WebCanvas::OnFocus);
   emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, &WebCanvas::OnFocus);
+  emscripten_set_webglcontextlost_callback(s, this, true, &WebCanvas::OnContextLost);
+  emscripten_set_webglcontextrestored_callback(s, this, true, &WebCanvas::OnContextRestored);
   UpdateSize(false);
   return true;
 }
@@ -72,7 +74,14 @@ void WebCanvas::PollEvents(std::vector<eng::InputEvent>& out) {
   pending_.clear();
 }
 
+bool WebCanvas::TakeRestored() {
+  const bool restored = restored_;
+  restored_ = false;
+  return restored;
+}
+
 void WebCanvas::Push(eng::InputEvent::Kind kind, int pointer, float cssX, float cssY) {
+  if (lost_) return;  // a tap on a blank canvas must not press what was drawn there
   eng::InputEvent ev;
   ev.kind = kind;
   ev.pointerId = pointer;
@@ -153,6 +162,7 @@ EM_BOOL WebCanvas::OnKey(int type, const EmscriptenKeyboardEvent* e, void* self)
   const std::string name = KeyName(e->key, e->code);
   if (name.empty()) return false;  // the browser keeps its own keys
   if (e->repeat) return true;      // held keys must not repeat lane changes
+  if (c->lost_) return true;
   eng::InputEvent ev;
   ev.kind = type == EMSCRIPTEN_EVENT_KEYDOWN ? eng::InputEvent::Kind::KeyDown : eng::InputEvent::Kind::KeyUp;
   ev.key = name;
@@ -160,22 +170,50 @@ EM_BOOL WebCanvas::OnKey(int type, const EmscriptenKeyboardEvent* e, void* self)
   return name != "F11" && name != "F5" && name != "F12";  // fullscreen, reload and tools stay the browser's
 }
 
-EM_BOOL WebCanvas::OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* self) {
-  auto* c = static_cast<WebCanvas*>(self);
+void WebCanvas::PushApplicationState(bool running) {
   eng::InputEvent pause;
   pause.kind = eng::InputEvent::Kind::ApplicationPause;
-  pause.flag = e->hidden;
+  pause.flag = !running;
   eng::InputEvent focus;
   focus.kind = eng::InputEvent::Kind::ApplicationFocus;
-  focus.flag = !e->hidden;
-  if (e->hidden) {
-    c->pending_.push_back(focus);
-    c->pending_.push_back(pause);
+  focus.flag = running;
+  if (!running) {
+    pending_.push_back(focus);
+    pending_.push_back(pause);
   } else {
-    c->pending_.push_back(pause);
-    c->pending_.push_back(focus);
+    pending_.push_back(pause);
+    pending_.push_back(focus);
   }
+}
+
+EM_BOOL WebCanvas::OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* self) {
+  static_cast<WebCanvas*>(self)->PushApplicationState(!e->hidden);
   return false;
+}
+
+EM_BOOL WebCanvas::OnContextLost(int, const void*, void* self) {
+  auto* c = static_cast<WebCanvas*>(self);
+  if (c->lost_) return true;
+  c->lost_ = true;
+  c->restored_ = false;
+  // Input already queued was aimed at a picture that is gone; a finger or button down is let go.
+  c->pending_.erase(std::remove_if(c->pending_.begin(), c->pending_.end(),
+                                   [](const eng::InputEvent& e) { return e.kind != eng::InputEvent::Kind::Resize; }),
+                    c->pending_.end());
+  c->touch_ = -1;
+  c->mouseDown_ = false;
+  c->PushApplicationState(false);
+  return true;  // prevents the default, which would keep the context lost for good
+}
+
+EM_BOOL WebCanvas::OnContextRestored(int, const void*, void* self) {
+  auto* c = static_cast<WebCanvas*>(self);
+  if (!c->lost_) return true;
+  c->lost_ = false;
+  c->restored_ = true;
+  emscripten_webgl_make_context_current(c->context_);
+  c->PushApplicationState(true);
+  return true;
 }
 
 EM_BOOL WebCanvas::OnFocus(int type, const EmscriptenFocusEvent*, void* self) {

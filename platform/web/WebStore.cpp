@@ -75,13 +75,24 @@ std::vector<eng::KeyValueStore::Entry> WebStore::Entries() const {
 
 void WebStore::Save() {
   std::string error;
-  if (BrowserStorage::Write(slot_, PrefsRecord::Write(values_), &error)) {
+  BrowserStorage::Write(slot_, PrefsRecord::Write(values_), &error);
+  Follow(error);
+}
+
+bool WebStore::IsSaving() const {
+  Follow(BrowserStorage::Failure());
+  return saving_;
+}
+
+// `failure`: why the browser refused the last write, empty when it took it. Said once per change.
+void WebStore::Follow(const std::string& failure) const {
+  if (failure.empty()) {
     if (!saving_) Say("Preferences store " + slot_ + " writes again; everything kept in memory is saved");
     saving_ = true;
     return;
   }
   if (saving_)
-    Say("Preferences store " + slot_ + " could not save (" + error + "); progress is kept in memory");
+    Say("Preferences store " + slot_ + " could not save (" + failure + "); progress is kept in memory");
   saving_ = false;
 }
 

@@ -8,9 +8,9 @@
 
 namespace plat {
 
-// The preferences in the browser: every value held in memory, the whole set written as one record
-// (PrefsRecord) to the page's persistent storage after each change, so it survives a reload, a closed tab
-// and a page killed mid-run. A record that cannot be read is set aside under "<slot>.unreadable" with a
+// The preferences in the browser: every value held in memory, the whole set handed as one record
+// (PrefsRecord) to the page's persistent storage (BrowserStorage) after each change, which has it on disk
+// within a fraction of a second, so it survives a reload, a closed tab and a browser killed mid-run. A record that cannot be read is set aside under "<slot>.unreadable" with a
 // log line and the game starts afresh; a storage that refuses writes keeps the values in memory, says so
 // once, and saves everything at the next write it accepts.
 class WebStore final : public eng::KeyValueStore {
@@ -29,18 +29,20 @@ class WebStore final : public eng::KeyValueStore {
   void DeleteKey(const std::string& key) override;
   void DeleteAll() override;
   std::vector<Entry> Entries() const override;
-  bool IsSaving() const override { return saving_; }
+  // Also follows what the browser said of the writes since (a transaction refused after the write).
+  bool IsSaving() const override;
 
  private:
   WebStore(std::string slot, LogFn log) : slot_(std::move(slot)), log_(std::move(log)) {}
   void Set(const std::string& key, Value value);
   void Save();
   void Say(const std::string& line) const;
+  void Follow(const std::string& failure) const;
 
   std::string slot_;
   LogFn log_;
   PrefsRecord::Values values_;
-  bool saving_ = true;
+  mutable bool saving_ = true;
 };
 
 }  // namespace plat

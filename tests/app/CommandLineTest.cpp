@@ -262,14 +262,19 @@ std::vector<KeyCase> KeyCases() {
        "wait 2\ntap AcceptTermsButton\nwait 6\n",
        [](ConfigKeyTest& t, const Ran&) { EXPECT_TRUE(fs::exists(t.dir / "cloud" / "items2.sav")); },
        "[game_services]\nfolder = \"\"\n", "game_services.folder must be a folder path"},
-      {"game_services.url", "[game_services]\nurl = \"{server}\"\n", kScript, "wait 2\nwaitweb\ndump\n",
+      {"game_services.url", "[game_services]\nurl = \"{server}\"\n", kScript, "waitweb\nwait 2\nwaitweb\ndump\n",
        [](ConfigKeyTest& t, const Ran& r) {
-         EXPECT_EQ(LastDump(r)["services"]["signedIn"], true);
+         const nlohmann::json d = LastDump(r);
+         EXPECT_EQ(d["services"]["signedIn"], true);
+         EXPECT_EQ(d["services"]["account"]["id"], "a1") << r.err;
          std::lock_guard<std::mutex> l(t.m);
          ASSERT_FALSE(t.sessionDevices.empty()) << "the game signed in on the configured server";
          EXPECT_GE(t.sessionDevices[0].size(), 16u);
+         EXPECT_NE(ReadAll(t.dir / "data" / "game-server.json").find(t.sessionDevices[0]), std::string::npos)
+             << "the device id is kept in the data folder";
        },
-       "[game_services]\nurl = \"http://play.example.org\"\n", "game_services.url must be an https URL"},
+       "[game_services]\nurl = \"http://play.example.org\"\n",
+       "game_services.url must be an https URL (http only to this machine)"},
       {"ads.fill", "[ads]\nfill = \"no_fill\"\n", kScript, kDeath + "dump\n",
        [](ConfigKeyTest&, const Ran& r) {
          EXPECT_EQ(LastDump(r)["panel"], "death");

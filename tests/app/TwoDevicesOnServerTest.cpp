@@ -28,7 +28,7 @@ namespace fs = std::filesystem;
 std::vector<nlohmann::json> Play(const fs::path& dataDir, const fs::path& config, const std::string& script,
                                  const fs::path& scriptFile) {
   std::ofstream(scriptFile) << script;
-  const std::string cmd = std::string(NORRIK_BINARY) + " --seed 5 --data-dir " + dataDir.string() +
+  const std::string cmd = std::string(NORRIK_BINARY) + " --seed 3 --data-dir " + dataDir.string() +
                           " --config " + config.string() + " --script " + scriptFile.string() + " 2>" +
                           scriptFile.string() + ".log";
   std::vector<nlohmann::json> lines;
@@ -116,6 +116,7 @@ TEST(TwoDevicesOnServer, ProgressMovesWithALinkCodeAndBothPlayersShareTheLeaderb
   c.echoLog = false;
   c.dataDir = (root / "tablet").string();
   c.gameServicesUrl = url;
+  c.timeServiceUrl = url;
   c.analyticsEndpoint = url + "/v1/analytics";
   c.analyticsToken = "project-token";
   app::GameSession session(c);
@@ -126,7 +127,7 @@ TEST(TwoDevicesOnServer, ProgressMovesWithALinkCodeAndBothPlayersShareTheLeaderb
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (session.world().GetService<eng::Analytics>()->sentCount() == 0 &&
          std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    RunScript(session, "wait 0.2\n");  // the answers reach the game on its frames
   EXPECT_GE(session.world().GetService<eng::Analytics>()->sentCount(), 1u)
       << "\"Time API Succes\" reached the collector";
   fs::remove_all(root);

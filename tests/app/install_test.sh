@@ -6,7 +6,7 @@ build="$1"
 prefix="$(mktemp -d)"
 trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" >/dev/null
-for f in bin/norrik share/norrik/Audio/coin.wav share/norrik/Fonts/DejaVuSans.ttf \
+for f in bin/norrik share/norrik/Audio/coin.ogg share/norrik/Fonts/DejaVuSans.ttf \
          share/applications/norrik.desktop share/icons/hicolor/256x256/apps/norrik.png; do
   [ -e "$prefix/$f" ] || { echo "install: $f missing"; exit 1; }
 done

@@ -474,6 +474,72 @@ TEST_F(GlRendererTest, BrokenMeshIsSkippedAndLoggedOnce) {
   EXPECT_EQ(logs_.size(), 1u);
 }
 
+TEST_F(GlRendererTest, TheAutomaticScaleCanFollowFrameCostsTheCallerMeasures) {
+  // As in the browser: the drawing happens out of the renderer's sight, the page times its frames.
+  renderer_->SetAutoRenderScaleByFrameCost(20.0f);
+  AddBox({0, 0, 0}, 2.0f, AddMaterial({1, 0, 0, 1}));
+  for (int i = 0; i < 3 * plat::RenderScaleGovernor::kWindow; ++i) Draw();
+  EXPECT_FLOAT_EQ(renderer_->RenderScale(), 1.0f) << "its own timing does not count";
+  for (int i = 0; i < plat::RenderScaleGovernor::kWindow; ++i) renderer_->ReportFrameCost(40.0f);
+  const float lowered = renderer_->RenderScale();
+  EXPECT_LT(lowered, 1.0f);
+  for (int i = 0; i < plat::RenderScaleGovernor::kWindow; ++i) renderer_->ReportFrameCost(17.0f);
+  EXPECT_FLOAT_EQ(renderer_->RenderScale(), lowered) << "cheaper frames keep the step";
+  Draw();
+  EXPECT_TRUE(Near(At(270, 480), kRed));
+  renderer_->SetAutoRenderScale(true);  // timed by the renderer again: reports are ignored
+  renderer_->ReportFrameCost(500.0f);
+  EXPECT_FLOAT_EQ(renderer_->RenderScale(), 1.0f);
+  renderer_->SetRenderScale(1.0f);
+}
+
+// Every object of the context gone, as a browser's lost WebGL context leaves it.
+void DeleteEveryGlName() {
+  for (GLuint id = 1; id < 4096; ++id) {
+    glDeleteTextures(1, &id);
+    glDeleteBuffers(1, &id);
+    glDeleteVertexArrays(1, &id);
+    glDeleteSamplers(1, &id);
+    glDeleteFramebuffers(1, &id);
+    glDeleteRenderbuffers(1, &id);
+    if (glIsProgram(id)) glDeleteProgram(id);
+  }
+  while (glGetError() != GL_NO_ERROR) {
+  }
+}
+
+TEST_F(GlRendererTest, ARebuiltRendererDrawsTheSameFrame) {
+  // Everything the renderer keeps on the GPU: a textured mesh in the smaller scene target, text (the font
+  // atlas), a picture and a plain fill.
+  auto mesh = MakeCube();
+  for (eng::Vertex& v : mesh->vertices) v.uv = {0.25f, 0.5f};
+  Material* mat = AddMaterial({1, 1, 1, 1});
+  mat->texture = "Pics/halves.png";
+  DrawItem item;
+  item.mesh = mesh.get();
+  item.material = mat;
+  item.model = glm::scale(glm::mat4(1.0f), glm::vec3(2.0f));
+  frame_.opaque.push_back(item);
+  AddBox({2.5f, 0, 0}, 1.0f, AddMaterial({0, 1, 0, 1}));
+  AddText({10, 10, 300, 60}, "Play again");
+  AddImage({10, 100, 40, 40}, {1, 1, 1, 1}).image.picture = "Pics/halves.png";
+  AddImage({60, 100, 40, 40}, {0, 0, 1, 1});
+  renderer_->SetRenderScale(0.5f);
+  Draw();
+  const std::vector<uint8_t> before = pixels_;
+  ASSERT_TRUE(Near(At(270, 480), kRed));
+  for (const bool lost : {false, true}) {
+    if (lost) DeleteEveryGlName();
+    std::string error;
+    ASSERT_TRUE(renderer_->Rebuild(lost, &error)) << error;
+    EXPECT_EQ(renderer_->CachedMeshCount(), 0u) << "meshes are uploaded again on their next use";
+    Draw();
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << lost;
+    EXPECT_TRUE(pixels_ == before) << (lost ? "after a lost context" : "after a rebuild");
+  }
+  renderer_->SetRenderScale(1.0f);
+}
+
 TEST_F(GlRendererTest, SavePngWritesTheFrame) {
   AddBox({0, 0, 0}, 2.0f, AddMaterial({1, 0, 0, 1}));
   const glm::ivec2 size = window_->DrawableSize();

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/io/Assets.h"
 
 namespace {
 
@@ -132,6 +134,46 @@ TEST_F(WavLoaderTest, MalformedFilesAreRejectedWithAReason) {
   EXPECT_EQ(eng::LoadWav((dir_ / "missing.wav").string(), &error), nullptr);
   EXPECT_FALSE(error.empty());
   EXPECT_NE(eng::LoadWav(Write(good)), nullptr);
+}
+
+// The game's sounds ship as Ogg Vorbis: each decodes to what the generator made (16-bit mono 44.1 kHz,
+// normalised to 0.85, give or take what the lossy coding moves), and a file is read by its bytes whatever
+// its name says.
+TEST_F(WavLoaderTest, TheGameSoundsDecodeFromOggVorbis) {
+  std::error_code ec;
+  int sounds = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(eng::AssetPath("Audio"), ec)) {
+    std::string error;
+    auto clip = eng::LoadAudioClip(entry.path().string(), &error);
+    ASSERT_NE(clip, nullptr) << error;
+    EXPECT_EQ(entry.path().extension(), ".ogg");
+    EXPECT_EQ(clip->sampleRate, 44100) << clip->name;
+    float peak = 0.0f;
+    for (float v : clip->samples) peak = std::max(peak, std::abs(v));
+    EXPECT_NEAR(peak, 0.85f, 0.15f) << clip->name;  // lossy coding moves a click's peak a little
+    ++sounds;
+  }
+  EXPECT_GE(sounds, 14);
+  std::string error;
+  auto coin = eng::LoadAudioClip(eng::AssetPath("Audio/coin.ogg"), &error);
+  ASSERT_NE(coin, nullptr) << error;
+  EXPECT_EQ(coin->name, "coin");
+  EXPECT_EQ(coin->samples.size(), (31796u - 44u) / 2u) << "every sample of the original, no more";
+
+  // A WAV under any name still loads; what is neither is refused with a reason.
+  const std::vector<uint8_t> one = {0x00, 0x40};
+  auto wav = eng::LoadAudioClip(Write(MakeWav(1, 1, 44100, 16, one), "named.ogg"), &error);
+  ASSERT_NE(wav, nullptr) << error;
+  EXPECT_FLOAT_EQ(wav->samples[0], 0.5f);
+  std::vector<uint8_t> fake = {'O', 'g', 'g', 'S'};
+  for (int i = 0; i < 200; ++i) fake.push_back(uint8_t(i * 53 + 7));
+  const std::pair<const char*, std::vector<uint8_t>> bad[] = {{"not vorbis", fake}, {"magic only", {'O', 'g', 'g', 'S'}}, {"empty", {}}};
+  for (const auto& [name, bytes] : bad) {
+    error.clear();
+    EXPECT_EQ(eng::LoadAudioClip(Write(bytes, "bad.ogg"), &error), nullptr) << name;
+    EXPECT_FALSE(error.empty()) << name;
+  }
+  EXPECT_EQ(eng::LoadAudioClip((dir_ / "missing.ogg").string(), &error), nullptr);
 }
 
 }  // namespace

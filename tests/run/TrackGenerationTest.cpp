@@ -247,7 +247,7 @@ TEST_F(TrackGeneration, ACollectiblesTriggerStaysOffUntilItIsWithinFiveUnits) {
 TEST_F(TrackGeneration, PickupSoundsCycleStartingWithTheSecond) {
   const size_t n = pool->coinAudio.size();
   ASSERT_GE(n, 2u);
-  for (const auto& s : pool->coinAudio) EXPECT_TRUE(s->clip()) << "assets/Audio/coin*.wav not loaded";
+  for (const auto& s : pool->coinAudio) EXPECT_TRUE(s->clip()) << "assets/Audio/coin*.ogg not loaded";
   std::vector<int> order;
   for (size_t k = 0; k < n + 1; ++k) {
     std::vector<uint64_t> before;

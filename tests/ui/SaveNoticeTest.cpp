@@ -18,6 +18,14 @@ namespace fs = std::filesystem;
 TEST(SaveNoticeTest, MenuShowsItWhileProgressCannotBeWrittenAndHidesItOnceSaved) {
   std::string root = (fs::temp_directory_path() / "norrik-notice-XXXXXX").string();
   ASSERT_NE(mkdtemp(root.data()), nullptr);
+  // Removed after the session has closed: its last writes (the analytics file) would make the folder again.
+  struct RemoveOnExit {
+    std::string path;
+    ~RemoveOnExit() {
+      std::error_code ec;
+      fs::remove_all(path, ec);
+    }
+  } cleanup{root};
   const std::string blocker = root + "/blocker";
   std::ofstream(blocker) << "a file where the data folder should be";
 
@@ -62,7 +70,6 @@ TEST(SaveNoticeTest, MenuShowsItWhileProgressCannotBeWrittenAndHidesItOnceSaved)
   EXPECT_TRUE(d["saving"].get<bool>());
   EXPECT_EQ(session.world().Find("SaveNotice"), nullptr);
   EXPECT_TRUE(fs::exists(blocker + "/norrik/prefs.sqlite3"));
-  fs::remove_all(root);
 }
 
 }  // namespace

@@ -216,30 +216,50 @@ TEST_F(PanelsTest, StartPressesTheStartButtonOnlyWhenAutoIsOne) {
   }
 }
 
-TEST_F(PanelsTest, TallScreensMoveStretchedElementsOnceAtStart) {
+TEST_F(PanelsTest, TallScreensMoveStretchedElementsAndFollowEverySizeChange) {
   engine->SetScreenSize(1080, 2400);  // 480 canvas units taller than the reference
   Build();
   eng::World& w = engine->world();
   eng::GameObject* title = w.CreateObject("Title", &menu->transform);
   title->AddComponent<eng::RectTransform>();
   title->transform.localPosition.y = 100.0f;
-  auto* up = title->AddComponent<game::UpdateYPosition>();
-  up->fraction = 0.5f;
+  title->AddComponent<game::UpdateYPosition>()->fraction = 0.5f;
   eng::GameObject* row = w.CreateObject("Row", &menu->transform);
   row->AddComponent<eng::RectTransform>();
   row->transform.localPosition.y = -100.0f;
-  auto* down = row->AddComponent<game::UpdateYPosition>();
-  down->fraction = -0.25f;
-  ui->updateY = {up, nullptr, down};
+  row->AddComponent<game::UpdateYPosition>()->fraction = -0.25f;
   engine->Step(1.0f / 60.0f);
   EXPECT_FLOAT_EQ(title->transform.localPosition.y, 340.0f);
   EXPECT_FLOAT_EQ(row->transform.localPosition.y, -220.0f);
-  up->UpdateSize();  // again: no drift
+  engine->Step(1.0f / 60.0f);  // again: no drift
   EXPECT_FLOAT_EQ(title->transform.localPosition.y, 340.0f);
 
-  engine->SetScreenSize(1920, 1080);  // landscape has no extra height
-  up->UpdateSize();
-  EXPECT_FLOAT_EQ(title->transform.localPosition.y, 100.0f);
+  // A size change, as the window or the page announces it: placed again in the next frame.
+  const struct {
+    int width, height;
+    float titleY, rowY;
+  } sizes[] = {
+      {1920, 1080, 100.0f, -100.0f},  // landscape has no extra height
+      {540, 960, 100.0f, -100.0f},    // the reference proportions
+      {1170, 2532, 100.0f + 0.5f * (2532.0f * 1080.0f / 1170.0f - 1920.0f), -100.0f - 0.25f * (2532.0f * 1080.0f / 1170.0f - 1920.0f)},
+  };
+  for (const auto& size : sizes) {
+    eng::InputEvent resize;
+    resize.kind = eng::InputEvent::Kind::Resize;
+    resize.x = float(size.width);
+    resize.y = float(size.height);
+    engine->QueueInput(resize);
+    engine->Step(1.0f / 60.0f);
+    EXPECT_NEAR(title->transform.localPosition.y, size.titleY, 0.01f) << size.width << "x" << size.height;
+    EXPECT_NEAR(row->transform.localPosition.y, size.rowY, 0.01f) << size.width << "x" << size.height;
+  }
+  // Hidden meanwhile (another panel up): placed when it shows again, before that frame is drawn.
+  menu->SetActive(false);
+  engine->SetScreenSize(1080, 2400);
+  engine->Step(1.0f / 60.0f);
+  menu->SetActive(true);
+  engine->Step(1.0f / 60.0f);
+  EXPECT_FLOAT_EQ(title->transform.localPosition.y, 340.0f);
 }
 
 // The locker's row of item buttons, each showing its item's picture on child 0.

@@ -1,0 +1,75 @@
+// norrik-server: the game's online services over HTTP, on a SQLite file or PostgreSQL.
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <iostream>
+#include <memory>
+
+#include "server/ServerOptions.h"
+#include "server/api/Api.h"
+#include "server/http/HttpServer.h"
+#include "server/http/RequestLog.h"
+#include "server/store/Store.h"
+
+namespace {
+// What the store is, for messages: a PostgreSQL address may hold a password, so only its kind is shown.
+std::string StoreLabel(const std::string& store) {
+  if (store.rfind("postgresql://", 0) == 0 || store.rfind("postgres://", 0) == 0) return "postgresql";
+  return "sqlite " + store;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  srv::ServerOptions opts;
+  std::string error;
+  if (!srv::ParseServerArgs(argc, argv, opts, error)) {
+    std::cerr << "norrik-server: " << error << "\n";
+    return 2;
+  }
+  if (opts.command == srv::ServerOptions::Command::Help) {
+    std::cout << srv::ServerHelp();
+    return 0;
+  }
+  // Every keep-alive connection holds a descriptor: take all the system allows this process.
+  if (rlimit files{}; getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+    files.rlim_cur = files.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &files);
+  }
+  try {
+    srv::Store store(srv::Store::OpenDatabase(opts.store, opts.pool, opts.sqliteSync == "full"));
+    if (opts.command == srv::ServerOptions::Command::ExportAnalytics) {
+      const size_t n = store.ExportAnalytics(std::cout, opts.exportAfter);
+      std::cout.flush();
+      std::cerr << "norrik-server: exported " << n << " events\n";
+      return 0;
+    }
+    std::FILE* logFile = nullptr;
+    if (opts.log == "-") logFile = stdout;
+    else if (opts.log != "off" && !(logFile = std::fopen(opts.log.c_str(), "ae"))) {
+      std::cerr << "norrik-server: cannot open the log file " << opts.log << "\n";
+      return 2;
+    }
+    srv::RequestLog log(logFile);
+    srv::ApiConfig apiConfig{opts.analyticsToken, opts.allowOrigins, opts.addressRate, opts.accountRate};
+    srv::Api api(store, apiConfig);
+    srv::HttpServer::Config http;
+    opts.SplitListen(http.host, http.port);
+    http.threads = opts.threads;
+    http.tlsCert = opts.tlsCert;
+    http.tlsKey = opts.tlsKey;
+    srv::HttpServer server(http, api, log);
+    const uint16_t port = server.Start();
+    const std::string scheme = opts.tlsCert.empty() ? "http" : "https";
+    const std::string host = http.host.find(':') != std::string::npos ? "[" + http.host + "]" : http.host;
+    std::cerr << "norrik-server: listening on " << scheme << "://" << host << ":" << port << " (store: "
+              << StoreLabel(opts.store) << ")" << std::endl;
+    if (opts.analyticsToken.empty()) std::cerr << "norrik-server: no --analytics-token: analytics uploads are refused\n";
+    log.Note("listening on port " + std::to_string(port));
+    server.RunUntilSignalled();
+    if (logFile && logFile != stdout) std::fclose(logFile);
+    return 0;
+  } catch (const std::exception& e) {
+    std::cerr << "norrik-server: " << e.what() << "\n";
+    return 1;
+  }
+}

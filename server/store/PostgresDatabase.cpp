@@ -1,0 +1,195 @@
+#include "server/store/PostgresDatabase.h"
+
+#include <libpq-fe.h>
+
+#include <chrono>
+#include <unordered_map>
+
+namespace srv {
+
+namespace {
+struct SerializationFailure : StoreUnavailable {
+  using StoreUnavailable::StoreUnavailable;
+};
+}  // namespace
+
+class PostgresDatabase::Conn : public Connection {
+ public:
+  explicit Conn(const std::string& url) : url_(url) { Connect(); }
+  ~Conn() override {
+    if (pg_) PQfinish(pg_);
+  }
+
+  bool Ok() const { return pg_ && PQstatus(pg_) == CONNECTION_OK; }
+
+  void Connect() {
+    if (pg_) PQfinish(pg_);
+    prepared_.clear();
+    const char* keys[] = {"dbname", "connect_timeout", "application_name", nullptr};
+    const char* values[] = {url_.c_str(), "3", "norrik-server", nullptr};
+    pg_ = PQconnectdbParams(keys, values, 1);
+    if (PQstatus(pg_) != CONNECTION_OK) {
+      const std::string what = std::string("postgresql: cannot connect: ") + PQerrorMessage(pg_);
+      PQfinish(pg_);
+      pg_ = nullptr;
+      throw StoreUnavailable(what);
+    }
+    // Commits wait for the log to reach the disk (the default; written out so no configuration weakens it).
+    Execute("SET synchronous_commit = on");
+  }
+
+  std::vector<SqlRow> Run(const Statement& s, const std::vector<SqlValue>& params) override {
+    const std::string& name = Prepared(s);
+    std::vector<std::string> text(params.size());
+    std::vector<const char*> values(params.size());
+    for (size_t i = 0; i < params.size(); ++i) {
+      if (IsNull(params[i])) {
+        values[i] = nullptr;
+      } else {
+        text[i] = AsText(params[i]);
+        values[i] = text[i].c_str();
+      }
+    }
+    PGresult* r = PQexecPrepared(pg_, name.c_str(), int(params.size()), values.data(), nullptr, nullptr, 0);
+    Check(r);
+    std::vector<SqlRow> rows;
+    const int n = PQntuples(r), cols = PQnfields(r);
+    rows.reserve(size_t(n));
+    for (int i = 0; i < n; ++i) {
+      SqlRow row;
+      row.reserve(size_t(cols));
+      for (int c = 0; c < cols; ++c) {
+        if (PQgetisnull(r, i, c))
+          row.emplace_back(std::monostate{});
+        else
+          row.emplace_back(std::string(PQgetvalue(r, i, c), size_t(PQgetlength(r, i, c))));
+      }
+      rows.push_back(std::move(row));
+    }
+    PQclear(r);
+    return rows;
+  }
+
+  void Execute(const std::string& sql) override {
+    if (!pg_) throw StoreUnavailable("postgresql: not connected");
+    PGresult* r = PQexec(pg_, sql.c_str());
+    Check(r);
+    PQclear(r);
+  }
+
+ private:
+  const std::string& Prepared(const Statement& s) {
+    if (!pg_) throw StoreUnavailable("postgresql: not connected");
+    auto it = prepared_.find(&s);
+    if (it != prepared_.end()) return it->second;
+    std::string name = "s" + std::to_string(prepared_.size());
+    PGresult* r = PQprepare(pg_, name.c_str(), s.sql, 0, nullptr);
+    Check(r);
+    PQclear(r);
+    return prepared_.emplace(&s, std::move(name)).first->second;
+  }
+
+  void Check(PGresult* r) {
+    const ExecStatusType st = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
+    if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK) return;
+    const char* code = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+    const std::string state = code ? code : "";
+    const std::string what = std::string("postgresql: ") + (r ? PQresultErrorMessage(r) : PQerrorMessage(pg_));
+    if (r) PQclear(r);
+    if (state.rfind("23", 0) == 0) throw ConstraintViolation(what);
+    if (state == "40001" || state == "40P01") throw SerializationFailure(what);
+    throw StoreUnavailable(what);
+  }
+
+  std::string url_;
+  PGconn* pg_ = nullptr;
+  std::unordered_map<const Statement*, std::string> prepared_;
+};
+
+PostgresDatabase::PostgresDatabase(std::string url, int poolSize) : url_(std::move(url)), poolSize_(poolSize) {
+  // The first connection proves the address and the credentials at start.
+  Give(Take());
+}
+
+PostgresDatabase::~PostgresDatabase() = default;
+
+std::unique_ptr<PostgresDatabase::Conn> PostgresDatabase::Take() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (!freed_.wait_for(lock, std::chrono::seconds(5), [&] { return !idle_.empty() || outstanding_ < poolSize_; }))
+    throw StoreUnavailable("postgresql: every pooled connection is busy");
+  std::unique_ptr<Conn> c;
+  if (!idle_.empty()) {
+    c = std::move(idle_.back());
+    idle_.pop_back();
+  } else {
+    ++outstanding_;
+  }
+  lock.unlock();
+  try {
+    if (!c) c = std::make_unique<Conn>(url_);
+    else if (!c->Ok()) c->Connect();
+  } catch (...) {
+    if (c) {
+      Give(std::move(c));  // kept, broken: the next request connects it again
+    } else {
+      std::lock_guard<std::mutex> relock(mutex_);
+      --outstanding_;
+      freed_.notify_one();
+    }
+    throw;
+  }
+  return c;
+}
+
+void PostgresDatabase::Give(std::unique_ptr<Conn> c) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  idle_.push_back(std::move(c));
+  freed_.notify_one();
+}
+
+// Reads run their statements on their own (each sees everything committed before it), which saves the two
+// round trips of a transaction; writes are one transaction.
+void PostgresDatabase::Transaction(const std::function<void(Connection&)>& fn, bool readOnly) {
+  for (int attempt = 0;; ++attempt) {
+    std::unique_ptr<Conn> c = Take();
+    try {
+      if (!readOnly) c->Execute("BEGIN");
+      fn(*c);
+      if (!readOnly) c->Execute("COMMIT");
+      Give(std::move(c));
+      return;
+    } catch (const SerializationFailure&) {
+      try {
+        if (!readOnly) c->Execute("ROLLBACK");
+      } catch (const StoreUnavailable&) {
+      }
+      Give(std::move(c));
+      if (attempt >= 2) throw;
+    } catch (...) {
+      if (c->Ok() && !readOnly) {
+        try {
+          c->Execute("ROLLBACK");
+        } catch (const StoreUnavailable&) {
+        }
+      }
+      Give(std::move(c));
+      throw;
+    }
+  }
+}
+
+void PostgresDatabase::Write(const std::function<void(Connection&)>& fn) { Transaction(fn, false); }
+void PostgresDatabase::Read(const std::function<void(Connection&)>& fn) { Transaction(fn, true); }
+
+bool PostgresDatabase::Healthy() {
+  static const Statement ping{"SELECT 1"};
+  try {
+    bool ok = false;
+    Read([&](Connection& c) { ok = !c.Run(ping, {}).empty(); });
+    return ok;
+  } catch (const StoreUnavailable&) {
+    return false;
+  }
+}
+
+}  // namespace srv

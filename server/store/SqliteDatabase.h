@@ -1,0 +1,50 @@
+#pragma once
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "server/store/Database.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace srv {
+
+// The embedded store: one SQLite file in WAL mode. Writes go through one connection, one transaction at a
+// time (SQLite allows one writer; serialising here keeps them from waiting on its lock); reads take a
+// connection of their own from a pool, one per thread at most, and never wait for a writer. A commit is in
+// the log file before it is acknowledged, so a kill of the process at any instant loses nothing answered;
+// with Sync::Full it is also on the disk (a power cut loses nothing either), at one disk flush a write.
+// Other processes may open the same file: they take turns on its write lock. The log is copied back into
+// the file by a thread of its own, once a second, so no request waits for that.
+class SqliteDatabase : public Database {
+ public:
+  enum class Sync { Normal, Full };
+  explicit SqliteDatabase(std::string path, Sync sync = Sync::Normal);
+  ~SqliteDatabase() override;
+  Dialect dialect() const override { return Dialect::Sqlite; }
+  void Write(const std::function<void(Connection&)>& fn) override;
+  void Read(const std::function<void(Connection&)>& fn) override;
+  bool Healthy() override;
+
+  class Conn;
+
+ private:
+  std::unique_ptr<Conn> Open(bool readOnly);
+  std::string path_;
+  Sync sync_;
+  std::mutex writeMutex_;
+  std::unique_ptr<Conn> writer_;
+  std::mutex poolMutex_;
+  std::vector<std::unique_ptr<Conn>> readers_;
+  std::mutex checkpointMutex_;
+  std::condition_variable checkpointWake_;
+  bool stopping_ = false;
+  std::thread checkpointer_;
+};
+
+}  // namespace srv

@@ -1,0 +1,345 @@
+#include "server/store/Store.h"
+
+#include <algorithm>
+#include <map>
+#include <ostream>
+#include <tuple>
+
+#include <nlohmann/json.hpp>
+
+#include "server/store/Migrations.h"
+#include "server/store/PostgresDatabase.h"
+#include "server/store/Secrets.h"
+#include "server/store/SqliteDatabase.h"
+
+namespace srv {
+
+namespace {
+// Sessions
+const Statement kDeviceAccount{"SELECT account_id FROM devices WHERE device_hash = $1"};
+const Statement kAttachDevice{
+    "INSERT INTO devices (device_hash, account_id) VALUES ($1, $2) "
+    "ON CONFLICT (device_hash) DO UPDATE SET account_id = excluded.account_id"};
+const Statement kAddDevice{
+    "INSERT INTO devices (device_hash, account_id) VALUES ($1, $2) ON CONFLICT (device_hash) DO NOTHING"};
+const Statement kNewAccount{"INSERT INTO accounts (public_id, created_ms) VALUES ($1, $2) RETURNING id"};
+const Statement kAccountById{"SELECT id, public_id, name FROM accounts WHERE id = $1"};
+const Statement kTakeLinkCode{
+    "DELETE FROM link_codes WHERE code_hash = $1 AND expires_ms > $2 RETURNING account_id"};
+const Statement kNewSession{"INSERT INTO sessions (token_hash, account_id, expires_ms) VALUES ($1, $2, $3)"};
+const Statement kDropExpiredSessions{
+    "DELETE FROM sessions WHERE token_hash IN (SELECT token_hash FROM sessions WHERE expires_ms <= $1 LIMIT 100)"};
+const Statement kDropExpiredCodes{
+    "DELETE FROM link_codes WHERE code_hash IN (SELECT code_hash FROM link_codes WHERE expires_ms <= $1 LIMIT 100)"};
+const Statement kSessionAccount{
+    "SELECT a.id, a.public_id, a.name FROM sessions s JOIN accounts a ON a.id = s.account_id "
+    "WHERE s.token_hash = $1 AND s.expires_ms > $2"};
+const Statement kSetName{"UPDATE accounts SET name = $2, name_key = $3 WHERE id = $1"};
+const Statement kNewLinkCode{"INSERT INTO link_codes (code_hash, account_id, expires_ms) VALUES ($1, $2, $3)"};
+
+// Saved games
+const Statement kGetSave{"SELECT version, data, modified_ms FROM saves WHERE account_id = $1 AND name = $2"};
+const Statement kFirstSave{
+    "INSERT INTO saves (account_id, name, version, data, modified_ms) VALUES ($1, $2, 1, $3, $4) "
+    "ON CONFLICT (account_id, name) DO NOTHING RETURNING version"};
+const Statement kNextSave{
+    "UPDATE saves SET version = version + 1, data = $4, modified_ms = $5 "
+    "WHERE account_id = $1 AND name = $2 AND version = $3 RETURNING version"};
+
+// Achievements
+const Statement kUnlock{
+    "INSERT INTO achievements (account_id, id, unlocked_ms) VALUES ($1, $2, $3) "
+    "ON CONFLICT (account_id, id) DO UPDATE SET unlocked_ms = achievements.unlocked_ms RETURNING unlocked_ms"};
+const Statement kAchievements{"SELECT id, unlocked_ms FROM achievements WHERE account_id = $1 ORDER BY unlocked_ms, id"};
+
+// Leaderboards
+const Statement kBestSqlite{"SELECT score, reached_ms FROM scores WHERE board = $1 AND account_id = $2"};
+const Statement kBestPostgres{"SELECT score, reached_ms FROM scores WHERE board = $1 AND account_id = $2 FOR UPDATE"};
+const Statement kInsertScore{
+    "INSERT INTO scores (board, account_id, score, reached_ms, verified) VALUES ($1, $2, $3, $4, $5)"};
+const Statement kUpdateScore{
+    "UPDATE scores SET score = $3, reached_ms = $4, verified = $5 WHERE board = $1 AND account_id = $2"};
+// A best score moving from one score to another: -1 on the old score's range at each level, +1 on the new
+// one's, in one statement ($1 board, $2 shard, then level, bucket and change for each of eight rows). Rows
+// naming one range twice are summed first; an unchanged range is written with +0.
+#define NORRIK_COUNT_ROW(l, b, d) "(CAST($" #l " AS INTEGER), CAST($" #b " AS BIGINT), CAST($" #d " AS BIGINT))"
+const Statement kCount{
+    "INSERT INTO rank_counts (board, level, bucket, shard, n) "
+    "SELECT $1, v.column1, v.column2, $2, SUM(v.column3) FROM (VALUES " NORRIK_COUNT_ROW(3, 4, 5) ", " NORRIK_COUNT_ROW(6, 7, 8) ", "
+    NORRIK_COUNT_ROW(9, 10, 11) ", " NORRIK_COUNT_ROW(12, 13, 14) ", " NORRIK_COUNT_ROW(15, 16, 17) ", "
+    NORRIK_COUNT_ROW(18, 19, 20) ", " NORRIK_COUNT_ROW(21, 22, 23) ", " NORRIK_COUNT_ROW(24, 25, 26) ") "
+    "AS v WHERE true GROUP BY v.column1, v.column2 ORDER BY v.column1, v.column2 "
+    "ON CONFLICT (board, level, bucket, shard) DO UPDATE SET n = rank_counts.n + excluded.n"};
+#undef NORRIK_COUNT_ROW
+// Entries ahead of (score $2, reached $3, account $4): the count table's ranges above, widest first, then
+// the ties reached earlier.
+const Statement kAhead{
+    "SELECT "
+    "(SELECT COALESCE(SUM(n), 0) FROM rank_counts WHERE board = $1 AND level = 3 AND bucket > $5) + "
+    "(SELECT COALESCE(SUM(n), 0) FROM rank_counts WHERE board = $1 AND level = 2 AND bucket > $6 AND bucket < $7) + "
+    "(SELECT COALESCE(SUM(n), 0) FROM rank_counts WHERE board = $1 AND level = 1 AND bucket > $8 AND bucket < $9) + "
+    "(SELECT COALESCE(SUM(n), 0) FROM rank_counts WHERE board = $1 AND level = 0 AND bucket > $2 AND bucket < $10) + "
+    "(SELECT COUNT(*) FROM scores WHERE board = $1 AND score = $2 AND "
+    "(reached_ms < $3 OR (reached_ms = $3 AND account_id < $4)))"};
+#define NORRIK_ENTRY "SELECT s.score, s.reached_ms, s.account_id, a.public_id, a.name, s.verified FROM scores s " \
+                     "JOIN accounts a ON a.id = s.account_id "
+const Statement kTop{NORRIK_ENTRY "WHERE s.board = $1 ORDER BY s.score DESC, s.reached_ms, s.account_id LIMIT $2"};
+const Statement kTiesBefore{NORRIK_ENTRY
+                            "WHERE s.board = $1 AND s.score = $2 AND (s.reached_ms < $3 OR (s.reached_ms = $3 AND "
+                            "s.account_id < $4)) ORDER BY s.reached_ms DESC, s.account_id DESC LIMIT $5"};
+const Statement kHigher{NORRIK_ENTRY
+                        "WHERE s.board = $1 AND s.score > $2 ORDER BY s.score, s.reached_ms DESC, s.account_id DESC "
+                        "LIMIT $3"};
+const Statement kTiesAfter{NORRIK_ENTRY
+                           "WHERE s.board = $1 AND s.score = $2 AND (s.reached_ms > $3 OR (s.reached_ms = $3 AND "
+                           "s.account_id > $4)) ORDER BY s.reached_ms, s.account_id LIMIT $5"};
+const Statement kLower{NORRIK_ENTRY
+                       "WHERE s.board = $1 AND s.score < $2 ORDER BY s.score DESC, s.reached_ms, s.account_id LIMIT $3"};
+const Statement kEntryOf{NORRIK_ENTRY "WHERE s.board = $1 AND s.account_id = $2"};
+#undef NORRIK_ENTRY
+
+// Analytics
+const Statement kAddEvent{
+    "INSERT INTO analytics_events (insert_id, received_ms, event) VALUES ($1, $2, $3) ON CONFLICT DO NOTHING"};
+const Statement kEventsAfter{
+    "SELECT id, received_ms, event FROM analytics_events WHERE id > $1 ORDER BY id LIMIT 1000"};
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+Account ReadAccount(const SqlRow& r) { return Account{AsInt(r[0]), AsText(r[1]), AsText(r[2])}; }
+
+struct Place {
+  int64_t score, reachedMs, account;
+};
+
+// The caller's position on the board, if any.
+std::optional<Place> PlaceOf(Connection& c, bool pg, const std::string& board, int64_t account) {
+  auto row = c.One(pg ? kBestPostgres : kBestSqlite, {board, account});
+  if (!row) return std::nullopt;
+  return Place{AsInt((*row)[0]), AsInt((*row)[1]), account};
+}
+
+int64_t RankOf(Connection& c, const std::string& board, const Place& p) {
+  constexpr int b = Store::kLevelBits;
+  const int64_t k1 = p.score >> b, k2 = p.score >> (2 * b), k3 = p.score >> (3 * b);
+  auto row = c.One(kAhead, {board, p.score, p.reachedMs, p.account, k3, k2, (k3 + 1) << b, k1, (k2 + 1) << b,
+                            (k1 + 1) << b});
+  return 1 + (row ? AsInt((*row)[0]) : 0);
+}
+
+// The count rows a best score adds to (+1) or leaves (-1), one per level.
+void Count(std::vector<SqlValue>& params, int64_t score, int64_t delta) {
+  for (int level = 0; level < Store::kLevels; ++level) {
+    params.emplace_back(int64_t(level));
+    params.emplace_back(score >> (Store::kLevelBits * level));
+    params.emplace_back(delta);
+  }
+}
+
+BoardEntry ReadEntry(const SqlRow& r, int64_t rank) {
+  return BoardEntry{rank, AsText(r[4]), AsInt(r[0]), AsText(r[3]), AsInt(r[5]) != 0};
+}
+}  // namespace
+
+std::unique_ptr<Database> Store::OpenDatabase(const std::string& where, int poolSize, bool fullSync) {
+  if (where.rfind("postgresql://", 0) == 0 || where.rfind("postgres://", 0) == 0)
+    return std::make_unique<PostgresDatabase>(where, poolSize);
+  return std::make_unique<SqliteDatabase>(where, fullSync ? SqliteDatabase::Sync::Full : SqliteDatabase::Sync::Normal);
+}
+
+Store::Store(std::unique_ptr<Database> db) : db_(std::move(db)) { Migrate(*db_); }
+
+std::optional<Store::SignedIn> Store::SignIn(const std::string& device, const std::optional<std::string>& linkCode,
+                                             int64_t nowMs) {
+  const std::string deviceHash = Sha256Hex("device:" + device);
+  std::optional<SignedIn> out;
+  db_->Write([&](Connection& c) {
+    out.reset();
+    c.Run(kDropExpiredSessions, {nowMs});
+    c.Run(kDropExpiredCodes, {nowMs});
+    int64_t account = 0;
+    if (linkCode) {
+      auto row = c.One(kTakeLinkCode, {Sha256Hex("link:" + *linkCode), nowMs});
+      if (!row) return;
+      account = AsInt((*row)[0]);
+      c.Run(kAttachDevice, {deviceHash, account});
+    } else if (auto row = c.One(kDeviceAccount, {deviceHash})) {
+      account = AsInt((*row)[0]);
+    } else {
+      account = AsInt(c.One(kNewAccount, {RandomHex(8), nowMs}).value()[0]);
+      c.Run(kAddDevice, {deviceHash, account});
+      // Another server may have given this device an account a moment before: that one is the device's.
+      account = AsInt(c.One(kDeviceAccount, {deviceHash}).value()[0]);
+    }
+    SignedIn s;
+    s.account = ReadAccount(c.One(kAccountById, {account}).value());
+    s.token = RandomToken();
+    c.Run(kNewSession, {Sha256Hex(s.token), account, nowMs + kSessionLifeMs});
+    out = std::move(s);
+  });
+  return out;
+}
+
+std::optional<Account> Store::Authenticate(const std::string& token, int64_t nowMs) {
+  std::optional<Account> out;
+  db_->Read([&](Connection& c) {
+    if (auto row = c.One(kSessionAccount, {Sha256Hex(token), nowMs})) out = ReadAccount(*row);
+  });
+  return out;
+}
+
+bool Store::SetName(int64_t account, const std::string& name) {
+  try {
+    db_->Write([&](Connection& c) { c.Run(kSetName, {account, name, Lower(name)}); });
+    return true;
+  } catch (const ConstraintViolation&) {
+    return false;
+  }
+}
+
+std::string Store::NewLinkCode(int64_t account, int64_t nowMs) {
+  for (;;) {
+    const std::string code = RandomLinkCode();
+    try {
+      db_->Write([&](Connection& c) {
+        c.Run(kDropExpiredCodes, {nowMs});
+        c.Run(kNewLinkCode, {Sha256Hex("link:" + code), account, nowMs + kLinkCodeLifeMs});
+      });
+      return code;
+    } catch (const ConstraintViolation&) {
+      // a live code drawn twice: draw again
+    }
+  }
+}
+
+std::optional<SavedGame> Store::GetSave(int64_t account, const std::string& name) {
+  std::optional<SavedGame> out;
+  db_->Read([&](Connection& c) {
+    if (auto r = c.One(kGetSave, {account, name})) out = SavedGame{AsInt((*r)[0]), AsText((*r)[1]), AsInt((*r)[2])};
+  });
+  return out;
+}
+
+Store::PutResult Store::PutSave(int64_t account, const std::string& name, int64_t replaces, const std::string& data,
+                                int64_t modifiedMs) {
+  PutResult out;
+  db_->Write([&](Connection& c) {
+    out = PutResult{};
+    auto row = replaces == 0 ? c.One(kFirstSave, {account, name, data, modifiedMs})
+                             : c.One(kNextSave, {account, name, replaces, data, modifiedMs});
+    if (row) {
+      out.written = true;
+      out.version = AsInt((*row)[0]);
+    } else if (auto r = c.One(kGetSave, {account, name})) {
+      out.stored = SavedGame{AsInt((*r)[0]), AsText((*r)[1]), AsInt((*r)[2])};
+    } else {
+      out.stored = SavedGame{0, "", 0};  // nothing stored: the write should have named version 0
+    }
+  });
+  return out;
+}
+
+int64_t Store::Unlock(int64_t account, const std::string& id, int64_t nowMs) {
+  int64_t at = 0;
+  db_->Write([&](Connection& c) { at = AsInt(c.One(kUnlock, {account, id, nowMs}).value()[0]); });
+  return at;
+}
+
+std::vector<std::pair<std::string, int64_t>> Store::Achievements(int64_t account) {
+  std::vector<std::pair<std::string, int64_t>> out;
+  db_->Read([&](Connection& c) {
+    out.clear();
+    for (const SqlRow& r : c.Run(kAchievements, {account})) out.emplace_back(AsText(r[0]), AsInt(r[1]));
+  });
+  return out;
+}
+
+Store::ScoreResult Store::PostScore(int64_t account, const std::string& board, int64_t score, bool verified,
+                                    int64_t nowMs) {
+  const bool pg = db_->dialect() == Database::Dialect::Postgres;
+  ScoreResult out;
+  db_->Write([&](Connection& c) {
+    std::optional<Place> place = PlaceOf(c, pg, board, account);
+    if (!place || score > place->score) {
+      // Rows are written in (level, bucket) order, so concurrent posts lock them in one order.
+      std::vector<SqlValue> counts{board, account % kShards};
+      if (place) {
+        Count(counts, place->score, -1);
+        c.Run(kUpdateScore, {board, account, score, nowMs, int64_t(verified)});
+      } else {
+        Count(counts, score, 0);  // nothing to leave: the new ranges twice, once with +0
+        c.Run(kInsertScore, {board, account, score, nowMs, int64_t(verified)});
+      }
+      Count(counts, score, +1);
+      c.Run(kCount, counts);
+      place = Place{score, nowMs, account};
+    }
+    out = ScoreResult{place->score, RankOf(c, board, *place)};
+  });
+  return out;
+}
+
+BoardPage Store::Top(const std::string& board, int limit, int64_t account) {
+  BoardPage page;
+  db_->Read([&](Connection& c) {
+    page = BoardPage{};
+    int64_t rank = 0;
+    for (const SqlRow& r : c.Run(kTop, {board, int64_t(limit)})) page.entries.push_back(ReadEntry(r, ++rank));
+    if (auto me = PlaceOf(c, false, board, account)) page.me = RankOf(c, board, *me);
+  });
+  return page;
+}
+
+BoardPage Store::Around(const std::string& board, int radius, int64_t account) {
+  BoardPage page;
+  db_->Read([&](Connection& c) {
+    page = BoardPage{};
+    auto me = PlaceOf(c, false, board, account);
+    if (!me) return;
+    const int64_t rank = RankOf(c, board, *me);
+    page.me = rank;
+    const int64_t want = radius;
+    // Ahead: the ties reached earlier, nearest first, then the higher scores, lowest first.
+    std::vector<SqlRow> ahead = c.Run(kTiesBefore, {board, me->score, me->reachedMs, account, want});
+    if (int64_t(ahead.size()) < want)
+      for (SqlRow& r : c.Run(kHigher, {board, me->score, want - int64_t(ahead.size())})) ahead.push_back(std::move(r));
+    for (size_t i = ahead.size(); i-- > 0;) page.entries.push_back(ReadEntry(ahead[i], rank - int64_t(i) - 1));
+    if (auto mine = c.One(kEntryOf, {board, account})) page.entries.push_back(ReadEntry(*mine, rank));
+    std::vector<SqlRow> behind = c.Run(kTiesAfter, {board, me->score, me->reachedMs, account, want});
+    if (int64_t(behind.size()) < want)
+      for (SqlRow& r : c.Run(kLower, {board, me->score, want - int64_t(behind.size())})) behind.push_back(std::move(r));
+    for (size_t i = 0; i < behind.size(); ++i) page.entries.push_back(ReadEntry(behind[i], rank + int64_t(i) + 1));
+  });
+  return page;
+}
+
+size_t Store::AddAnalytics(const std::vector<AnalyticsEvent>& events, int64_t nowMs) {
+  db_->Write([&](Connection& c) {
+    for (const AnalyticsEvent& e : events)
+      c.Run(kAddEvent, {e.insertId ? SqlValue(*e.insertId) : SqlValue(std::monostate{}), nowMs, e.json});
+  });
+  return events.size();
+}
+
+size_t Store::ExportAnalytics(std::ostream& out, int64_t afterId) {
+  size_t total = 0;
+  for (;;) {
+    std::vector<SqlRow> rows;
+    db_->Read([&](Connection& c) { rows = c.Run(kEventsAfter, {afterId}); });
+    for (const SqlRow& r : rows) {
+      nlohmann::ordered_json line;
+      line["id"] = AsInt(r[0]);
+      line["received_ms"] = AsInt(r[1]);
+      line["event"] = nlohmann::ordered_json::parse(AsText(r[2]), nullptr, false);
+      out << line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
+      afterId = AsInt(r[0]);
+    }
+    total += rows.size();
+    if (rows.size() < 1000) return total;
+  }
+}
+
+}  // namespace srv
