@@ -101,7 +101,11 @@ void Frame(void*) {
     if (!g.events.empty()) engine.Step(0.0f);
     return;
   }
-  if (g.held) dt = 0.0f;
+  if (g.held) {
+    // The clock held: the input is still handled and the frame drawn, but no time passes.
+    dt = 0.0f;
+    engine.Step(0.0f);
+  }
   // Steps of the rules as the frame's time makes due, drawn between the last two (as on the desktop).
   const int due = g.steps.Advance(dt);
   engine.SetDrawBlend(g.steps.blend());
@@ -118,7 +122,7 @@ void Frame(void*) {
       norrik_page_event("menuDrawn", "");
     }
   }
-  if (due == 0) engine.Present();
+  if (due == 0 && !g.held) engine.Present();
   if (const double gap = dt * 1000.0; !g.held && gap > 0.0 && gap < kLongestJudgedFrameMs)
     g.renderer->ReportFrameCost(float(gap));
   if (g.audio) g.audio->Pump();
