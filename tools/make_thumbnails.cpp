@@ -193,6 +193,14 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (eng::GameObject* floor = w.Find("LockerFloor")) floor->SetActive(false);
+  // The vehicles' stands, shown and hidden with them: the pictures are of the vehicles alone.
+  std::vector<eng::Transform*> stage{&w.Find("LockerStage")->transform};
+  while (!stage.empty()) {
+    eng::Transform* t = stage.back();
+    stage.pop_back();
+    if (t->gameObject()->name == "LockerPlinth") t->gameObject()->SetActive(false);
+    for (eng::Transform* child : t->children()) stage.push_back(child);
+  }
   auto* camera = camObject->GetComponent<eng::Camera>();
 
   int written = 0, failed = 0;
@@ -224,8 +232,9 @@ int main(int argc, char** argv) {
                                : pendingCategory == 6 ? locker->TankRoot()
                                                       : nullptr;
     if (vehicle) {
-      shot.eye *= vehicle->transform.localScale.x;
-      shot.target *= vehicle->transform.localScale.x;
+      // Framed on the vehicle where the stage stands it (raised and centred on the turntable).
+      shot.eye = shot.eye * vehicle->transform.localScale.x + vehicle->transform.localPosition;
+      shot.target = shot.target * vehicle->transform.localScale.x + vehicle->transform.localPosition;
     }
     camObject->transform.SetPosition(shot.eye +
                                      w.Find("LockerStage")->transform.position());

@@ -372,6 +372,18 @@ Buffer Countdown() {
   return b;
 }
 
+// A bright rising arpeggio over a coin's chime: the shop's purchase.
+Buffer Bought() {
+  Buffer b(Samples(0.8));
+  const double notes[] = {72, 76, 79, 84};  // C5 E5 G5 C6
+  for (int k = 0; k < 4; ++k) AddBell(b, 0.07 * k, MidiToHz(notes[k]), 0.10 + 0.04 * k, 0.9 - 0.1 * k);
+  const Buffer chime = Chime(84, 91);
+  for (size_t i = 0; i < chime.size() && i < b.size(); ++i) b[i] += 0.5f * chime[i];
+  FadeEnds(b);
+  Normalise(b);
+  return b;
+}
+
 // Two low, falling buzzes: the shop's "not enough coins".
 Buffer Denied() {
   Buffer b(Samples(0.36));
@@ -546,6 +558,7 @@ int main(int argc, char** argv) {
       {"click.wav", Click},
       {"countdown.wav", Countdown},
       {"denied.wav", Denied},
+      {"bought.wav", Bought},
       {"music.wav", [] { return Song().Render(); }},
   };
   int failures = 0;

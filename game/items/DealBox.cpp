@@ -1,11 +1,23 @@
 #include "game/items/DealBox.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/GameObject.h"
 #include "game/items/Item.h"
 #include "game/items/ItemShop.h"
 #include "game/ui/ListBank.h"
 
 namespace game {
+
+void DealBox::LateUpdate() {
+  eng::Text* t = name.get();
+  if (!t) return;
+  const float off = std::fabs(transform().localPosition.x);
+  const float span = nameGoneAt - nameFullWithin;
+  t->color.w = span <= 0.0f ? (off <= nameFullWithin ? 1.0f : 0.0f)
+                            : std::clamp((nameGoneAt - off) / span, 0.0f, 1.0f);
+}
 
 void DealBox::UpdateDisplayContent(ListBank& bank, int p) {
   ItemShop* s = shop.get();

@@ -16,6 +16,13 @@ class DealBox : public ListBox {
   eng::Handle<eng::Text> name;
   eng::Handle<ItemShop> shop;
   eng::Handle<Locker> locker;
+  // The name shows whole only near the centre of the list: fully within `nameFullWithin` of it, fading
+  // out to nothing at `nameGoneAt` (canvas units), so the boxes peeking in at the screen's edges never
+  // show a name cut by the edge.
+  float nameFullWithin = 300.0f;
+  float nameGoneAt = 400.0f;
+
+  void LateUpdate() override;
 
  protected:
   void UpdateDisplayContent(ListBank& bank, int p) override;

@@ -89,11 +89,14 @@ void ItemShop::Press() {
   eng::KeyValueStore& prefs = w.prefs();
   w.log.Debug("On enable pe shop:");
   const int today = LocalNow().day;
+  dealsDay_ = today;
+  // Reopened after a scene load (the results' SHOP): the flag is consumed, and the day is decided as for
+  // any opening, so a stored day from an earlier date never shows as today's deals.
   if (prefs.HasKey("OpenShop") && prefs.GetInt("OpenShop") == 1) {
     prefs.SetInt("OpenShop", 0);
-    if (prefs.HasKey("day")) TimeManager::shared(world()).day = prefs.GetInt("day");
     w.log.Debug("open shop:");
-  } else if (!prefs.HasKey("day") || prefs.GetInt("day") == -1 || TimeManager::shared(world()).lastDayUpdate != today) {
+  }
+  if (!prefs.HasKey("day") || prefs.GetInt("day") == -1 || TimeManager::shared(world()).lastDayUpdate != today) {
     w.log.Debug(std::to_string(TimeManager::shared(world()).lastDayUpdate) + " " + std::to_string(today));
     w.log.Debug("Making a web request for shop:");
     ++TimeManager::shared(world()).currenAttempNumber;
@@ -161,13 +164,17 @@ void ItemShop::PopulateButtons() {
       }
       pic->localScale = glm::vec3(0.75f);
     }
-    if (eng::Transform* tag = b->transform.GetChild(2))
+    const bool owned = IsOwned(*deal);
+    if (eng::Transform* tag = b->transform.GetChild(2)) {
       if (eng::Transform* label = tag->GetChild(0))
         if (auto* text = label->gameObject()->GetComponent<eng::Text>())
           text->text = std::to_string(item.price);
+      // An owned deal's tag says so instead of asking a price: the price and its coin give way.
+      for (int k = 0; k < tag->childCount(); ++k) tag->GetChild(k)->gameObject()->SetActive((k == 2) == owned);
+    }
     if (auto* img = b->GetComponent<eng::Image>()) img->picture = Background(item.importance);
     if (auto* rt = grid->GetComponent<eng::RectTransform>()) rt->size = {kForSaleWidth, ForSaleHeight(n)};
-    if (IsOwned(*deal))
+    if (owned)
       if (eng::Transform* marker = b->transform.GetChild(3)) marker->gameObject()->SetActive(false);
   }
   textAsset = std::move(deals);
@@ -175,6 +182,11 @@ void ItemShop::PopulateButtons() {
 
 void ItemShop::ApplyMaterial(eng::MeshRenderer* renderer, const std::string& materialName) {
   if (!renderer) return;
+  // Through the locker, so a material that does not load leaves the part in its default as there.
+  if (Locker* l = locker.get()) {
+    l->ApplyPartMaterial(renderer, materialName);
+    return;
+  }
   renderer->material = ShopMaterials::Load(materialName, &world().log);
   renderer->materialSlots = 1;
 }
@@ -252,7 +264,7 @@ void ItemShop::PreviewItem(const TextAssetPtr& file) {
     if (eng::GameObject* frame = Parent(p->gameObject()))
       if (auto* bg = frame->GetComponent<eng::Image>()) bg->picture = Background(item->importance);
   }
-  if (eng::Text* t = price.get()) t->text = "BUY FOR\n" + std::to_string(item->price);
+  if (eng::Text* t = price.get()) t->text = IsOwned(*file) ? kOwnedText : "BUY FOR\n" + std::to_string(item->price);
 }
 
 void ItemShop::AttemptBuy() {
@@ -300,6 +312,11 @@ void ItemShop::Buy() {
   Item::MarkOwned(w.prefs(), currentPreviewItem->name);
   Invoke(&ItemShop::SaveItemsToCloud, kSaveDelay);
   PopulateButtons();
+  // The purchase shows: the price line turns to OWNED with a sound, and the preview stays on the item
+  // bought until the player moves the list (a second tap on BUY never buys the next deal).
+  if (eng::Text* t = price.get()) t->text = kOwnedText;
+  if (eng::AudioSource* s = boughtAudioSource.get()) s->Play();
+  if (MyListBank* bank = myListBank.get()) bank->KeepInPlace(currentPreviewItem);
 }
 
 void ItemShop::SaveItemsToCloud() {
@@ -326,6 +343,11 @@ void ItemShop::Update() {
   eng::Text* t = flagText.get();
   if (!t || !t->isActiveAndEnabled()) return;
   const eng::LocalDateTime now = LocalNow();
+  // Local midnight passed with the deals in view: the new day's deals replace them.
+  if (dealsDay_ != -1 && now.day != dealsDay_) {
+    world().log.Debug("shop: a new day");
+    Press();
+  }
   const int second = (now.hour * 60 + now.minute) * 60 + now.second;
   if (second == countdownShown_) return;
   countdownShown_ = second;

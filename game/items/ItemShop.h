@@ -42,6 +42,7 @@ class ItemShop : public eng::Component {
   eng::Handle<MyListBank> myListBank;
   eng::Handle<eng::Button> animatedBuyButton;  // its click grants the previewed item
   eng::Handle<eng::AudioSource> attmeptBuyAudioSource;
+  eng::Handle<eng::AudioSource> boughtAudioSource;  // the purchase's own sound
   eng::Handle<UIManager> uiManager;
   eng::Handle<eng::Text> price;
   eng::Handle<PopupManager> popupManager;
@@ -53,6 +54,8 @@ class ItemShop : public eng::Component {
   // The flag stored just before the shop reloads the scene; nothing reads it back.
   static constexpr const char* kReturnFlagKey = "ShopReturn";
   static constexpr float kForSaleWidth = 900.0f;
+  // What the price line of an owned item reads, on its deal card and in the preview.
+  static constexpr const char* kOwnedText = "OWNED";
 
   void Press();
   void UpdateButtons() { PopulateButtons(); }
@@ -91,6 +94,7 @@ class ItemShop : public eng::Component {
   void ShowShortOfCoins();
 
   int countdownShown_ = -1;  // the local second of day the countdown text was last built for
+  int dealsDay_ = -1;        // the local day of the month of the last opening: its deals are that day's
 };
 
 }  // namespace game

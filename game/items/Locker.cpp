@@ -81,16 +81,28 @@ eng::GameObject* Locker::TankRoot() const {
   return ParentObject(tanks.empty() ? nullptr : tanks[0].get());
 }
 
+eng::MaterialPtr Locker::MaterialFor(eng::MeshRenderer* renderer, const std::string& name) {
+  // A part's default is what it wore in the scene before the locker first dressed it (a renderer made
+  // since at the address of a destroyed one starts afresh).
+  PartDefault& d = defaults_[renderer];
+  if (d.renderer.get() != renderer) d = {eng::Handle<eng::MeshRenderer>(renderer), renderer->material};
+  eng::MaterialPtr m = ShopMaterials::Load(name, &world().log);
+  if (m || !d.material) return m;
+  world().log.Info("Material \"" + name.substr(0, 80) + "\" missing: " + renderer->gameObject()->name +
+                   " keeps its own");
+  return d.material;
+}
+
 void Locker::ApplyMaterial(eng::MeshRenderer* renderer, const std::string& name) {
   if (!renderer) return;
-  renderer->material = ShopMaterials::Load(name, &world().log);
+  renderer->material = MaterialFor(renderer, name);
   const std::string& objectName = renderer->gameObject()->name;
   renderer->materialSlots = Contains(objectName, "406_") && Contains(objectName, "door") ? 2 : 1;
 }
 
 void Locker::ApplyPartMaterial(eng::MeshRenderer* renderer, const std::string& name) {
   if (!renderer) return;
-  renderer->material = ShopMaterials::Load(name, &world().log);
+  renderer->material = MaterialFor(renderer, name);
   renderer->materialSlots = 1;
 }
 
@@ -193,6 +205,16 @@ void Locker::ApplyConfiguration() {
     return;
   }
   Apply(*config);
+}
+
+void Locker::WearOnBody(const std::vector<std::pair<std::string, std::string>>& partMaterials) {
+  ApplyConfiguration();  // the stored look first (not a try-on): only the named parts change
+  if (eng::GameObject* body = BodyModel())
+    for (const auto& [part, material] : partMaterials)
+      for (eng::Transform* child : body->transform.children())
+        if (child->gameObject()->name == part) ApplyPartMaterial(RendererOf(child->gameObject()), material);
+  UpdateConfigurationFile();
+  MarkItemsOnModel();
 }
 
 void Locker::Apply(const LockerConfiguration& config) {

@@ -2,6 +2,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -60,9 +61,15 @@ class Locker : public eng::Component {
   void UpdateConfigurationFile(const TextAsset& file);
   // Puts the stored configuration on every model (the runner's start calls it).
   void ApplyConfiguration();
-  // A vehicle renderer: one slot, or two for a door part named with "406_" and "door".
+  // Changes the stored outfit on the named body parts only (part name, material name) and wears it
+  // everywhere: for looks chosen outside the locker (the skins page), so there is one outfit and the
+  // choice made last holds in both places.
+  void WearOnBody(const std::vector<std::pair<std::string, std::string>>& partMaterials);
+  // A vehicle renderer: one slot, or two for a door part named with "406_" and "door". A material that
+  // does not load (a stored name from another version, a damaged outfit) gives the part its default:
+  // the material it had in the scene before the locker first changed it, so nothing turns invisible.
   void ApplyMaterial(eng::MeshRenderer* renderer, const std::string& name);
-  // A body part: the material becomes its only one.
+  // A body part: the material becomes its only one (the same default when it does not load).
   void ApplyPartMaterial(eng::MeshRenderer* renderer, const std::string& name);
   void UpdateLockerPart(eng::GameObject* target);  // shows one model, hides the others
   // True when the locker's own model has the item on now (its first part or its vehicle).
@@ -95,11 +102,18 @@ class Locker : public eng::Component {
  private:
   char CloudBit(size_t position) const;
   void PaintCar(eng::GameObject* carModel, const std::string& material);
+  eng::MaterialPtr MaterialFor(eng::MeshRenderer* renderer, const std::string& name);
   void Apply(const LockerConfiguration& config);
   LockerConfiguration CurrentLook() const;
   void TurnLight(float x);
 
   std::string cloudItems_;  // `items` of the last cloud record read
+  // Each renderer the locker has dressed, with the material it had before: its default.
+  struct PartDefault {
+    eng::Handle<eng::MeshRenderer> renderer;
+    eng::MaterialPtr material;
+  };
+  std::unordered_map<const eng::MeshRenderer*, PartDefault> defaults_;
 };
 
 }  // namespace game

@@ -1,5 +1,7 @@
 #include "game/items/MyListBank.h"
 
+#include <algorithm>
+
 #include "engine/core/World.h"
 #include "game/items/ItemShop.h"
 #include "game/ui/CircularList.h"
@@ -26,7 +28,8 @@ void MyListBank::Refresh() {
   size_t start = 0;
   for (int i = int(shop->textAsset.size()) - 1; i >= 0; --i) {
     const TextAssetPtr& deal = shop->textAsset[size_t(i)];
-    if (!deal || shop->IsOwned(*deal)) continue;
+    const bool kept = kept_ && deal && deal->name == kept_->name;
+    if (!deal || (shop->IsOwned(*deal) && !kept)) continue;
     unowned.push_back(i);
     if (shop->enteredPreivewItem && deal->name == shop->enteredPreivewItem->name) start = unowned.size() - 1;
   }
@@ -39,7 +42,23 @@ void MyListBank::Update() {
   if (!shop || !shop->currentPreviewItem) return;
   Refresh();
   CircularList* l = list.get();
-  const int centred = l ? l->GetCenteredContentID() : 0;
+  int centred = l ? l->GetCenteredContentID() : 0;
+  if (kept_ && l && l->Settled()) {
+    int at = -1;
+    for (size_t i = 0; i < contents.size(); ++i)
+      if (contents[i] >= 0 && size_t(contents[i]) < shop->textAsset.size() && shop->textAsset[size_t(contents[i])] &&
+          shop->textAsset[size_t(contents[i])]->name == kept_->name)
+        at = int(i);
+    if (at != centred && centred >= 0) {
+      // The player moved on: the owned deal leaves the list, which stays on the deal moved to.
+      const int target = contents[size_t(centred)];
+      kept_ = nullptr;
+      Refresh();
+      const auto it = std::find(contents.begin(), contents.end(), target);
+      centred = it == contents.end() ? 0 : int(it - contents.begin());
+      l->SetCentre(centred);
+    }
+  }
   // Nothing left to preview once every deal is owned.
   if (centred < 0 || centred >= int(contents.size())) return;
   const int deal = contents[size_t(centred)];

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "engine/core/Handle.h"
+#include "game/items/TextAsset.h"
 #include "game/ui/ListBank.h"
 
 namespace game {
@@ -23,8 +24,16 @@ class MyListBank : public ListBank {
   void GetSelectedContentID(int id) override;
 
   // Rebuilds `contents`: the unowned deals from the last to the first, rotated so the pressed deal leads.
+  // A deal kept in place stays among them, owned or not.
   void Refresh();
+  // Keeps a deal just bought in its place in the list until the list settles on another entry.
+  void KeepInPlace(const TextAssetPtr& deal) { kept_ = deal; }
+  const TextAssetPtr& kept() const { return kept_; }
+  void OnEnable() override { kept_ = nullptr; }
   void Update() override;
+
+ private:
+  TextAssetPtr kept_;
 };
 
 }  // namespace game

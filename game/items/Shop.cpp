@@ -2,6 +2,7 @@
 
 #include "engine/core/World.h"
 #include "engine/io/KeyValueStore.h"
+#include "game/items/Locker.h"
 
 namespace game {
 
@@ -32,7 +33,8 @@ void Shop::Start() {
   }
   shownSkin = stored;
   ChangeShirtPic(shownSkin);
-  ApplyShirt();
+  // Once in the outfit the skin is worn from there, so a look chosen in the locker later is not undone.
+  if (!locker || !prefs.HasKey(kSkinInOutfitKey)) ApplyShirt();
 }
 
 void Shop::Right() {
@@ -59,10 +61,20 @@ void Shop::ChangeShirtPic(int number) {
 void Shop::ApplyShirt() {
   if (shownSkin < 0 || shownSkin >= kSkinCount) return;
   const auto at = size_t(shownSkin);
-  if (eng::MeshRenderer* head = sk.head.get(); head && at < head_materials.size() && head_materials[at])
-    head->material = head_materials[at];
-  if (eng::MeshRenderer* body = sk.body.get(); body && at < body_materials.size() && body_materials[at])
-    body->material = body_materials[at];
+  const eng::MaterialPtr headMaterial = at < head_materials.size() ? head_materials[at] : nullptr;
+  const eng::MaterialPtr bodyMaterial = at < body_materials.size() ? body_materials[at] : nullptr;
+  if (Locker* l = locker.get()) {
+    std::vector<std::pair<std::string, std::string>> parts;
+    if (eng::MeshRenderer* head = sk.head.get(); head && headMaterial)
+      parts.emplace_back(head->gameObject()->name, headMaterial->name);
+    if (eng::MeshRenderer* body = sk.body.get(); body && bodyMaterial)
+      parts.emplace_back(body->gameObject()->name, bodyMaterial->name);
+    l->WearOnBody(parts);
+    world().prefs().SetInt(kSkinInOutfitKey, 1);
+  } else {
+    if (eng::MeshRenderer* head = sk.head.get(); head && headMaterial) head->material = headMaterial;
+    if (eng::MeshRenderer* body = sk.body.get(); body && bodyMaterial) body->material = bodyMaterial;
+  }
   if (!SkinOwned(skinNames[at])) {
     Buy(skinNames[at]);
     SetText(selectText, "Select");

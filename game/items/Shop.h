@@ -13,6 +13,8 @@
 
 namespace game {
 
+class Locker;
+
 // The store panel's skin page, from before the item catalogue: one of three fixed skins, browsed with
 // arrows and put on the runner; the choice is stored under "skin", each skin's ownership under its name.
 class Shop : public eng::Component {
@@ -30,6 +32,13 @@ class Shop : public eng::Component {
   struct SkinSlots {
     eng::Handle<eng::MeshRenderer> head, body;
   } sk;
+  // The locker, whose stored outfit the skin goes into (the parts named like the two slots): the runner
+  // then wears whatever the player chose last, here or in the locker. Without one, the skin goes on the
+  // slots alone.
+  eng::Handle<Locker> locker;
+  // Stored once the stored skin is part of the stored outfit; until then (a skin chosen before the two
+  // were one) the start puts it there.
+  static constexpr const char* kSkinInOutfitKey = "skinInOutfit";
   std::vector<eng::MaterialPtr> head_materials, body_materials;  // by skin number
   std::array<std::string, kSkinCount> skinNames{};               // "Blue", "Red", "Green" once created
   int32_t shownSkin = 0;

@@ -55,6 +55,10 @@ void TimeManager::UpdateDay(float delay) {
 
 void TimeManager::GiveDefaultShop() {
   Track("Time API Fail");
+  UseDefaultShop();
+}
+
+void TimeManager::UseDefaultShop() {
   shared(world()).lastDayUpdate = -1;
   shared(world()).day = -1;
   world().prefs().DeleteKey("day");
@@ -94,8 +98,15 @@ eng::Routine TimeManager::Fetch() {
 
   world().log.Debug(Printable(reply.body));
   Track("Time API Succes");
-  const double seconds = ReadTimeReply(reply.body);
-  if (auto date = UnixTimeStampToDateTime(seconds, clock(), &world().log)) {
+  const std::optional<double> seconds = ReadTimeReply(reply.body);
+  std::optional<eng::LocalDateTime> date;
+  if (seconds) date = UnixTimeStampToDateTime(*seconds, clock(), &world().log);
+  if (!seconds) {
+    // A word, an empty body, an error or login page: no time, so no day of the year to draw deals with.
+    // The reply itself came, so no failure event.
+    world().log.Info(AttemptPrefix() + " reply is not a time");
+    UseDefaultShop();
+  } else if (date) {
     shared(world()).day = date->dayOfYear;
     world().prefs().SetInt("day", shared(world()).day);
     const auto today = clock().LocalNow();

@@ -53,6 +53,7 @@ class TimeManager : public eng::Component {
 
  private:
   eng::Routine Fetch();
+  void UseDefaultShop();  // the default selection without the failure event
   void Track(const std::string& eventName);
   std::string AttemptPrefix() const;
   const eng::Clock& clock() const;

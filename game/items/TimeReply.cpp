@@ -7,7 +7,7 @@
 
 namespace game {
 
-double ReadTimeReply(std::string_view body) {
+std::optional<double> ReadTimeReply(std::string_view body) {
   std::string text;
   text.reserve(body.size());
   for (char c : body)
@@ -17,12 +17,12 @@ double ReadTimeReply(std::string_view body) {
   while (begin < end && blank(text[begin])) ++begin;
   while (end > begin && blank(text[end - 1])) --end;
   if (begin < end && text[begin] == '+') ++begin;
-  if (begin == end) return 0.0;
+  if (begin == end) return std::nullopt;
   const char* first = text.data() + begin;
   const char* last = text.data() + end;
   double value = 0.0;
   const auto [ptr, ec] = std::from_chars(first, last, value, std::chars_format::general);
-  if (ptr != last) return 0.0;
+  if (ptr != last) return std::nullopt;
   if (ec == std::errc::result_out_of_range) {
     // from_chars leaves the value alone here: tell huge from tiny by the exponent's sign.
     const std::string_view s(first, size_t(last - first));
@@ -32,7 +32,7 @@ double ReadTimeReply(std::string_view body) {
     return s.front() == '-' ? -std::numeric_limits<double>::infinity()
                             : std::numeric_limits<double>::infinity();
   }
-  if (ec != std::errc()) return 0.0;
+  if (ec != std::errc() || !std::isfinite(value)) return std::nullopt;
   return value;
 }
 

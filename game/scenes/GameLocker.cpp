@@ -1,4 +1,5 @@
 #include <array>
+#include <cmath>
 #include <string>
 
 #include "engine/core/World.h"
@@ -16,6 +17,7 @@
 #include "game/items/LockerButton.h"
 #include "game/items/LockerStage.h"
 #include "game/items/LockerSwipes.h"
+#include "game/items/Shop.h"
 #include "game/runner/Body.h"
 #include "game/runner/Car.h"
 #include "game/runner/Norrik.h"
@@ -43,6 +45,9 @@ const glm::vec4 kStageSky{0.36f, 0.30f, 0.58f, 1.0f};
 constexpr float kLightIntensity = 1.05f;
 constexpr float kVehicleYaw = 35.0f;  // vehicles show three quarters of their side
 constexpr float kCarScale = 0.72f, kPlaneScale = 0.68f, kTankScale = 0.68f;  // about the runner's size
+// The vehicles show in the middle of the stage's picture, as high as the runner's middle (between the
+// tabs and the item row), each on a plinth up from the floor.
+constexpr float kPlinthRadius = 0.9f;
 constexpr float kFloorRadius = 1.6f;
 
 // The rarity backgrounds, by importance: basic, common, rare, epic.
@@ -76,6 +81,75 @@ eng::MeshPtr FloorMesh() {
     b.AddCylinder({0.0f, 0.002f, 0.0f}, kFloorRadius * 0.82f, 0.004f, 28, art::Rgb(0xA99EF0));
     return b.Build();
   });
+}
+
+// The middle of the box that the meshes under `root` fill in the picture of `eye` (directions from its
+// axis: x and y over depth), from their vertices; false when there is none. `bottom`: the lowest world y.
+bool PictureMiddle(const eng::GameObject* root, const eng::Transform& eye, glm::vec2& middle, float* bottom = nullptr) {
+  const glm::mat4 toEye = glm::inverse(eye.LocalToWorld());
+  glm::vec2 lo{0.0f}, hi{0.0f};
+  float lowest = 0.0f;
+  bool any = false;
+  std::vector<const eng::Transform*> open{&root->transform};
+  while (!open.empty()) {
+    const eng::Transform* t = open.back();
+    open.pop_back();
+    for (const eng::Transform* child : t->children()) open.push_back(child);
+    const auto* r = t->gameObject()->GetComponent<eng::MeshRenderer>();
+    if (!r || !r->mesh) continue;
+    const glm::mat4 m = t->LocalToWorld();
+    for (const eng::Vertex& vertex : r->mesh->vertices) {
+      const glm::vec4 world = m * glm::vec4(vertex.position, 1.0f);
+      const glm::vec3 v = glm::vec3(toEye * world);
+      if (std::fabs(v.z) < 1e-4f) continue;
+      const glm::vec2 p{v.x / v.z, v.y / v.z};
+      lo = any ? glm::min(lo, p) : p;
+      hi = any ? glm::max(hi, p) : p;
+      lowest = any ? std::min(lowest, world.y) : world.y;
+      any = true;
+    }
+  }
+  middle = (lo + hi) * 0.5f;
+  if (bottom) *bottom = lowest;
+  return any;
+}
+
+// Moves `model` (a child of the turntable) so it shows in the middle of the camera's picture across, and
+// as high as `target` there; then stands it on a plinth from the floor up to its underside (a child,
+// shown and hidden with it).
+void CentreInPicture(eng::World& w, eng::GameObject* model, const eng::Transform& eye, glm::vec2 target,
+                     const eng::Transform& turntable) {
+  glm::vec2 at;
+  for (int pass = 0; pass < 4; ++pass) {  // the picture is a perspective one: a few steps settle it
+    for (int axis = 0; axis < 2; ++axis) {
+      if (!PictureMiddle(model, eye, at)) return;
+      const float before = at[axis];
+      constexpr float kProbe = 0.05f;
+      model->transform.localPosition[axis] += kProbe;
+      PictureMiddle(model, eye, at);
+      const float slope = (at[axis] - before) / kProbe;
+      model->transform.localPosition[axis] -= kProbe;
+      if (std::fabs(slope) > 1e-5f) model->transform.localPosition[axis] += ((axis == 0 ? 0.0f : target.y) - before) / slope;
+    }
+  }
+  float bottom = 0.0f;
+  PictureMiddle(model, eye, at, &bottom);
+  const float top = bottom - turntable.LocalToWorld()[3].y;
+  if (top <= 0.0f) return;
+  eng::GameObject* plinth = w.CreateObject("LockerPlinth", &model->transform);
+  // In the turntable's units, on its axis: undo the model's own pose for the plinth.
+  const glm::mat4 toModel = glm::inverse(model->transform.LocalMatrix());
+  plinth->transform.localPosition = glm::vec3(toModel * glm::vec4(0.0f, 0.0f, 0.0f, 1.0f));
+  plinth->transform.localScale = glm::vec3(1.0f / model->transform.localScale.x);
+  plinth->transform.localRotation = glm::inverse(model->transform.localRotation);
+  auto* r = plinth->AddComponent<eng::MeshRenderer>();
+  r->mesh = art::MeshBuilder::Cached("Locker.Plinth" + std::to_string(int(top * 1000.0f)), [top] {
+    art::MeshBuilder b("Locker.Plinth");
+    b.AddCylinder({0.0f, top * 0.5f, 0.0f}, kPlinthRadius, top, 28, art::Rgb(0x7A6EC4));
+    b.AddCylinder({0.0f, top - 0.01f, 0.0f}, kPlinthRadius * 1.04f, 0.02f, 28, art::Rgb(0xA99EF0));
+    return b.Build();
+  });
+  r->material = art::PaletteMaterial("Painted");
 }
 
 struct Stage {
@@ -123,6 +197,10 @@ Stage BuildStage(eng::World& w) {
   tank->transform.SetLocalEulerAngles({0.0f, kVehicleYaw, 0.0f});
   tank->transform.localScale = glm::vec3(kTankScale);
   s.tankHull = tank->transform.GetChild(0)->gameObject();
+  glm::vec2 runnerMiddle{0.0f};
+  PictureMiddle(s.body, cam->transform, runnerMiddle);
+  for (eng::GameObject* vehicle : {carRoot, s.plane, tank})
+    CentreInPicture(w, vehicle, cam->transform, runnerMiddle, s.turntable->transform);
   for (eng::GameObject* hidden : {carRoot, s.plane, tank}) hidden->SetActive(false);
   s.root->SetActive(false);  // the locker panel shows it
   return s;
@@ -197,6 +275,9 @@ void BuildLocker(eng::World& world, GameSceneRefs& refs) {
     if (eng::GameObject* o = Descendant(n->tank.get(), "Hull")) locker->tanks.push_back(o);
     n->locker = locker;
   }
+  // The skins page dresses the runner through the locker's outfit.
+  if (refs.storePanel)
+    if (Shop* skins = refs.storePanel->GetComponent<Shop>()) skins->locker = locker;
   locker->buttonTemplate = ItemButtonTemplate();
   refs.locker = locker;
   if (!refs.canvas || !refs.ui) return;

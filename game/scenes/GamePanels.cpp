@@ -443,11 +443,13 @@ void BuildContinueLayer(eng::World& w, GameSceneRefs& refs, PanelParts& p) {
   eng::Button* heartButton =
       MakeButton(w, "HeartButton", p.continueLayer, {0.5f, 0.5f}, {0.0f, -200.0f},
                  {kPrimaryWidth, kPrimaryHeight}, kSunny, "", 84.0f, kInk, &heartCaption);
-  // The caption leaves room on the left for the heart and how many are left.
+  // The caption leaves room on the left for the heart and how many are left, with a clear gap after
+  // the badge so the count never runs into the caption.
+  constexpr float kBadgeLeft = 30.0f, kBadgeWidth = 160.0f, kCaptionGap = 36.0f;
   auto* captionRect = heartCaption->gameObject()->GetComponent<eng::RectTransform>();
-  captionRect->insets = {180.0f, 0.0f, 30.0f, 0.0f};
-  eng::GameObject* heartBadge = Node(w, "HeartBadge", heartButton->gameObject(), {0.0f, 0.5f}, {30.0f, 0.0f},
-                                     {160.0f, 150.0f}, {0.0f, 0.5f});
+  captionRect->insets = {kBadgeLeft + kBadgeWidth + kCaptionGap, 0.0f, 30.0f, 0.0f};
+  eng::GameObject* heartBadge = Node(w, "HeartBadge", heartButton->gameObject(), {0.0f, 0.5f}, {kBadgeLeft, 0.0f},
+                                     {kBadgeWidth, 150.0f}, {0.0f, 0.5f});
   Paint(heartBadge, {1.0f, 1.0f, 1.0f, 0.55f}, 60.0f);
   HeartIcon(w, heartBadge, {-28.0f, 0.0f}, 92.0f);
   p.heartButtonCount =

@@ -183,7 +183,10 @@ void BuildSettings(eng::World& world, GameSceneRefs& refs) {
     for (const auto& s : refs.poolingManager->coinAudio) settings->src.push_back(s);
   if (refs.norrik)
     for (const auto& s : refs.norrik->audioSources) settings->src.push_back(s);
-  if (refs.itemShop) settings->src.push_back(refs.itemShop->attmeptBuyAudioSource);  // the shop's "denied"
+  if (refs.itemShop) {
+    settings->src.push_back(refs.itemShop->attmeptBuyAudioSource);  // the shop's "denied"
+    settings->src.push_back(refs.itemShop->boughtAudioSource);
+  }
   refs.settings = settings;
 
   // ---- Bindings ----

@@ -57,9 +57,12 @@ constexpr float kBuyY = 640.0f;
 constexpr float kListY = 330.0f;
 constexpr int kListBoxes = 5;
 constexpr float kListSpacing = 290.0f;
+constexpr float kListWidth = 1080.0f;  // the reference canvas's width
 constexpr float kBoxSize = 240.0f;
+constexpr float kBoxNameWidth = kBoxSize + 40.0f;
 constexpr float kPreviewGrowSpeed = 4.0f;  // the preview view grows in over a quarter of a second
 constexpr float kDeniedVolume = 0.8f;
+constexpr float kBoughtVolume = 0.9f;
 constexpr float kResultsShopY = 120.0f;  // under the results' menu button
 constexpr glm::vec2 kResultsShopSize{360.0f, 130.0f};
 const char* const kArrowPicture = "UI/Arrow";  // points the player at the coins
@@ -120,11 +123,15 @@ eng::PrefabPtr DealTemplate(const std::shared_ptr<ShopLinks>& links) {
     Label(name, "", 32.0f, kInk);
     // Shown at three quarters (240): between the name and the price tag.
     Paint(Node(w, "Picture", card, {0.5f, 0.5f}, {0.0f, 6.0f}, {320.0f, 320.0f}), kWhite);
+    // The tag: the price (child 0) beside a coin (child 1); once owned, OWNED (child 2) in their place.
     eng::GameObject* tag = Node(w, "PriceTag", card, {0.5f, 0.0f}, {0.0f, 46.0f}, {240.0f, 68.0f});
     Paint(tag, kChip, 34.0f);
     Label(Node(w, "Price", tag, {0.0f, 0.5f}, {72.0f, 0.0f}, {150.0f, 68.0f}, {0.0f, 0.5f}), "0", 44.0f,
           kWhite, true, eng::TextAlign::Left);
-    CoinIcon(w, tag, {-84.0f, 0.0f}, 52.0f);
+    CoinIcon(w, Stretched(w, "Coin", tag), {-84.0f, 0.0f}, 52.0f);
+    eng::GameObject* owned = Node(w, "Owned", tag, {0.5f, 0.5f}, {0.0f, 0.0f}, {220.0f, 68.0f});
+    Label(owned, ItemShop::kOwnedText, 40.0f, kSunny);
+    owned->SetActive(false);
     eng::GameObject* sticker = Node(w, "ForSale", card, {1.0f, 1.0f}, {-46.0f, -46.0f}, {84.0f, 84.0f});
     Paint(sticker, kCoral, 42.0f);
     Label(Stretched(w, "Caption", sticker), "NEW", 26.0f, kWhite);
@@ -144,8 +151,11 @@ DealBox* MakeDealBox(eng::World& w, eng::GameObject* list, int index, ItemShop* 
   db->image = Paint(
       Node(w, "Picture", frame, {0.5f, 0.5f}, {0.0f, 0.0f}, {kBoxSize - 30.0f, kBoxSize - 30.0f}), kWhite);
   db->name =
-      Label(Node(w, "Name", box, {0.5f, 0.0f}, {0.0f, 26.0f}, {kBoxSize + 40.0f, 46.0f}), "", 30.0f, kWhite);
+      Label(Node(w, "Name", box, {0.5f, 0.0f}, {0.0f, 26.0f}, {kBoxNameWidth, 46.0f}), "", 30.0f, kWhite);
   db->shop = shop;
+  // Names only on the boxes wholly on screen: the centre's and its two neighbours.
+  db->nameFullWithin = kListSpacing;
+  db->nameGoneAt = (kListWidth - kBoxNameWidth) * 0.5f;
   return db;
 }
 
@@ -253,12 +263,13 @@ void BuildShop(eng::World& world, GameSceneRefs& refs) {
   eng::GameObject* grant = w.CreateObject("BuyGrant", &buy->gameObject()->transform);
   shop->animatedBuyButton = grant->AddComponent<eng::Button>();
   shop->attmeptBuyAudioSource = AddSound(buy->gameObject(), "denied.ogg", false, kDeniedVolume);
+  shop->boughtAudioSource = AddSound(grant, "bought.ogg", false, kBoughtVolume);
 
   Paint(Node(w, "ListSelection", previewView, {0.5f, 0.0f}, {0.0f, kListY + 30.0f},
              {kBoxSize + 24.0f, kBoxSize + 24.0f}),
         kGlow, 38.0f);
   eng::GameObject* listObject =
-      Node(w, "DealList", previewView, {0.5f, 0.0f}, {0.0f, kListY}, {1080.0f, kBoxSize + 60.0f});
+      Node(w, "DealList", previewView, {0.5f, 0.0f}, {0.0f, kListY}, {kListWidth, kBoxSize + 60.0f});
   auto* list = listObject->AddComponent<CircularList>();
   list->boxSpacing = kListSpacing;
   auto* bank = listObject->AddComponent<MyListBank>();

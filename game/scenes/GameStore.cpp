@@ -30,22 +30,19 @@ constexpr float kArrowSize = 150.0f;
 constexpr float kStoreGrowth =
     1.0f;  // the panel's full scale; OpenStore grows it there, CloseStore shrinks it
 
-// The three skins: picture, and the materials of the two slots (the hair, the t-shirt).
+// The three skins: picture, and the materials of the two slots (the hair, the t-shirt). The materials
+// are shop materials, as the stored outfit that wears them names them.
 struct SkinLook {
   const char* picture;
   const char* head;  // hair colour
   const char* body;  // t-shirt colour
 };
 constexpr SkinLook kSkins[Shop::kSkinCount] = {
-    {"UI/SkinBlue.png", "#2A2233", "#387AED"},
-    {"UI/SkinRed.png", "#8A3A1E", "#E5383D"},
-    {"UI/SkinGreen.png", "#D9B25A", "#33B357"},
+    {"UI/SkinBlue.png", "SkinBlueHead", "SkinBlueBody"},
+    {"UI/SkinRed.png", "SkinRedHead", "SkinRedBody"},
+    {"UI/SkinGreen.png", "SkinGreenHead", "SkinGreenBody"},
 };
 
-eng::MaterialPtr SkinMaterial(const std::string& name, const char* color) {
-  auto m = ShopMaterials::Parse(name, std::string(R"({"color":")") + color + "\"}");
-  return m ? std::make_shared<eng::Material>(*m) : nullptr;
-}
 
 eng::MeshRenderer* RunnerPart(Norrik* norrik, const std::string& part) {
   if (!norrik) return nullptr;
@@ -76,10 +73,9 @@ void BuildStore(eng::World& world, GameSceneRefs& refs) {
   shop->blue = kSkins[0].picture;
   shop->red = kSkins[1].picture;
   shop->green = kSkins[2].picture;
-  for (int i = 0; i < Shop::kSkinCount; ++i) {
-    const std::string name = "Skin" + shop->skinNames[size_t(i)];
-    shop->head_materials.push_back(SkinMaterial(name + "Head", kSkins[i].head));
-    shop->body_materials.push_back(SkinMaterial(name + "Body", kSkins[i].body));
+  for (const SkinLook& skin : kSkins) {
+    shop->head_materials.push_back(ShopMaterials::Load(skin.head, &w.log));
+    shop->body_materials.push_back(ShopMaterials::Load(skin.body, &w.log));
   }
   shop->sk.head = RunnerPart(refs.norrik, "hair_v2");
   shop->sk.body = RunnerPart(refs.norrik, "t-shirt");

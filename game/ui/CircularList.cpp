@@ -26,6 +26,11 @@ void CircularList::Step(int entries) {
   target_ = std::round(target_) + float(entries);
 }
 
+void CircularList::SetCentre(int position) {
+  scroll_ = target_ = float(position);
+  Layout();
+}
+
 void CircularList::OnEnable() {
   // A list opens on its first entry.
   scroll_ = target_ = 0.0f;

@@ -24,6 +24,11 @@ class CircularList : public eng::DragReceiver {
   int GetCenteredContentID() const;
   // Moves by whole entries (arrow buttons); negative moves left.
   void Step(int entries);
+  // Puts content position `position` in the centre at once, without a move on screen: for a bank that
+  // took an entry out and renumbered the ones after it.
+  void SetCentre(int position);
+  // Neither dragged nor still snapping or stepping.
+  bool Settled() const { return !dragging_ && scroll_ == target_; }
   float scroll() const { return scroll_; }  // entries scrolled, fractional while dragging or snapping
 
   void OnEnable() override;

@@ -91,9 +91,9 @@ void ShopButton::UpdatePosition() {
     }
   }
   if (found < 0) return;
-  const float y =
-      categoryButtonsPanel ? categoryButtonsPanel->transform.localPosition.y : row->transform.localPosition.y;
-  row->transform.localPosition = {float(kRowStart - kRowStep * found), y, 0.0f};
+  // Only along the row: the row keeps its own height in its view (the tabs' height is another
+  // parent's and would put the row out of sight).
+  row->transform.localPosition.x = float(kRowStart - kRowStep * found);
 }
 
 }  // namespace game

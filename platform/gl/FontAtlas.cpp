@@ -25,7 +25,12 @@ constexpr uint32_t kDirectRange = 0x250;  // codepoints below this index the gly
 constexpr uint32_t kReplacement = 0xFFFD;
 constexpr int kAtlasWidth = 2048;
 constexpr int kAtlasMaxHeight = 4096;
-constexpr int kPadding = 4;  // keeps neighbours from bleeding into the smaller mip levels
+constexpr int kPadding = 6;  // keeps neighbours from bleeding into the smaller mip levels
+// Each glyph's quad reaches this far (bake pixels) into the empty padding around its ink, half the gap to
+// its neighbour. A glyph drawn small is then never narrower than a pixel on screen and always covers a
+// pixel centre: a thin "l" at 8 pixels (0.75 of a pixel of ink) would otherwise fall between two centres
+// and not be drawn at all.
+constexpr float kQuadMargin = kPadding * 0.5f;
 
 std::vector<int> BakedCodepoints() {
   std::vector<int> cps;
@@ -314,6 +319,7 @@ void FontAtlas::Layout(std::string_view text, float size, bool bold, const glm::
   const float advance = (face.ascent - face.descent + face.lineGap) * k;
   const float blockHeight = (ascent - descent) + advance * float(lines.size() - 1);
   const float top = alignTop ? rect.y : rect.y + (rect.w - blockHeight) * 0.5f;
+  const float mu = kQuadMargin / float(width_), mv = kQuadMargin / float(height_);
   for (size_t li = 0; li < lines.size(); ++li) {
     const Line& line = lines[li];
     // Whole-pixel baselines and starts keep small text from smearing across pixel rows.
@@ -332,8 +338,9 @@ void FontAtlas::Layout(std::string_view text, float size, bool bold, const glm::
       if (!g) continue;
       pen += face.Kern(prev, g) * k;
       if (g->x1 > g->x0 && !IsSpace(cp))
-        out.push_back({pen + g->x0 * k, baseline + g->y0 * k, pen + g->x1 * k, baseline + g->y1 * k, g->u0,
-                       g->v0, g->u1, g->v1});
+        out.push_back({pen + (g->x0 - kQuadMargin) * k, baseline + (g->y0 - kQuadMargin) * k,
+                       pen + (g->x1 + kQuadMargin) * k, baseline + (g->y1 + kQuadMargin) * k, g->u0 - mu,
+                       g->v0 - mv, g->u1 + mu, g->v1 + mv});
       pen += g->advance * k;
       prev = g;
     }

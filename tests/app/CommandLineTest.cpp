@@ -13,6 +13,7 @@
 #include <iterator>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -480,6 +481,23 @@ INSTANTIATE_TEST_SUITE_P(EveryOption, OptionTest, ::testing::ValuesIn(OptionCase
                              if (std::isalnum(static_cast<unsigned char>(ch))) name += ch;
                            return name + "_" + std::to_string(info.index);
                          });
+
+// An option the binary offers and the table above does not try is an option a later change loses unseen.
+class OptionsInTheHelp : public Launcher {};
+
+TEST_F(OptionsInTheHelp, EachHasARowInTheTable) {
+  const Ran help = Launch("--help");
+  ASSERT_EQ(help.status, 0);
+  std::set<std::string> offered, tried;
+  const std::regex option("--[a-z][a-z-]*");
+  for (auto it = std::sregex_iterator(help.out.begin(), help.out.end(), option); it != std::sregex_iterator(); ++it)
+    offered.insert(it->str());
+  for (const OptionCase& c : OptionCases()) {
+    const std::string name = c.option;
+    tried.insert(name.substr(0, name.find(' ')));
+  }
+  EXPECT_EQ(offered, tried);
+}
 
 // Every usage fault of the command line or the config file exits with status 2 and says why; nothing starts.
 class UsageFaults : public Launcher {};

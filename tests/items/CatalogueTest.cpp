@@ -12,6 +12,7 @@
 #include "game/items/Catalogue.h"
 #include "game/items/ItemShop.h"
 #include "game/items/Locker.h"
+#include "game/items/Shop.h"
 #include "game/items/ShopMaterials.h"
 
 namespace {
@@ -26,7 +27,7 @@ TEST(ShippedCatalogue, EveryCategoryHasFreeAndSaleItemsOverThreeRarities) {
   EXPECT_TRUE(log.Pending().empty()) << log.Pending().front();
   // Stored keys that share the store with item names.
   const std::set<std::string> keys = {"coin", "gem", "heart", "metric", "auto", "music", "sfx", "acceptTerms",
-                                      "day", "OpenShop", "configuration", "skin", "Blue", "Red", "Green",
+                                      "day", "OpenShop", "configuration", "skin", "Blue", "Red", "Green", game::Shop::kSkinInOutfitKey,
                                       game::ItemShop::kReturnFlagKey};
   std::set<std::string> names;
   std::set<int> rarities;

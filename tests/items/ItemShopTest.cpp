@@ -3,8 +3,10 @@
 #include <ctime>
 #include <set>
 
+#include "engine/audio/AudioSource.h"
 #include "engine/io/Analytics.h"
 #include "engine/io/Clock.h"
+#include "engine/ui/UiTree.h"
 #include "game/items/DealGenerator.h"
 #include "game/items/Item.h"
 #include "game/items/ItemShop.h"
@@ -48,6 +50,16 @@ class RecordingAnalytics : public eng::Analytics {
   size_t sentCount() const override { return events.size(); }
   size_t queuedCount() const override { return 0; }
 };
+
+// The text a deal card's price tag shows: the price, or OWNED in its place.
+std::string TagText(eng::GameObject* card) {
+  eng::Transform* tag = card->transform.GetChild(2);
+  for (int k = 0; tag && k < tag->childCount(); ++k) {
+    eng::GameObject* o = tag->GetChild(k)->gameObject();
+    if (auto* t = o->GetComponent<eng::Text>(); t && o->activeSelf()) return t->text;
+  }
+  return "";
+}
 
 class ItemShopTest : public GameFixture {
  protected:
@@ -95,6 +107,13 @@ class ItemShopTest : public GameFixture {
     Tap("ShopButton");
     Frames(20);
     analytics.events.clear();  // the failed fetch's own event
+  }
+  // The element lies wholly inside the locker's row view (what the row shows).
+  bool InView(eng::GameObject* o) {
+    const glm::vec2 screen{1080.0f, 1920.0f};
+    eng::Rect r, view;
+    if (!eng::ResolveRect(o, screen, r) || !eng::ResolveRect(world().Find("Submenu"), screen, view)) return false;
+    return r.w > 0 && r.x >= view.x && r.x + r.w <= view.x + view.w && r.y >= view.y && r.y + r.h <= view.y + view.h;
   }
   game::TextAssetPtr FirstDealOf(int category) {
     for (const auto& d : shop()->textAsset)
@@ -144,27 +163,63 @@ TEST_F(ItemShopTest, ADayFetchedEarlierTodayIsReusedUntilTheNextLaunch) {
   EXPECT_TRUE(world().log.Contains("Making a web request for shop:"));
 }
 
-TEST_F(ItemShopTest, TheOpenShopFlagReopensTheShopOnTheStoredDayWithoutAFetch) {
-  // The achievements service clears the flag once per launch, so it only counts when set during one:
-  // set it, then reload the game scene as the shop's own return does. The booted scene starts first, or
-  // its own trigger would take the flag before the reload.
-  Frames(1);
-  prefs->SetInt("day", 200);
-  prefs->SetInt("OpenShop", 1);
-  prefs->SetInt("acceptTerms", 1);
-  world().scenes.LoadScene("Game");
-  Frames(2);
-  EXPECT_TRUE(world().log.Contains("open shop:"));
-  EXPECT_FALSE(world().log.Contains("Making a web request for shop:"));
-  EXPECT_EQ(prefs->GetInt("OpenShop", -1), 0);
-  EXPECT_EQ(game::TimeManager::shared(world()).day, 200);
-  EXPECT_EQ(DealNames(), ExpectedDeals(200));
-  EXPECT_TRUE(world().Find("ItemShopPanel"));
+// The flag reopens the shop after a scene load, and the day is decided as for any opening: a day fetched
+// earlier today in this launch is reused; a stored day from before (yesterday's, or another launch's) is
+// fetched anew, never shown as today's deals.
+TEST_F(ItemShopTest, TheOpenShopFlagReopensTheShopAndFetchesLikeTheMenu) {
+  struct Case {
+    const char* what;
+    int lastDayUpdate;  // day of the month of this launch's last good fetch; the clock says the 15th
+    bool fetches;
+  };
+  for (const Case& c : {Case{"fetched earlier today", 15, false}, Case{"fetched yesterday", 14, true},
+                        Case{"not fetched in this launch", -1, true}}) {
+    SCOPED_TRACE(c.what);
+    // The achievements service clears the flag once per launch, so it only counts when set during one:
+    // set it, then reload the game scene as the shop's own return does. The booted scene starts first, or
+    // its own trigger would take the flag before the reload.
+    Frames(1);
+    prefs->SetInt("day", 200);
+    prefs->SetInt("OpenShop", 1);
+    prefs->SetInt("acceptTerms", 1);
+    game::TimeManager::shared(world()).lastDayUpdate = c.lastDayUpdate;
+    world().log.Drain();
+    world().scenes.LoadScene("Game");
+    Frames(2);
+    UseClock();
+    EXPECT_TRUE(world().log.Contains("open shop:"));
+    EXPECT_EQ(prefs->GetInt("OpenShop", -1), 0);
+    EXPECT_TRUE(world().Find("ItemShopPanel"));
+    EXPECT_EQ(world().log.Contains("Making a web request for shop:"), c.fetches);
+    if (!c.fetches) {
+      EXPECT_EQ(game::TimeManager::shared(world()).day, 200);
+      EXPECT_EQ(DealNames(), ExpectedDeals(200));
+    }
+    // Consumed: the next load stays on the menu.
+    world().scenes.LoadScene("Game");
+    Frames(2);
+    EXPECT_EQ(world().Find("ItemShopPanel"), nullptr);
+  }
+}
 
-  // Consumed: the next load stays on the menu.
-  world().scenes.LoadScene("Game");
-  Frames(2);
-  EXPECT_EQ(world().Find("ItemShopPanel"), nullptr);
+// With the shop open at local midnight, the deals change with the day: the shop asks for the new day.
+TEST_F(ItemShopTest, AtLocalMidnightTheOpenShopTakesTheNewDaysDeals) {
+  clock.now = 1767225600.0 + 14 * 86400.0 + 86398.0;  // 2026-01-15 23:59:58
+  prefs->SetInt("day", 15);
+  game::TimeManager::shared(world()).lastDayUpdate = 15;
+  OpenShop();
+  ASSERT_EQ(DealNames(), ExpectedDeals(15));
+  world().log.Drain();
+  Frames(30);
+  EXPECT_FALSE(world().log.Contains("Making a web request for shop:")) << "not before midnight";
+  clock.now += 3.0;
+  Frames(20);
+  EXPECT_EQ(shop()->flagText->text, "23:59:58");
+  EXPECT_TRUE(world().log.Contains("Making a web request for shop:"));
+  EXPECT_NE(DealNames(), ExpectedDeals(15)) << "yesterday's deals are gone";
+  world().log.Drain();
+  Frames(30);
+  EXPECT_FALSE(world().log.Contains("Making a web request for shop:")) << "once per new day";
 }
 
 TEST_F(ItemShopTest, GoingBackToTheShopStoresItsFlagAndReloadsIntoTheShop) {
@@ -210,6 +265,9 @@ TEST_F(ItemShopTest, BuyingWithExactlyThePriceLeavesNoCoinsAndGrantsTheItem) {
   eng::GameObject* button = found->gameObject();
   EXPECT_TRUE(button->transform.GetChild(3) != nullptr);
   EXPECT_FALSE(button->transform.GetChild(3)->gameObject()->activeSelf());
+  EXPECT_EQ(TagText(button), "OWNED") << "an owned deal shows OWNED instead of its price";
+  EXPECT_EQ(TagText(shop()->forSaleButtons->transform.Find("Deal1")->gameObject()),
+            std::to_string(ItemOf(shop()->textAsset[1]).price));
   EXPECT_EQ(world().Find("ShopCoins")->transform.GetChild(3)->gameObject()->GetComponent<eng::Text>()->text,
             "0");
 
@@ -219,6 +277,49 @@ TEST_F(ItemShopTest, BuyingWithExactlyThePriceLeavesNoCoinsAndGrantsTheItem) {
   shop()->AttemptBuy();
   EXPECT_EQ(prefs->GetInt("coin", -1), item.price);
   EXPECT_EQ(analytics.events.size(), 1u);
+}
+
+// After BUY the preview stays on the item bought, shown as owned, so a second tap buys nothing; once the
+// player moves the list it goes on among the deals not owned, from the neighbour the move asked for.
+TEST_F(ItemShopTest, AfterBuyingThePreviewStaysOnTheItemUntilTheListMoves) {
+  struct Case {
+    const char* button;
+    int neighbour;  // of the bought entry in the list before the purchase: +1 the next, -1 the one before
+  };
+  for (const Case& c : {Case{"PreviewNextButton", 1}, Case{"PreviewPrevButton", -1}}) {
+    SCOPED_TRACE(c.button);
+    for (const auto& d : shop() ? shop()->textAsset : std::vector<game::TextAssetPtr>{}) prefs->DeleteKey(d->name);
+    OpenShop();
+    Tap("Deal4");
+    Frames(2);
+    game::ItemShop* s = shop();
+    const game::TextAssetPtr bought = s->textAsset[4];
+    const std::vector<int> before = s->myListBank->contents;
+    const game::TextAssetPtr neighbour =
+        s->textAsset[size_t(before[(before.size() + size_t(c.neighbour)) % before.size()])];
+    prefs->SetInt("coin", 1000);
+    Tap("BuyButton");
+    EXPECT_TRUE(s->boughtAudioSource->isPlaying()) << "the purchase is heard";
+    Frames(15);  // a double click, 250 ms apart
+    EXPECT_EQ(s->currentPreviewItem, bought);
+    EXPECT_EQ(s->price->text, "OWNED");
+    Tap("BuyButton");
+    Frames(15);
+    EXPECT_EQ(prefs->GetInt("coin"), 1000 - ItemOf(bought).price) << "one purchase only";
+    int owned = 0;
+    for (const auto& d : s->textAsset) owned += game::Item::IsOwned(*prefs, d->name);
+    EXPECT_EQ(owned, 1);
+    EXPECT_EQ(s->currentPreviewItem, bought);
+
+    Tap(c.button);
+    Frames(40);
+    EXPECT_EQ(s->currentPreviewItem, neighbour);
+    EXPECT_EQ(s->price->text, "BUY FOR\n" + std::to_string(ItemOf(neighbour).price));
+    EXPECT_EQ(std::count(s->myListBank->contents.begin(), s->myListBank->contents.end(), 4), 0)
+        << "the owned deal has left the list";
+    Tap("PreviewCloseButton");
+    Tap("ShopBackButton");
+  }
 }
 
 TEST_F(ItemShopTest, ShortOfCoinsTheShopSaysSoAndNothingElseChanges) {
@@ -251,6 +352,7 @@ TEST_F(ItemShopTest, OwnedDealsOpenTheLockerInsteadOfThePreview) {
   OpenShop();
   const game::TextAssetPtr deal = shop()->textAsset[2];
   game::Item::MarkOwned(*prefs, deal->name);
+  const float restY = shop()->locker->submenu->content->transform.localPosition.y;
   Tap("Deal2");
   EXPECT_EQ(shop()->currentPreviewItem, nullptr);
   EXPECT_EQ(world().Find("ItemShopPanel"), nullptr);
@@ -266,6 +368,17 @@ TEST_F(ItemShopTest, OwnedDealsOpenTheLockerInsteadOfThePreview) {
   }
   ASSERT_GE(index, 0) << "the owned item has a locker button";
   EXPECT_EQ(row->transform.localPosition.x, float(190 - 280 * index));
+  // The row keeps its height in its view: the item's button is seen, and so is every tab's row after.
+  EXPECT_EQ(row->transform.localPosition.y, restY);
+  EXPECT_TRUE(InView(row->transform.GetChild(index)->gameObject())) << "the tapped item is in sight";
+  for (int tab = 0; tab < 7; ++tab) {
+    SCOPED_TRACE("tab " + std::to_string(tab));
+    Tap("LockerTab" + std::to_string(tab));
+    Frames(1);
+    eng::GameObject* first = world().Find("LockerItem0");
+    ASSERT_NE(first, nullptr) << "every category has a free item";
+    EXPECT_TRUE(InView(first));
+  }
 }
 
 TEST_F(ItemShopTest, ThePreviewShowsTheModelOfTheItemsKind) {
@@ -317,6 +430,37 @@ TEST_F(ItemShopTest, TheCentreOfTheListIsThePreviewedDeal) {
   Frames(40);
   // The next entry: the unowned deals in falling order after the pressed one.
   EXPECT_EQ(s->currentPreviewItem, s->textAsset[2]);
+}
+
+// The list's names are whole wherever they show: the boxes peeking in at the screen's edges show none,
+// at rest and while the list moves.
+TEST_F(ItemShopTest, TheListShowsNoNameCutByTheScreensEdge) {
+  OpenShop();
+  Tap("Deal3");
+  const glm::vec2 screen{1080.0f, 1920.0f};
+  auto check = [&] {
+    int shown = 0;
+    for (int k = 0; k < 5; ++k) {
+      eng::GameObject* box = world().Find("DealBox" + std::to_string(k));
+      if (!box) continue;
+      eng::GameObject* nameObject = box->transform.Find("Name")->gameObject();
+      const eng::Text* name = nameObject->GetComponent<eng::Text>();
+      if (name->color.w <= 0.0f || name->text.empty()) continue;
+      ++shown;
+      eng::Rect r;
+      ASSERT_TRUE(eng::ResolveRect(nameObject, screen, r));
+      EXPECT_GE(r.x, 0.0f) << name->text;
+      EXPECT_LE(r.x + r.w, screen.x) << name->text;
+    }
+    EXPECT_GE(shown, 1) << "the centre's name shows";
+  };
+  Frames(2);
+  check();
+  Tap("PreviewNextButton");
+  for (int i = 0; i < 30; ++i) {
+    Frames(1);
+    check();
+  }
 }
 
 // The countdown text is built only while the shop shows it, and follows the clock there; the shop's

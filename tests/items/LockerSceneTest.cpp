@@ -4,8 +4,10 @@
 #include "engine/render/MeshRenderer.h"
 #include "game/items/Item.h"
 #include "game/items/Locker.h"
+#include "game/items/LockerConfiguration.h"
 #include "game/items/LockerSnapshot.h"
 #include "game/items/LockerSwipes.h"
+#include "game/items/ShopMaterials.h"
 #include "engine/ui/EventSystem.h"
 #include "tests/support/GameFixture.h"
 
@@ -98,6 +100,46 @@ TEST_F(LockerSceneTest, UnreadableStoredOutfitLeavesTheRunnerAsBuilt) {
   EXPECT_EQ(Worn("NorrikModel", "t-shirt"), "TShirt");
   EXPECT_EQ(prefs->GetString("configuration"), "{\"bodyMaterials\": [");  // kept, not replaced
   EXPECT_TRUE(Snap()["configuration"].is_null());
+}
+
+// A stored outfit naming materials that do not exist (another version's, or a damaged record's empty
+// names): each such part wears its own default, on the runner, the locker and the shop alike, and BACK
+// stores only names that load.
+TEST_F(LockerSceneTest, AStoredOutfitWithMissingMaterialsFallsBackToEachPartsDefault) {
+  Frames(2);
+  const std::string shirt = Worn("NorrikModel", "t-shirt"), car = Worn("CarForm", "Body");
+  auto config = game::LockerConfiguration::Parse(prefs->GetString("configuration"));
+  ASSERT_TRUE(config);
+  eng::GameObject* runner = world().Find("NorrikModel");
+  ASSERT_NE(runner, nullptr);
+  const std::string firstPart = runner->transform.GetChild(0)->gameObject()->name;
+  const std::string first = Worn("NorrikModel", firstPart.c_str());
+  config->bodyMaterials[3] = "NoSuchMaterial";
+  config->bodyMaterials[0] = "";
+  config->carMaterial = "Gone (Instance)";
+  prefs->SetString("configuration", config->ToJson());
+  Boot(2);
+  Frames(2);
+  EXPECT_EQ(Worn("NorrikModel", "t-shirt"), shirt);
+  EXPECT_EQ(Worn("LockerNorrik", "t-shirt"), shirt);
+  EXPECT_EQ(Worn("CarForm", "Body"), car);
+  EXPECT_EQ(Worn("NorrikModel", firstPart.c_str()), first);
+  Tap("ShopButton");
+  Frames(20);
+  Tap("Deal0");
+  EXPECT_EQ(Worn("ShopNorrik", "t-shirt"), shirt) << "the shop's model undoes previews from the same outfit";
+
+  Tap("PreviewCloseButton");
+  Tap("ShopBackButton");
+  Tap("LockerButton");
+  Tap("LockerBackButton");
+  const auto stored = game::LockerConfiguration::Parse(prefs->GetString("configuration"));
+  ASSERT_TRUE(stored);
+  std::vector<std::string> names = stored->bodyMaterials;
+  names.insert(names.end(), {stored->carMaterial, stored->planeMaterial, stored->tankMaterial});
+  for (const std::string& name : names)
+    EXPECT_TRUE(game::ShopMaterials::Load(game::LockerConfiguration::StripInstance(name)))
+        << "stored \"" << name << "\" does not load";
 }
 
 TEST_F(LockerSceneTest, DragOnTheStageSpinsTheModel) {

@@ -226,13 +226,13 @@ TEST_F(LockerTest, FirstStartStoresTheSceneLookAndBadRecordsChangeNothing) {
     EXPECT_EQ(store->GetString("configuration"), bad);  // kept as it is, not overwritten
   }
   // A record for a model with more parts reaches neither the rig nor past the last child; names
-  // that could leave the materials folder load nothing.
+  // that could leave the materials folder load nothing, and the part keeps its default.
   store->SetString("configuration", R"({"bodyMaterials":["Shoes","Shoes","Shoes","Shoes","Shoes","Shoes"],)"
                                     R"("carMaterial":"../Materials/NorrikCar1"})");
   locker->ApplyConfiguration();
   EXPECT_EQ(MaterialOf(Child(Body(0), 3)), "Shoes");
   EXPECT_EQ(Child(Body(0), 4)->GetComponent<eng::MeshRenderer>(), nullptr);
-  EXPECT_EQ(MaterialOf(Car(0)), "(empty)");
+  EXPECT_EQ(MaterialOf(Car(0)), "NorrikCarDefault");
 }
 
 TEST_F(LockerTest, DoorPartsNamedLikeTheImportedModelTakeTwoSlots) {

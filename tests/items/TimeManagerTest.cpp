@@ -27,9 +27,10 @@ constexpr double k2025Jan1 = 1735689600;       // 2025-01-01 00:00:00 UTC
 
 TEST(TimeReply, ReadsQuotedUnquotedAndMalformedBodies) {
   const double inf = std::numeric_limits<double>::infinity();
+  const std::optional<double> none;
   struct Case {
-    const char* body;
-    double seconds;
+    std::string body;
+    std::optional<double> seconds;  // none: not a time
   } cases[] = {
       {"1704067200", 1704067200},
       {"\"1704067200\"", 1704067200},
@@ -39,21 +40,23 @@ TEST(TimeReply, ReadsQuotedUnquotedAndMalformedBodies) {
       {"+12", 12},
       {"-86400", -86400},
       {"1.7e9", 1.7e9},
-      {"", 0},
-      {"\"\"", 0},
-      {"abc", 0},
-      {"12abc", 0},
-      {"0x10", 0},
-      {"1 2", 0},
-      {"{\"t\":1}", 0},
       {"1e400", inf},
       {"-1e400", -inf},
       {"1e-400", 0},
+      {std::string(100000, '9'), inf},
+      {"", none},
+      {"\"\"", none},
+      {"abc", none},
+      {"12abc", none},
+      {"0x10", none},
+      {"1 2", none},
+      {"{\"t\":1}", none},
+      {"nan", none},
+      {"inf", none},
+      {"<html><body>500 Internal Server Error</body></html>", none},
+      {std::string("12\0", 3), none},
   };
-  for (const Case& c : cases) EXPECT_EQ(game::ReadTimeReply(c.body), c.seconds) << "body: " << c.body;
-  EXPECT_TRUE(std::isnan(game::ReadTimeReply("nan")));
-  EXPECT_EQ(game::ReadTimeReply(std::string(100000, '9')), inf);
-  EXPECT_EQ(game::ReadTimeReply(std::string("12\0", 3)), 0);
+  for (const Case& c : cases) EXPECT_EQ(game::ReadTimeReply(c.body), c.seconds) << "body: " << c.body.substr(0, 40);
 }
 
 TEST(TimeManagerDate, DayOfTheYearFollowsTheDeviceZoneAndLeapYears) {
@@ -171,14 +174,20 @@ TEST_F(TimeFetchTest, RepliesSetTheDayByTheDeviceZone) {
     int status;
     std::string body;
     int eastDay, westDay;  // -1: the default selection
+    bool aNumber = true;   // false: the body is no number (no failure event)
   } cases[] = {
       {"quoted", 200, "\"1704067200\"", 1, 365},
       {"unquoted", 200, "1704067200", 1, 365},
       {"quotes inside", 200, "\"17040\"67200\"", 1, 365},
       {"leap year's last day", 200, "\"1735646400\"", 366, 366},
-      {"empty: 1 January 1970", 200, "", 1, 365},
-      {"not a number: 1 January 1970", 200, "soon", 1, 365},
       {"HTTP error with a numeric body", 500, "1735646400", 366, 366},
+      // Not a time at all: the default shop, as the reply came no failure event.
+      {"empty", 200, "", -1, -1, false},
+      {"a word", 200, "soon", -1, -1, false},
+      {"an error page", 500, "<html><body><h1>500 Internal Server Error</h1></body></html>", -1, -1, false},
+      {"a captive portal", 200, "<!DOCTYPE html><html><form action=\"/login\">Sign in</form></html>", -1, -1,
+       false},
+      // A number no date can hold: the default shop with its failure event.
       {"out of range", 200, "\"1e20\"", -1, -1},
       {"huge body that is not a number", 200, std::string(60000, '7'), -1, -1},
   };
@@ -205,11 +214,16 @@ TEST_F(TimeFetchTest, RepliesSetTheDayByTheDeviceZone) {
         EXPECT_EQ(game::TimeManager::shared(world()).lastDayUpdate, TodayOfMonth());
         EXPECT_TRUE(Logged("SHOP: ATTEMPT 7 FETCHED DAY " + std::to_string(want)));
         EXPECT_EQ(analytics.events.size(), 1u) << "no failure event for a body that is not a number";
-      } else {
+      } else if (c.aNumber) {
         EXPECT_FALSE(prefs->HasKey("day"));
         EXPECT_EQ(game::TimeManager::shared(world()).lastDayUpdate, -1);
         EXPECT_TRUE(Logged("SHOP: ATTEMPT 7 EXCEPTION "));
         EXPECT_EQ(analytics.events.back(), "Time API Fail");
+      } else {
+        EXPECT_FALSE(prefs->HasKey("day")) << "no day is stored from a reply that holds none";
+        EXPECT_EQ(game::TimeManager::shared(world()).lastDayUpdate, -1) << "the next opening asks again";
+        EXPECT_TRUE(Logged("SHOP: ATTEMPT 7 reply is not a time"));
+        EXPECT_EQ(analytics.events, std::vector<std::string>{"Time API Succes"});
       }
     }
   }

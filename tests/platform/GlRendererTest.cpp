@@ -399,6 +399,26 @@ TEST_F(GlRendererTest, ClipCutsImagesAndText) {
   EXPECT_EQ(CountBright(270, 400, 270, 100, 10), 0);
 }
 
+// Small text keeps every glyph wherever it falls between pixels: a thin stroke ("l" at 8 to 12 pixels,
+// as the achievement rows at 960 x 540) is never sampled away.
+TEST_F(GlRendererTest, SmallTextLosesNoGlyphAtAnyPixelOffset) {
+  frame_.has3d = false;
+  for (float size : {8.0f, 9.0f, 10.0f, 12.0f}) {
+    frame_.ui.clear();
+    for (int i = 0; i < 16; ++i) {
+      UiCommand& c = AddText({20.0f + 30.0f * float(i) + float(i) / 16.0f, 200.0f, 30.0f, 40.0f}, "l");
+      c.text.size = size;
+    }
+    Draw();
+    for (int i = 0; i < 16; ++i) {
+      int brightest = 0;
+      for (int y = 200; y < 240; ++y)
+        for (int x = 20 + 30 * i; x < 50 + 30 * i; ++x) brightest = std::max(brightest, At(x, y).r);
+      EXPECT_GE(brightest, 110) << "size " << size << ", offset " << i << "/16 of a pixel";
+    }
+  }
+}
+
 TEST_F(GlRendererTest, TextFollowsItsAlignment) {
   frame_.has3d = false;
   struct Case {

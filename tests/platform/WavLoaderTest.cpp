@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/io/Assets.h"
@@ -16,6 +17,10 @@ void Put16(std::vector<uint8_t>& b, uint32_t v) {
   b.push_back(uint8_t(v));
   b.push_back(uint8_t(v >> 8));
 }
+// Byte by byte: GCC 12 at -O3 takes an initializer-list insert into an empty vector for an overflow.
+void Append(std::vector<uint8_t>& b, std::initializer_list<uint8_t> bytes) {
+  for (uint8_t c : bytes) b.push_back(c);
+}
 void Put32(std::vector<uint8_t>& b, uint32_t v) {
   Put16(b, v & 0xFFFF);
   Put16(b, v >> 16);
@@ -25,15 +30,15 @@ void Put32(std::vector<uint8_t>& b, uint32_t v) {
 std::vector<uint8_t> MakeWav(uint16_t format, uint16_t channels, uint32_t rate, uint16_t bits,
                              const std::vector<uint8_t>& samples, bool extraChunk = false) {
   std::vector<uint8_t> b;
-  b.insert(b.end(), {'R', 'I', 'F', 'F'});
+  Append(b, {'R', 'I', 'F', 'F'});
   Put32(b, 0);  // patched below
-  b.insert(b.end(), {'W', 'A', 'V', 'E'});
+  Append(b, {'W', 'A', 'V', 'E'});
   if (extraChunk) {
-    b.insert(b.end(), {'L', 'I', 'S', 'T'});
+    Append(b, {'L', 'I', 'S', 'T'});
     Put32(b, 3);
-    b.insert(b.end(), {1, 2, 3, 0});  // odd size, padded
+    Append(b, {1, 2, 3, 0});  // odd size, padded
   }
-  b.insert(b.end(), {'f', 'm', 't', ' '});
+  Append(b, {'f', 'm', 't', ' '});
   Put32(b, 16);
   Put16(b, format);
   Put16(b, channels);
@@ -41,7 +46,7 @@ std::vector<uint8_t> MakeWav(uint16_t format, uint16_t channels, uint32_t rate, 
   Put32(b, rate * channels * bits / 8);
   Put16(b, uint16_t(channels * bits / 8));
   Put16(b, bits);
-  b.insert(b.end(), {'d', 'a', 't', 'a'});
+  Append(b, {'d', 'a', 't', 'a'});
   Put32(b, uint32_t(samples.size()));
   b.insert(b.end(), samples.begin(), samples.end());
   const uint32_t riff = uint32_t(b.size() - 8);

@@ -269,6 +269,7 @@ TEST_F(PanelsTest, ScheduleMovesTheLockerRowToTheItemAfterTheLayoutSettles) {
   eng::GameObject* tabs = w.CreateObject("Tabs", &menu->transform);
   tabs->transform.localPosition.y = 123.0f;
   eng::GameObject* row = w.CreateObject("Row", &menu->transform);
+  row->transform.localPosition.y = -40.0f;  // its own height in its view, kept: never the tabs'
   for (const char* picture : {"Shop/Thumbnails/Shoes/Blue", "Shop/Thumbnails/Shoes/Red.png", "Shop/Thumbnails/Shoes/RED"}) {
     eng::GameObject* b = w.CreateObject("Item", &row->transform);
     w.CreateObject("Picture", &b->transform)->AddComponent<eng::Image>()->picture = picture;
@@ -290,18 +291,18 @@ TEST_F(PanelsTest, ScheduleMovesTheLockerRowToTheItemAfterTheLayoutSettles) {
   ui->Schedule(red);
   EXPECT_EQ(row->transform.localPosition.x, 0.0f) << "not before the next frame";
   engine->Step(1.0f / 60.0f);
-  EXPECT_EQ(row->transform.localPosition, glm::vec3(190.0f - 280.0f, 123.0f, 0.0f));
+  EXPECT_EQ(row->transform.localPosition, glm::vec3(190.0f - 280.0f, -40.0f, 0.0f));
 
   // A second schedule before the first has run replaces the button for both.
   ui->Schedule(red);
   ui->Schedule(blue);
   engine->Step(1.0f / 60.0f);
-  EXPECT_EQ(row->transform.localPosition, glm::vec3(190.0f, 123.0f, 0.0f));
+  EXPECT_EQ(row->transform.localPosition, glm::vec3(190.0f, -40.0f, 0.0f));
 
   // No button shows the picture: the row stays.
   ui->Schedule(none);
   engine->Step(1.0f / 60.0f);
-  EXPECT_EQ(row->transform.localPosition, glm::vec3(190.0f, 123.0f, 0.0f));
+  EXPECT_EQ(row->transform.localPosition, glm::vec3(190.0f, -40.0f, 0.0f));
 }
 
 }  // namespace
