@@ -14,13 +14,13 @@
 #include "app/Options.h"
 #include "app/ScriptDriver.h"
 #include "engine/StepClock.h"
-#include "replay/Playback.h"
-#include "replay/Verifier.h"
 #include "platform/DataDir.h"
 #include "platform/FramePacer.h"
 #include "platform/gl/GlRenderer.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlWindow.h"
+#include "replay/Playback.h"
+#include "replay/Verifier.h"
 
 namespace app {
 
@@ -89,7 +89,8 @@ int WriteScreenshot(GameSession& session, const Options& o) {
 // --headless --replay: the rules alone play the file; the digest reached goes to stdout.
 int VerifyReplayFile(const std::string& path) {
   std::string error;
-  const std::optional<std::vector<uint8_t>> bytes = replay::ReadFile(path, error, replay::Limits{}.maxBytes, true);
+  const std::optional<std::vector<uint8_t>> bytes =
+      replay::ReadFile(path, error, replay::Limits{}.maxBytes, true);
   if (!bytes) {
     std::cerr << "norrik: " << error << "\n";
     return 2;
@@ -220,9 +221,10 @@ int RunWindow(GameSession& session, const Options& o) {
     pacer.EndFrame();
   }
   if (played > 0)
-    session.world().log.Info("Window: " + std::to_string(frames) + " frames in " + std::to_string(int(played)) +
-                             " s of play, " + std::to_string(int(std::lround(double(frames) / played))) +
-                             " per second" + (pacer.enabled() ? " (paced)" : ""));
+    session.world().log.Info("Window: " + std::to_string(frames) + " frames in " +
+                             std::to_string(int(played)) + " s of play, " +
+                             std::to_string(int(std::lround(double(frames) / played))) + " per second" +
+                             (pacer.enabled() ? " (paced)" : ""));
   engine.SetRenderer(nullptr);
   engine.SetAudio(nullptr);
   if (bot) std::cout << bot->Report().dump() << std::endl;
@@ -234,7 +236,8 @@ int RunWindow(GameSession& session, const Options& o) {
 // along the bottom shows how far it has played. No input of the window reaches the run.
 int PlayReplayInWindow(const Options& o) {
   std::string error;
-  const std::optional<std::vector<uint8_t>> bytes = replay::ReadFile(o.replay, error, replay::Limits{}.maxBytes, true);
+  const std::optional<std::vector<uint8_t>> bytes =
+      replay::ReadFile(o.replay, error, replay::Limits{}.maxBytes, true);
   std::optional<replay::Replay> r;
   if (bytes) r = replay::Decode(*bytes, error);
   if (!r) {
@@ -268,7 +271,8 @@ int PlayReplayInWindow(const Options& o) {
   // The run sees the recorded screen; the window shows it at its own size.
   const glm::ivec2 size = window->DrawableSize();
   engine.SetRenderSize(size);
-  const float scaleX = float(size.x) / float(r->start.screenWidth), scaleY = float(size.y) / float(r->start.screenHeight);
+  const float scaleX = float(size.x) / float(r->start.screenWidth),
+              scaleY = float(size.y) / float(r->start.screenHeight);
   engine.SetOverlay([&](eng::RenderFrame& frame) {
     const float w = float(r->start.screenWidth), h = float(r->start.screenHeight);
     const float fraction = r->steps ? float(play.played()) / float(r->steps) : 1.0f;

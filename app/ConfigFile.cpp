@@ -1,15 +1,15 @@
 #include "app/ConfigFile.h"
 
+#include <toml++/toml.h>
 #include <algorithm>
 #include <cstdint>
 #include <fstream>
-#include <toml++/toml.h>
 #include <vector>
 
 #include "app/Options.h"
 #include "platform/AnalyticsUploader.h"
-#include "platform/WebAddress.h"
 #include "platform/ServerGameServices.h"
+#include "platform/WebAddress.h"
 
 namespace app {
 
@@ -31,8 +31,8 @@ int NestingDepth(std::string_view text) {
       const std::string_view close = multi ? text.substr(i, 3) : text.substr(i, 1);
       i += close.size();
       while (i < text.size() && !starts(close)) {
-        if (!multi && text[i] == '\n') break;       // an unclosed string ends at the line; the parser says why
-        if (c == '"' && text[i] == '\\') ++i;       // an escaped character never closes the string
+        if (!multi && text[i] == '\n') break;  // an unclosed string ends at the line; the parser says why
+        if (c == '"' && text[i] == '\\') ++i;  // an escaped character never closes the string
         ++i;
       }
       i += close.size();
@@ -85,7 +85,9 @@ size_t EditDistance(std::string_view a, std::string_view b) {
   return row[b.size()];
 }
 
-std::vector<std::string_view> KnownKeys() { return {std::begin(ConfigFile::kKeys), std::end(ConfigFile::kKeys)}; }
+std::vector<std::string_view> KnownKeys() {
+  return {std::begin(ConfigFile::kKeys), std::end(ConfigFile::kKeys)};
+}
 
 std::vector<std::string_view> KnownSections() {
   std::vector<std::string_view> sections;
@@ -103,7 +105,8 @@ bool Known(std::string_view name, const std::vector<std::string_view>& known) {
 // Names in a message are cut short (a typo is a few letters) and kept on one line.
 std::string Quoted(std::string_view name) {
   constexpr size_t kLongest = 64;
-  std::string out = name.size() > kLongest ? std::string(name.substr(0, kLongest)) + "..." : std::string(name);
+  std::string out =
+      name.size() > kLongest ? std::string(name.substr(0, kLongest)) + "..." : std::string(name);
   for (char& c : out)
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
   return out;
@@ -124,8 +127,8 @@ void ListUnknown(const toml::table& t, const std::string& sourceName, std::vecto
         warn(v, "unknown section [" + Quoted(name) + "], left alone; did you mean [" +
                     std::string(NearestName(name, sections)) + "]?");
       else
-        warn(v, "unknown key " + Quoted(name) + ", left alone; did you mean " + std::string(NearestName(name, keys)) +
-                    "?");
+        warn(v, "unknown key " + Quoted(name) + ", left alone; did you mean " +
+                    std::string(NearestName(name, keys)) + "?");
       continue;
     }
     const toml::table* section = v.as_table();
@@ -133,11 +136,12 @@ void ListUnknown(const toml::table& t, const std::string& sourceName, std::vecto
     for (const auto& [k2, v2] : *section) {
       const std::string full = std::string(name) + "." + std::string(k2.str());
       if (!Known(full, keys))
-        warn(v2, "unknown key " + Quoted(full) + ", left alone; did you mean " + std::string(NearestName(full, keys)) +
-                     "?");
+        warn(v2, "unknown key " + Quoted(full) + ", left alone; did you mean " +
+                     std::string(NearestName(full, keys)) + "?");
     }
   }
-  std::stable_sort(warnings.begin(), warnings.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::stable_sort(warnings.begin(), warnings.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
   for (auto& [line, text] : warnings) out.push_back(std::move(text));
 }
 }  // namespace
@@ -166,7 +170,8 @@ bool ParseConfig(std::string_view text, const std::string& sourceName, ConfigFil
   try {
     t = toml::parse(text, sourceName);
   } catch (const toml::parse_error& e) {
-    error = sourceName + ": " + std::string(e.description()) + " (line " + std::to_string(e.source().begin.line) + ")";
+    error = sourceName + ": " + std::string(e.description()) + " (line " +
+            std::to_string(e.source().begin.line) + ")";
     return false;
   }
   for (std::string_view section : KnownSections())
@@ -184,7 +189,8 @@ bool ParseConfig(std::string_view text, const std::string& sourceName, ConfigFil
   }
   if (const toml::node* n = t.at_path("game.seed").node()) {
     const auto v = n->is_integer() ? n->value<int64_t>() : std::nullopt;
-    if (!v || *v < 0 || *v > int64_t(UINT32_MAX)) return bad(*n, "game.seed must be an integer from 0 to 4294967295");
+    if (!v || *v < 0 || *v > int64_t(UINT32_MAX))
+      return bad(*n, "game.seed must be an integer from 0 to 4294967295");
     out.seed = uint32_t(*v);
   }
   for (const char* side : {"width", "height"}) {
@@ -192,8 +198,8 @@ bool ParseConfig(std::string_view text, const std::string& sourceName, ConfigFil
     if (!n) continue;
     const auto v = n->is_integer() ? n->value<int64_t>() : std::nullopt;
     if (!v || *v < kMinWindowSide || *v > kMaxWindowSide)
-      return bad(*n, std::string("window.") + side + " must be an integer from " + std::to_string(kMinWindowSide) +
-                         " to " + std::to_string(kMaxWindowSide));
+      return bad(*n, std::string("window.") + side + " must be an integer from " +
+                         std::to_string(kMinWindowSide) + " to " + std::to_string(kMaxWindowSide));
     (side[0] == 'w' ? out.width : out.height) = int(*v);
   }
   if (const toml::node* n = t.at_path("window.fullscreen").node()) {
@@ -245,19 +251,22 @@ bool ParseConfig(std::string_view text, const std::string& sourceName, ConfigFil
   }
   if (const toml::node* n = t.at_path("ads.duration").node()) {
     const auto v = n->is_number() ? n->value<double>() : std::nullopt;
-    if (!v || !(*v >= 0.0 && *v <= 600.0)) return bad(*n, "ads.duration must be a number of seconds from 0 to 600");
+    if (!v || !(*v >= 0.0 && *v <= 600.0))
+      return bad(*n, "ads.duration must be a number of seconds from 0 to 600");
     out.adDuration = *v;
   }
   if (const toml::node* n = t.at_path("ads.order").node()) {
     const auto v = n->value<std::string>();
-    if (!n->is_string() || (*v != "android" && *v != "ios")) return bad(*n, "ads.order must be \"android\" or \"ios\"");
+    if (!n->is_string() || (*v != "android" && *v != "ios"))
+      return bad(*n, "ads.order must be \"android\" or \"ios\"");
     out.adOrder = v;
   }
   if (const toml::node* n = t.at_path("analytics.endpoint").node()) {
     if (!n->is_string() || !plat::AnalyticsUploader::AcceptableEndpoint(*n->value<std::string>()))
-      return bad(*n,
-                 "analytics.endpoint must be an https URL (plain http only to this machine), without a user name "
-                 "or password");
+      return bad(
+          *n,
+          "analytics.endpoint must be an https URL (plain http only to this machine), without a user name "
+          "or password");
     out.analyticsEndpoint = n->value<std::string>();
   }
   if (const toml::node* n = t.at_path("analytics.token").node()) {

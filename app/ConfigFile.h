@@ -10,32 +10,45 @@ namespace app {
 
 // The values a TOML config file may set; each is checked for its type and range when the file is read.
 struct ConfigFile {
-  std::optional<std::string> dataDir;  // [data] dir
-  std::optional<uint32_t> seed;        // [game] seed
-  std::optional<int> width, height;    // [window] width, height: pixels
-  std::optional<bool> fullscreen;      // [window] fullscreen
-  std::optional<float> masterVolume;   // [audio] master_volume: 0 to 1
+  std::optional<std::string> dataDir;         // [data] dir
+  std::optional<uint32_t> seed;               // [game] seed
+  std::optional<int> width, height;           // [window] width, height: pixels
+  std::optional<bool> fullscreen;             // [window] fullscreen
+  std::optional<float> masterVolume;          // [audio] master_volume: 0 to 1
   std::optional<std::string> timeServiceUrl;  // [time_service] url: base address of the web time service
-  std::optional<float> renderScale;    // [render] scale: 0.5 to 1, the fraction of the window the 3D pass fills
-  std::optional<bool> renderScaleAuto;  // [render] scale = "auto": the window follows its frame cost
-  std::optional<std::string> adFill;       // [ads] fill: "loaded" | "no_fill" | "fail_to_show"
-  std::optional<double> adDuration;        // [ads] duration: seconds of video, 0 to 600
-  std::optional<std::string> adOrder;      // [ads] order: "android" | "ios"
+  std::optional<float> renderScale;  // [render] scale: 0.5 to 1, the fraction of the window the 3D pass fills
+  std::optional<bool> renderScaleAuto;           // [render] scale = "auto": the window follows its frame cost
+  std::optional<std::string> adFill;             // [ads] fill: "loaded" | "no_fill" | "fail_to_show"
+  std::optional<double> adDuration;              // [ads] duration: seconds of video, 0 to 600
+  std::optional<std::string> adOrder;            // [ads] order: "android" | "ios"
   std::optional<std::string> analyticsEndpoint;  // [analytics] endpoint: https URL of the event collector
   std::optional<std::string> analyticsToken;     // [analytics] token: the project token, never logged
-  std::optional<std::string> signIn;       // [game_services] sign_in: "succeed", "fail" or "never"
-  std::optional<std::string> cloudFolder;  // [game_services] folder: where saved games are kept
-  std::optional<std::string> gameServicesUrl;  // [game_services] url: the game's server, https (http to this machine)
+  std::optional<std::string> signIn;             // [game_services] sign_in: "succeed", "fail" or "never"
+  std::optional<std::string> cloudFolder;        // [game_services] folder: where saved games are kept
+  std::optional<std::string>
+      gameServicesUrl;  // [game_services] url: the game's server, https (http to this machine)
 
   // Sections and keys the file held that none of the above knows (a typo), each with its line and the
   // nearest known name; the values are left alone and the game starts.
   std::vector<std::string> warnings;
 
   // Every key the file may set, as "section.key"; a key added above is added here.
-  static constexpr std::string_view kKeys[] = {
-      "data.dir",         "game.seed",    "window.width",          "window.height",        "window.fullscreen",
-      "audio.master_volume", "time_service.url", "render.scale", "game_services.sign_in", "game_services.folder",
-      "game_services.url", "ads.fill",         "ads.duration", "ads.order",             "analytics.endpoint",   "analytics.token"};
+  static constexpr std::string_view kKeys[] = {"data.dir",
+                                               "game.seed",
+                                               "window.width",
+                                               "window.height",
+                                               "window.fullscreen",
+                                               "audio.master_volume",
+                                               "time_service.url",
+                                               "render.scale",
+                                               "game_services.sign_in",
+                                               "game_services.folder",
+                                               "game_services.url",
+                                               "ads.fill",
+                                               "ads.duration",
+                                               "ads.order",
+                                               "analytics.endpoint",
+                                               "analytics.token"};
 
   // Files above these are refused before the TOML parser sees them: a config is a few lines, and
   // the parser recurses once per nesting level.

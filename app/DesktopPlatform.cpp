@@ -34,12 +34,14 @@ std::shared_ptr<eng::GameServices> DesktopPlatform::MakeServices(const GameSessi
   if (!config.gameServicesUrl.empty()) {
     eng::HttpClient* http = world.GetService<eng::HttpClient>();
     if (!plat::ServerGameServices::AcceptableUrl(config.gameServicesUrl) || !http) {
-      world.log.Info("Game services: the server address must be https (http only to this machine); playing on the "
-                     "local services");
+      world.log.Info(
+          "Game services: the server address must be https (http only to this machine); playing on the "
+          "local services");
     } else {
       plat::ServerGameServices::Config c = ServerServicesConfig(config, world);
       // The device id lives in the data folder; without one (tests) it lasts for this launch.
-      const std::string file = config.dataDir.empty() ? std::string() : config.dataDir + "/" + kServerStateFile;
+      const std::string file =
+          config.dataDir.empty() ? std::string() : config.dataDir + "/" + kServerStateFile;
       // The device id signs in as the account: the file is readable by this user alone.
       c.loadState = [file, &world]() -> std::optional<std::string> {
         std::string text, why;

@@ -15,7 +15,8 @@ class DesktopPlatform final : public SessionPlatform {
   std::shared_ptr<eng::HttpClient> MakeHttp(eng::MainThreadQueue& queue) override;
   std::unique_ptr<eng::Analytics> MakeAnalytics(const GameSession::Config& config, eng::HttpClient* http,
                                                 LogFn log) override;
-  std::shared_ptr<eng::GameServices> MakeServices(const GameSession::Config& config, eng::World& world) override;
+  std::shared_ptr<eng::GameServices> MakeServices(const GameSession::Config& config,
+                                                  eng::World& world) override;
 };
 
 }  // namespace app

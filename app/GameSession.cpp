@@ -35,10 +35,10 @@ GameSession::GameSession(const Config& config, std::shared_ptr<SessionPlatform> 
   ads_ = std::make_unique<plat::SimulatedAdNetwork>(config.ads);
   world().SetService<eng::AdNetwork>(ads_.get());
   // The analytics worker's lines reach the log through the main thread, as every other line does.
-  analytics_ = platform_->MakeAnalytics(config, http_.get(), [q = &world().mainThread, w = &world()](
-                                                                 const std::string& line) {
-    q->Post([w, line] { w->log.Info(line); });
-  });
+  analytics_ = platform_->MakeAnalytics(config, http_.get(),
+                                        [q = &world().mainThread, w = &world()](const std::string& line) {
+                                          q->Post([w, line] { w->log.Info(line); });
+                                        });
   world().SetService<eng::Analytics>(analytics_.get());
   services_ = config.gameServices ? config.gameServices : platform_->MakeServices(config, world());
   world().SetService<eng::GameServices>(services_.get());
@@ -47,17 +47,19 @@ GameSession::GameSession(const Config& config, std::shared_ptr<SessionPlatform> 
   timeService_.url = config.timeServiceUrl;
   world().SetService<game::TimeServiceSettings>(&timeService_);
   if (config.record) {
-    recorder_ = std::make_unique<replay::Recorder>(*engine_, replay::Recorder::Config{AdSettings(config.ads), config.dataDir});
+    recorder_ = std::make_unique<replay::Recorder>(
+        *engine_, replay::Recorder::Config{AdSettings(config.ads), config.dataDir});
     world().SetService<game::ReplayKeeper>(recorder_.get());
   }
   game::RegisterScenes(world());
   game::GameManager::OnBeforeSceneLoadRuntimeMethod(*prefs_);
   world().scenes.LoadScene("LoadingScene");  // which lets "Game" in once the first sign-in has answered
-  engine_->Step(0.0f);  // the scene is built at the end of this first frame
+  engine_->Step(0.0f);                       // the scene is built at the end of this first frame
 }
 
 replay::StartState GameSession::AdSettings(const plat::SimulatedAdNetwork::Config& ads) {
-  return replay::AdSettingsOf(int(ads.fill), int(ads.order), ads.duration, ads.loadDelay, ads.rewardAfterClose);
+  return replay::AdSettingsOf(int(ads.fill), int(ads.order), ads.duration, ads.loadDelay,
+                              ads.rewardAfterClose);
 }
 
 void GameSession::StepFixed(bool present) {
@@ -66,7 +68,8 @@ void GameSession::StepFixed(bool present) {
 }
 
 bool GameSession::StepUntilScene(const std::string& name, float maxSeconds) {
-  for (long i = 0; i < long(maxSeconds / kFixedFrame) && world().scenes.activeSceneName() != name; ++i) StepFixed();
+  for (long i = 0; i < long(maxSeconds / kFixedFrame) && world().scenes.activeSceneName() != name; ++i)
+    StepFixed();
   return world().scenes.activeSceneName() == name;
 }
 

@@ -5,13 +5,13 @@
 #include <string>
 
 #include "engine/Engine.h"
+#include "engine/io/Analytics.h"
 #include "engine/io/GameServices.h"
 #include "engine/io/HttpClient.h"
-#include "engine/io/Analytics.h"
 #include "engine/io/KeyValueStore.h"
 #include "engine/io/OnlineAccount.h"
-#include "platform/SimulatedAdNetwork.h"
 #include "game/items/TimeServiceSettings.h"
+#include "platform/SimulatedAdNetwork.h"
 #include "replay/Recorder.h"
 
 namespace app {
@@ -24,13 +24,13 @@ class GameSession {
  public:
   struct Config {
     uint32_t seed = 1;
-    std::string dataDir;  // empty: in-memory preferences (tests)
-    bool echoLog = true;  // log lines to stderr
-  bool verbose = false;  // the debug lines too (they are kept in the log either way)
+    std::string dataDir;                    // empty: in-memory preferences (tests)
+    bool echoLog = true;                    // log lines to stderr
+    bool verbose = false;                   // the debug lines too (they are kept in the log either way)
     std::shared_ptr<eng::HttpClient> http;  // null: the platform's web requests
     plat::SimulatedAdNetwork::Config ads;   // the stand-in ad network's fill, video length and platform
-    std::string analyticsEndpoint;  // empty: events go to a JSON-lines file in the data folder
-    std::string analyticsToken;     // sent as a bearer header, never logged
+    std::string analyticsEndpoint;          // empty: events go to a JSON-lines file in the data folder
+    std::string analyticsToken;             // sent as a bearer header, never logged
     // Game services: the given ones, else the local ones on `cloudFolder` ("cloud" in the data folder
     // when empty); none at all with neither a folder nor a data folder (tests).
     std::shared_ptr<eng::GameServices> gameServices;
@@ -39,8 +39,8 @@ class GameSession {
     // local folder's, signing in with a device id kept in the data folder.
     std::string gameServicesUrl;
     std::string signIn = "succeed";  // "succeed", "fail" or "never"
-    std::string timeServiceUrl;  // empty: no time service (the shop shows its default selection)
-    bool record = true;  // every run recorded as a replay (the best one kept in the data folder)
+    std::string timeServiceUrl;      // empty: no time service (the shop shows its default selection)
+    bool record = true;              // every run recorded as a replay (the best one kept in the data folder)
   };
   // On the desktop's pieces (SQLite, libcurl, the local cloud folder).
   explicit GameSession(const Config& config);
@@ -76,9 +76,9 @@ class GameSession {
   // Where the store's lines go: held until the engine's log exists, then the log, then stderr at closing.
   std::shared_ptr<std::function<void(const std::string&)>> storeLog_;
   bool dataDirInUse_ = false;
-  std::shared_ptr<eng::HttpClient> http_;  // answers through the world's main-thread queue
+  std::shared_ptr<eng::HttpClient> http_;          // answers through the world's main-thread queue
   std::unique_ptr<plat::SimulatedAdNetwork> ads_;  // raises its events through the same queue
-  std::unique_ptr<eng::Analytics> analytics_;  // uploads through http_
+  std::unique_ptr<eng::Analytics> analytics_;      // uploads through http_
   std::shared_ptr<eng::GameServices> services_;
   eng::OnlineAccount* account_ = nullptr;  // the services' account, when they are a server's
   game::TimeServiceSettings timeService_;

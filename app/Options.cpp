@@ -87,9 +87,10 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
   cli.add_option("--fps", o.fps, "Frame-rate cap of the window (default: the display's refresh rate)")
       ->check(CLI::Range(1, 1000));
   cli.add_option("--config", o.config, "A TOML config file")->check(CLI::ExistingFile);
-  cli.add_option("--replay", o.replay,
-                 "Play a replay back in the window, or with --headless print the digest it reaches (exit 0 when it "
-                 "matches the file's)");
+  cli.add_option(
+      "--replay", o.replay,
+      "Play a replay back in the window, or with --headless print the digest it reaches (exit 0 when it "
+      "matches the file's)");
   cli.add_flag("--verbose", o.verbose, "Also print the log's debug lines");
   try {
     cli.parse(argc, argv);
@@ -105,8 +106,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     char* end = nullptr;
     const long w = std::strtol(size.c_str(), &x, 10);
     const long h = *x == 'x' ? std::strtol(x + 1, &end, 10) : 0;
-    if (errno != 0 || !end || *end != '\0' || w < kMinWindowSide || h < kMinWindowSide || w > kMaxWindowSide ||
-        h > kMaxWindowSide) {
+    if (errno != 0 || !end || *end != '\0' || w < kMinWindowSide || h < kMinWindowSide ||
+        w > kMaxWindowSide || h > kMaxWindowSide) {
       std::cerr << "norrik: --size wants WxH, each from 16 to 8192, e.g. 540x960\n";
       return 2;
     }

@@ -8,10 +8,10 @@ namespace app {
 // What the command line and the optional config file ask of one launch.
 struct Options {
   bool headless = false;
-  std::string script;      // file, or "-" for standard input
+  std::string script;  // file, or "-" for standard input
   bool autoplay = false;
-  float seconds = 60.0f;   // autoplay length, seconds of game frames
-  std::string screenshot;  // PNG path
+  float seconds = 60.0f;          // autoplay length, seconds of game frames
+  std::string screenshot;         // PNG path
   int width = 540, height = 960;  // window or screenshot size
   bool fullscreen = false;
   uint32_t seed = 0;  // 0: from the clock
@@ -19,19 +19,19 @@ struct Options {
   std::string dataDir;  // empty: the XDG data folder
   std::string config;
   float masterVolume = 1.0f;
-  std::string adFill = "loaded";  // [ads] fill: "loaded" | "no_fill" | "fail_to_show"
-  double adDuration = 5.0;        // [ads] duration, seconds of video
+  std::string adFill = "loaded";    // [ads] fill: "loaded" | "no_fill" | "fail_to_show"
+  double adDuration = 5.0;          // [ads] duration, seconds of video
   std::string adOrder = "android";  // [ads] order: "android" | "ios"
   std::string analyticsEndpoint;    // [analytics] endpoint
   std::string analyticsToken;       // [analytics] token
-  std::string timeServiceUrl;  // [time_service] url: base URL of the web time service
-  float renderScale = 1.0f;      // fraction of the window the 3D pass is drawn at, 0.5 to 1
-  bool renderScaleAuto = false;  // the window follows its frame cost instead
+  std::string timeServiceUrl;       // [time_service] url: base URL of the web time service
+  float renderScale = 1.0f;         // fraction of the window the 3D pass is drawn at, 0.5 to 1
+  bool renderScaleAuto = false;     // the window follows its frame cost instead
   int fps = 0;  // --fps: the window loop's frame-rate cap; 0: the display's refresh rate when vsync is off
   std::string signIn = "succeed";  // [game_services] sign_in: "succeed", "fail" or "never"
   std::string cloudFolder;         // [game_services] folder; empty: "cloud" in the data folder
-  std::string replay;  // --replay: a replay file to play back (the window) or verify (--headless)
-  bool verbose = false;  // --verbose: the log's debug lines on standard error too
+  std::string replay;              // --replay: a replay file to play back (the window) or verify (--headless)
+  bool verbose = false;            // --verbose: the log's debug lines on standard error too
   std::string gameServicesUrl;     // [game_services] url; empty: the local services
 };
 

@@ -1,9 +1,9 @@
 #include "app/ScriptCommand.h"
 
-#include <cerrno>
-#include <cfloat>
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -101,7 +101,8 @@ std::optional<ScriptCommand> ParseScriptLine(std::string_view line, std::string&
     if (!want(2, "swipe left|right|up|down")) return std::nullopt;
     const std::string& d = w[1].text;
     if (d != "left" && d != "right" && d != "up" && d != "down")
-      return (error = "swipe: direction must be left, right, up or down, not '" + Excerpt(d) + "'", std::nullopt);
+      return (error = "swipe: direction must be left, right, up or down, not '" + Excerpt(d) + "'",
+              std::nullopt);
     c.kind = K::Swipe;
     c.name = d;
     return c;

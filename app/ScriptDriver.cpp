@@ -58,7 +58,8 @@ bool ScriptDriver::Execute(const std::string& line, std::string& error) {
       eng::Button* target = nullptr;
       for (eng::Button* b : world.FindObjectsOfType<eng::Button>())
         if (b->gameObject()->name == c.name && b->isActiveAndEnabled() && b->interactable) target = b;
-      if (!target) return (error = "tap: no active, interactable button named '" + Excerpt(c.name) + "'", false);
+      if (!target)
+        return (error = "tap: no active, interactable button named '" + Excerpt(c.name) + "'", false);
       target->Click();
       Frames(1);
       return true;
@@ -89,9 +90,12 @@ bool ScriptDriver::Execute(const std::string& line, std::string& error) {
       std::visit(
           [&](const auto& v) {
             using T = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<T, int>) prefs.SetInt(c.name, v);
-            else if constexpr (std::is_same_v<T, float>) prefs.SetFloat(c.name, v);
-            else prefs.SetString(c.name, v);
+            if constexpr (std::is_same_v<T, int>)
+              prefs.SetInt(c.name, v);
+            else if constexpr (std::is_same_v<T, float>)
+              prefs.SetFloat(c.name, v);
+            else
+              prefs.SetString(c.name, v);
           },
           c.value);
       return true;
@@ -157,24 +161,31 @@ bool ScriptDriver::WaitWeb(std::string& error) {
       continue;
     }
     if (std::chrono::steady_clock::now() > deadline)
-      return (error = "waitweb: web requests still unanswered after " + std::to_string(kWaitWebSeconds) + " s", false);
+      return (
+          error = "waitweb: web requests still unanswered after " + std::to_string(kWaitWebSeconds) + " s",
+          false);
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
 }
 
 bool ScriptDriver::Swipe(const std::string& direction, std::string& error) {
   glm::vec2 d;
-  if (direction == "left") d = {-1, 0};
-  else if (direction == "right") d = {1, 0};
-  else if (direction == "up") d = {0, -1};  // screen y grows downwards
-  else d = {0, 1};  // "down": the parser lets only the four directions through
+  if (direction == "left")
+    d = {-1, 0};
+  else if (direction == "right")
+    d = {1, 0};
+  else if (direction == "up")
+    d = {0, -1};  // screen y grows downwards
+  else
+    d = {0, 1};  // "down": the parser lets only the four directions through
 
   eng::World& world = session_.world();
   eng::GameObject* area = world.Find("SwipeArea");
   if (!area) return (error = "swipe: no active swipe area", false);
   eng::EventSystem& events = session_.engine().events();
   eng::Rect rect;
-  if (!eng::ResolveRect(area, events.screenSize(), rect)) return (error = "swipe: the swipe area is not on a canvas", false);
+  if (!eng::ResolveRect(area, events.screenSize(), rect))
+    return (error = "swipe: the swipe area is not on a canvas", false);
   const glm::vec2 start = events.ToScreen(rect.center());
   // A player's drag goes where the pointer lands: make sure that is the swipe area.
   eng::GameObject* hit = events.Hit(start);
@@ -182,7 +193,9 @@ bool ScriptDriver::Swipe(const std::string& direction, std::string& error) {
   for (const eng::Transform* t = hit ? &hit->transform : nullptr; t; t = t->parent())
     onArea |= t->gameObject() == area;
   if (!onArea)
-    return (error = "swipe: the swipe area is covered by '" + (hit ? hit->name : std::string("nothing")) + "'", false);
+    return (
+        error = "swipe: the swipe area is covered by '" + (hit ? hit->name : std::string("nothing")) + "'",
+        false);
   const glm::vec2 end = start + d * kSwipeLength;
   eng::InputEvent e;
   e.pointerId = 0;

@@ -28,10 +28,11 @@ class SessionPlatform {
   // Web requests whose answers arrive through `queue`.
   virtual std::shared_ptr<eng::HttpClient> MakeHttp(eng::MainThreadQueue& queue) = 0;
   // Analytics delivering through `http`; `log` may be called from any thread.
-  virtual std::unique_ptr<eng::Analytics> MakeAnalytics(const GameSession::Config& config, eng::HttpClient* http,
-                                                        LogFn log) = 0;
+  virtual std::unique_ptr<eng::Analytics> MakeAnalytics(const GameSession::Config& config,
+                                                        eng::HttpClient* http, LogFn log) = 0;
   // The game services, or null when the platform has none.
-  virtual std::shared_ptr<eng::GameServices> MakeServices(const GameSession::Config& config, eng::World& world) = 0;
+  virtual std::shared_ptr<eng::GameServices> MakeServices(const GameSession::Config& config,
+                                                          eng::World& world) = 0;
 };
 
 }  // namespace app

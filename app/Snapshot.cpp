@@ -3,16 +3,16 @@
 #include "engine/io/Json.h"
 #include "engine/io/KeyValueStore.h"
 #include "game/items/LockerSnapshot.h"
+#include "game/items/ShopSnapshot.h"
+#include "game/items/TimeManager.h"
 #include "game/run/GameManager.h"
 #include "game/run/TrackSnapshot.h"
-#include "game/items/ShopSnapshot.h"
 #include "game/runner/RunnerSnapshot.h"
 #include "game/services/AdsSnapshot.h"
 #include "game/services/AnalyticsSnapshot.h"
-#include "game/ui/SettingsSnapshot.h"
 #include "game/services/ServicesSnapshot.h"
-#include "game/items/TimeManager.h"
 #include "game/ui/PopupManager.h"
+#include "game/ui/SettingsSnapshot.h"
 #include "game/ui/UIManager.h"
 
 namespace app {
@@ -86,9 +86,10 @@ nlohmann::ordered_json Snapshot(eng::Engine& engine) {
     if (auto* tm = o->GetComponent<game::TimeManager>()) j["webTime"]["fetching"] = tm->fetching();
   nlohmann::ordered_json popups = nlohmann::ordered_json::array();
   for (const auto& p : game::PopupManager::OpenPopups(w))
-    popups.push_back({{"title", p.title},
-                      {"message", p.message},
-                      {"picture", p.picture ? nlohmann::ordered_json(*p.picture) : nlohmann::ordered_json()}});
+    popups.push_back(
+        {{"title", p.title},
+         {"message", p.message},
+         {"picture", p.picture ? nlohmann::ordered_json(*p.picture) : nlohmann::ordered_json()}});
   j["popups"] = popups;
   const nlohmann::ordered_json ads = game::AdsSnapshot(w);
   j["services"]["ad"] = ads["ad"];

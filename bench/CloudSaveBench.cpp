@@ -31,9 +31,9 @@ struct CloudFolder {
     services = std::make_unique<plat::LocalGameServices>(c, engine.world());
     services->Authenticate([](bool) {});
     engine.Step(1.0f / 60.0f);
-    services->OpenWithAutomaticConflictResolution("items2", eng::DataSource::ReadNetworkOnly,
-                                                  eng::ConflictResolutionStrategy::UseMostRecentlySaved,
-                                                  [this](eng::SavedGameRequestStatus, const eng::SavedGameMetadata& m) { game = m; });
+    services->OpenWithAutomaticConflictResolution(
+        "items2", eng::DataSource::ReadNetworkOnly, eng::ConflictResolutionStrategy::UseMostRecentlySaved,
+        [this](eng::SavedGameRequestStatus, const eng::SavedGameMetadata& m) { game = m; });
     engine.Step(1.0f / 60.0f);
   }
   ~CloudFolder() {
@@ -45,9 +45,11 @@ struct CloudFolder {
 
 void BM_CloudCommit(benchmark::State& state) {
   CloudFolder f;
-  const std::string record = R"({"items":"010010000000000000000000000000000000000000","metric":1234.5,"gems":250})";
+  const std::string record =
+      R"({"items":"010010000000000000000000000000000000000000","metric":1234.5,"gems":250})";
   for (auto _ : state) {
-    f.services->CommitUpdate(f.game, {}, std::vector<uint8_t>(record.begin(), record.end()), [](auto, const auto&) {});
+    f.services->CommitUpdate(f.game, {}, std::vector<uint8_t>(record.begin(), record.end()),
+                             [](auto, const auto&) {});
     f.services->WaitIdle();
   }
   f.engine.Step(1.0f / 60.0f);

@@ -107,7 +107,7 @@ void BM_AutoplayedRunRendered(benchmark::State& state) {
     state.counters["rasterized_per_px"] = overdraw.rasterized / samples;
     state.counters["max_draw_calls"] = maxDraws;
     state.counters["final_scale"] = renderer->RenderScale();
-    state.counters["cpu_ms"] = Percentile(cpuMs, 0.5);  // all threads' processor time per frame
+    state.counters["cpu_ms"] = Percentile(cpuMs, 0.5);        // all threads' processor time per frame
     state.counters["submit_ms"] = Percentile(submitMs, 0.5);  // gathering and GL calls, before the GL draws
     if (passes) {  // each pass waited for on its own: the medians add up to more than a frame
       state.counters["clear_ms"] = Percentile(clearMs, 0.5);

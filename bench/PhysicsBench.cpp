@@ -78,8 +78,16 @@ void BM_PhysicsStep(benchmark::State& state) {
   // Tearing the whole track down, as a scene load does: every collider leaves the physics world.
   const auto t0 = std::chrono::steady_clock::now();
   track.engine.world().Clear();
-  state.counters["teardown_ms"] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+  state.counters["teardown_ms"] =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
-BENCHMARK(BM_PhysicsStep)->Arg(400)->Arg(1600)->Arg(6400)->Arg(25600)->Unit(benchmark::kMicrosecond)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(BM_PhysicsStep)
+    ->Arg(400)
+    ->Arg(1600)
+    ->Arg(6400)
+    ->Arg(25600)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace

@@ -35,7 +35,8 @@ void BM_VerifyFiveMinuteRun(benchmark::State& state) {
     const replay::Verdict v = replay::Verify(bytes);
     if (v.status != replay::Verdict::Status::Match) state.SkipWithError(("no match: " + v.reason).c_str());
   }
-  state.counters["replays_per_s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["replays_per_s"] =
+      benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["bytes"] = double(bytes.size());
 }
 BENCHMARK(BM_VerifyFiveMinuteRun)->Unit(benchmark::kMillisecond)->MinTime(3.0);

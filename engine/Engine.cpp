@@ -117,7 +117,9 @@ void Engine::Step(float realSeconds, bool present) {
   if (stepObserver_) stepObserver_();
 }
 
-void Engine::Present() { Render(); }
+void Engine::Present() {
+  Render();
+}
 
 void Engine::Render() {
   if (!renderer_) return;
@@ -129,7 +131,8 @@ void Engine::Render() {
 
 void Engine::KeepDrawnPositions() {
   drawnBefore_.clear();
-  for (Camera* c : world_.FindObjectsOfType<Camera>()) drawnBefore_[&c->transform()] = c->transform().position();
+  for (Camera* c : world_.FindObjectsOfType<Camera>())
+    drawnBefore_[&c->transform()] = c->transform().position();
   for (MeshRenderer* r : world_.FindObjectsOfType<MeshRenderer>())
     drawnBefore_[&r->transform()] = glm::vec3(r->transform().LocalToWorld()[3]);
 }
@@ -167,7 +170,8 @@ void Engine::Gather(RenderFrame& frame) {
     // The world is left-handed (a camera looking along +z sees +x on its right), GL's view space is
     // right-handed: look along the camera's +z, then mirror x so the right stays on the right.
     const glm::vec3 fwd = rot * glm::vec3(0, 0, 1), up = rot * glm::vec3(0, 1, 0);
-    frame.camera.view = glm::scale(glm::mat4(1.0f), glm::vec3(-1.0f, 1.0f, 1.0f)) * glm::lookAt(pos, pos + fwd, up);
+    frame.camera.view =
+        glm::scale(glm::mat4(1.0f), glm::vec3(-1.0f, 1.0f, 1.0f)) * glm::lookAt(pos, pos + fwd, up);
     frame.camera.position = pos;
     frame.camera.fovY = cam->fieldOfView;
     frame.camera.nearClip = cam->nearClipPlane;

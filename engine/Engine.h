@@ -55,7 +55,9 @@ class Engine {
   // Where between the state before the last presenting step (0) and after it (1) the drawing stands.
   void SetDrawBlend(float blend) { blend_ = blend; }
   // Sees every input event as the step handles it, in order (replays record through it).
-  void SetInputObserver(std::function<void(const InputEvent&)> observer) { inputObserver_ = std::move(observer); }
+  void SetInputObserver(std::function<void(const InputEvent&)> observer) {
+    inputObserver_ = std::move(observer);
+  }
   // Called at the end of every step, after its scene load.
   void SetStepObserver(std::function<void()> observer) { stepObserver_ = std::move(observer); }
   // Drawn over the frame, after the scene's interface (the replay's progress bar).

@@ -11,6 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!s) return 0;
   if (!(s->metric >= 0.0f && s->metric <= game::Sync::kMaxMetric)) __builtin_trap();
   const auto again = game::Sync::Parse(s->ToJson());
-  if (!again || again->items != s->items || again->metric != s->metric || again->gems != s->gems) __builtin_trap();
+  if (!again || again->items != s->items || again->metric != s->metric || again->gems != s->gems)
+    __builtin_trap();
   return 0;
 }

@@ -41,8 +41,9 @@ bool AnalyticsUploader::AcceptableEndpoint(const std::string& url) {
 AnalyticsUploader::AnalyticsUploader(Config config, eng::HttpClient* http, LogFn log)
     : config_(std::move(config)), http_(http), log_(std::move(log)) {
   if (!config_.endpoint.empty() && !AcceptableEndpoint(config_.endpoint)) {
-    log_("Analytics: endpoint must be an https URL (http only to this machine), without a user name or "
-         "password; events go to the local file");
+    log_(
+        "Analytics: endpoint must be an https URL (http only to this machine), without a user name or "
+        "password; events go to the local file");
     config_.endpoint.clear();
   } else if (!config_.endpoint.empty() && !http_) {
     log_("Analytics: no web client; events go to the local file");
@@ -91,8 +92,10 @@ size_t AnalyticsUploader::queuedCount() const {
 }
 
 void AnalyticsUploader::Run() {
-  auto seconds = [](double s) { return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(s)); };
-  double retry = 1.0;                        // seconds before the next try after a failure
+  auto seconds = [](double s) {
+    return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(s));
+  };
+  double retry = 1.0;                             // seconds before the next try after a failure
   Clock::time_point backoffUntil = Clock::now();  // no upload before this after a failure
   Clock::time_point flushAt = Clock::now();       // a partial batch goes out at this time
   std::unique_lock<std::mutex> lock(mutex_);

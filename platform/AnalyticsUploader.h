@@ -65,7 +65,7 @@ class AnalyticsUploader final : public eng::Analytics {
   mutable std::mutex mutex_;
   std::condition_variable wake_;
   std::deque<std::string> queue_;  // serialised events, oldest first; a batch in flight stays at the front
-  size_t fromQueueFile_ = 0;  // events at the front of queue_ that the queue file still holds
+  size_t fromQueueFile_ = 0;       // events at the front of queue_ that the queue file still holds
   long nextId_ = 0;
   bool stop_ = false;
   std::atomic<size_t> sent_{0};

@@ -54,9 +54,9 @@ class AudioMixer {
   std::vector<Voice> next_;  // Submit builds here and swaps, so steady frames do not allocate
   std::vector<float> mono_;  // one callback's mix before it is spread over the channels
   std::atomic<float> master_{1.0f};
-  float envelope_ = 0.0f;    // the limiter's peak follower, audio thread only
-  float release_;            // per-sample decay of the envelope
-  float stealStep_;          // per-sample fall of a stolen voice's gain
+  float envelope_ = 0.0f;  // the limiter's peak follower, audio thread only
+  float release_;          // per-sample decay of the envelope
+  float stealStep_;        // per-sample fall of a stolen voice's gain
 };
 
 }  // namespace plat

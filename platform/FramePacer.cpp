@@ -13,7 +13,8 @@ FramePacer::FramePacer(int hz)
     : hz_(hz > 0 ? hz : kFallbackHz),
       period_(std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / hz_))) {}
 
-FramePacer::Clock::time_point FramePacer::NextDeadline(Clock::time_point deadline, Clock::time_point now) const {
+FramePacer::Clock::time_point FramePacer::NextDeadline(Clock::time_point deadline,
+                                                       Clock::time_point now) const {
   const Clock::time_point next = deadline + period_;
   return next + period_ < now ? now + period_ : next;
 }

@@ -24,7 +24,7 @@ using Status = eng::SavedGameRequestStatus;
 
 struct LocalGameServices::Outcome {
   Status status = Status::Success;
-  bool ok = true;                             // achievements and scores
+  bool ok = true;  // achievements and scores
   eng::SavedGameMetadata game;
   std::optional<std::vector<uint8_t>> bytes;  // reads
   std::vector<int64_t> scores;                // LoadScores
@@ -35,7 +35,7 @@ struct LocalGameServices::Outcome {
 namespace {
 
 constexpr size_t kMaxPayload = 3 * 1024 * 1024;  // the saved-game service's own cap
-constexpr double kWaitForWorker = 0.5;            // seconds the main thread waits for a late answer
+constexpr double kWaitForWorker = 0.5;           // seconds the main thread waits for a late answer
 constexpr const char* kSavedGameSuffix = ".sav";
 constexpr const char* kAchievementsFile = "achievements.json";
 constexpr const char* kLeaderboardFile = "leaderboard.json";
@@ -44,12 +44,14 @@ constexpr const char* kLeaderboardFile = "leaderboard.json";
 bool ValidName(const std::string& name) {
   if (name.empty() || name.size() > 100 || name[0] == '.') return false;
   for (char c : name)
-    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_' && c != '.' && c != '~') return false;
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_' && c != '.' && c != '~')
+      return false;
   return true;
 }
 
 int64_t NowMs() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::system_clock::now().time_since_epoch())
       .count();
 }
 
@@ -178,10 +180,14 @@ LocalGameServices::~LocalGameServices() {
 }
 
 bool LocalGameServices::ParseSignIn(const std::string& text, SignIn& out) {
-  if (text == "succeed") out = SignIn::Succeed;
-  else if (text == "fail") out = SignIn::Fail;
-  else if (text == "never") out = SignIn::Never;
-  else return false;
+  if (text == "succeed")
+    out = SignIn::Succeed;
+  else if (text == "fail")
+    out = SignIn::Fail;
+  else if (text == "never")
+    out = SignIn::Never;
+  else
+    return false;
   return true;
 }
 
@@ -189,7 +195,9 @@ std::string LocalGameServices::SavedGamePath(const std::string& filename) const 
   return (fs::path(config_.folder) / (filename + kSavedGameSuffix)).string();
 }
 
-double LocalGameServices::Now() const { return world_.time.unscaledTime; }
+double LocalGameServices::Now() const {
+  return world_.time.unscaledTime;
+}
 
 // ---- hand-off ----
 
@@ -229,7 +237,8 @@ void LocalGameServices::Request(double delay, Job job, std::function<void(Outcom
     auto poll = std::make_shared<std::function<void(bool)>>();
     std::weak_ptr<std::function<void(bool)>> weakPoll = poll;
     *poll = [this, result, answer, started, weakPoll](bool first) {
-      const auto wait = first ? std::chrono::duration<double>(kWaitForWorker) : std::chrono::duration<double>(0);
+      const auto wait =
+          first ? std::chrono::duration<double>(kWaitForWorker) : std::chrono::duration<double>(0);
       if (result.wait_for(wait) == std::future_status::ready) {
         Outcome out = result.get();
         for (const std::string& line : out.log) world_.log.Info(line);
@@ -364,9 +373,16 @@ void LocalGameServices::ReadBinaryData(const eng::SavedGameMetadata& game, ReadA
         if (!open) return (out.status = Status::BadInputError, out);
         std::string text, error;
         switch (ReadFile(path, text, error, &out.log)) {
-          case ReadResult::Missing: out.bytes.emplace(); break;  // never written: an empty payload
-          case ReadResult::Failed: out.log.push_back(error); out.status = Status::InternalError; break;
-          case ReadResult::Ok: out.bytes.emplace(text.begin(), text.end()); break;
+          case ReadResult::Missing:
+            out.bytes.emplace();
+            break;  // never written: an empty payload
+          case ReadResult::Failed:
+            out.log.push_back(error);
+            out.status = Status::InternalError;
+            break;
+          case ReadResult::Ok:
+            out.bytes.emplace(text.begin(), text.end());
+            break;
         }
         return out;
       },
@@ -389,7 +405,8 @@ void LocalGameServices::CommitUpdate(const eng::SavedGameMetadata& game, const e
         if (!signedIn) return (out.status = Status::AuthenticationError, out);
         if (!open) return (out.status = Status::BadInputError, out);
         if (payload->size() > kMaxPayload) {
-          out.log.push_back("Cloud folder: a saved game holds at most " + std::to_string(kMaxPayload) + " bytes");
+          out.log.push_back("Cloud folder: a saved game holds at most " + std::to_string(kMaxPayload) +
+                            " bytes");
           return (out.status = Status::BadInputError, out);
         }
         std::string error;
@@ -500,7 +517,8 @@ void LocalGameServices::ShowAchievementsUI() {
         const eng::GameServicesScreen s =
             AchievementScreen(config_.milestones, out.ids, config_.followers ? config_.followers() : 0);
         overlay_->Show(s.title, s.summary, s.rows);
-        world_.log.Info("Game services: achievements shown (" + std::to_string(out.ids.size()) + " unlocked)");
+        world_.log.Info("Game services: achievements shown (" + std::to_string(out.ids.size()) +
+                        " unlocked)");
       });
 }
 

@@ -6,8 +6,8 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <vector>
 #include <thread>
+#include <vector>
 
 #include "engine/io/GameServices.h"
 #include "platform/AchievementList.h"
@@ -31,10 +31,10 @@ class LocalGameServices : public eng::GameServices {
  public:
   enum class SignIn { Succeed, Fail, Never };
   struct Config {
-    std::string folder;           // the cloud folder; created on first use
+    std::string folder;  // the cloud folder; created on first use
     SignIn signIn = SignIn::Succeed;
-    double signInDelay = 0.5;     // seconds before a sign-in answers
-    double answerDelay = 0.05;    // seconds before any other answer
+    double signInDelay = 0.5;   // seconds before a sign-in answers
+    double answerDelay = 0.05;  // seconds before any other answer
     std::string leaderboardTitle = "Leaderboard";
     std::vector<Milestone> milestones;   // the achievements screen's list, in order
     std::function<int64_t()> followers;  // the player's follower count now
@@ -53,12 +53,15 @@ class LocalGameServices : public eng::GameServices {
   bool IsAuthenticated() const override { return signedIn_; }
   void Authenticate(std::function<void(bool)> answer) override;
   void OpenWithAutomaticConflictResolution(const std::string& filename, eng::DataSource source,
-                                           eng::ConflictResolutionStrategy strategy, OpenAnswer answer) override;
+                                           eng::ConflictResolutionStrategy strategy,
+                                           OpenAnswer answer) override;
   void ReadBinaryData(const eng::SavedGameMetadata& game, ReadAnswer answer) override;
   void CommitUpdate(const eng::SavedGameMetadata& game, const eng::SavedGameMetadataUpdate& update,
                     std::vector<uint8_t> data, OpenAnswer answer) override;
-  void ReportProgress(const std::string& achievementId, double percent, std::function<void(bool)> answer) override;
-  void ReportScore(int64_t score, const std::string& leaderboardId, std::function<void(bool)> answer) override;
+  void ReportProgress(const std::string& achievementId, double percent,
+                      std::function<void(bool)> answer) override;
+  void ReportScore(int64_t score, const std::string& leaderboardId,
+                   std::function<void(bool)> answer) override;
   void LoadScores(const std::string& leaderboardId,
                   std::function<void(const std::vector<int64_t>&)> answer) override;
   void ShowAchievementsUI() override;

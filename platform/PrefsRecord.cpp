@@ -36,8 +36,10 @@ PrefsRecord::Read PrefsRecord::Parse(const std::string& text) {
     const auto it = member.begin();
     const std::string& type = it.key();
     const auto& v = it.value();
-    if (type == "int" && v.is_number_integer() && !(v.is_number_unsigned() && v.get<uint64_t>() > INT32_MAX) &&
-        v.get<int64_t>() >= std::numeric_limits<int>::min() && v.get<int64_t>() <= std::numeric_limits<int>::max())
+    if (type == "int" && v.is_number_integer() &&
+        !(v.is_number_unsigned() && v.get<uint64_t>() > INT32_MAX) &&
+        v.get<int64_t>() >= std::numeric_limits<int>::min() &&
+        v.get<int64_t>() <= std::numeric_limits<int>::max())
       out.values[key] = int(v.get<int64_t>());
     else if (type == "float" && v.is_number() &&
              std::fabs(v.get<double>()) <= double(std::numeric_limits<float>::max()))

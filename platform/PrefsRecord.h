@@ -15,7 +15,7 @@ class PrefsRecord {
   using Values = std::map<std::string, eng::KeyValueStore::Value>;
   struct Read {
     Values values;
-    std::string error;  // empty when the text was a record; otherwise why it is not one
+    std::string error;   // empty when the text was a record; otherwise why it is not one
     size_t skipped = 0;  // members of a readable record that hold no typed value, left out
   };
   static std::string Write(const Values& values);

@@ -27,7 +27,9 @@ using eng::ui::Node;
 using eng::ui::Paint;
 }  // namespace
 
-ServicesOverlay::~ServicesOverlay() { Close(); }
+ServicesOverlay::~ServicesOverlay() {
+  Close();
+}
 
 void ServicesOverlay::Close() {
   if (eng::GameObject* o = root_.get()) world_.Destroy(o);
@@ -54,8 +56,8 @@ void ServicesOverlay::Show(const std::string& title, const std::string& summary,
 
   eng::GameObject* card = Node(w, "Card", root, {0.5f, 0.5f}, {0.0f, 0.0f}, {kCardWidth, kCardHeight});
   Paint(card, kCard, 48.0f, true);
-  Label(Node(w, "Title", card, {0.5f, 1.0f}, {0.0f, -90.0f}, {kCardWidth - 80.0f, 110.0f}), title, 84.0f, kTitle,
-        true);
+  Label(Node(w, "Title", card, {0.5f, 1.0f}, {0.0f, -90.0f}, {kCardWidth - 80.0f, 110.0f}), title, 84.0f,
+        kTitle, true);
   Label(Node(w, "Summary", card, {0.5f, 1.0f}, {0.0f, -190.0f}, {kCardWidth - 80.0f, 60.0f}), summary, 44.0f,
         kMuted, false)
       ->shrinkToFit = true;
@@ -63,15 +65,16 @@ void ServicesOverlay::Show(const std::string& title, const std::string& summary,
   const size_t shownRows = std::min(rows.size(), kMaxRows);
   for (size_t i = 0; i < shownRows; ++i) {
     const float y = kRowsTop - float(i) * (kRowHeight + kRowGap);
-    eng::GameObject* row = Node(w, "Row" + std::to_string(i), card, {0.5f, 1.0f}, {0.0f, y},
-                                {kCardWidth - 100.0f, kRowHeight});
+    eng::GameObject* row =
+        Node(w, "Row" + std::to_string(i), card, {0.5f, 1.0f}, {0.0f, y}, {kCardWidth - 100.0f, kRowHeight});
     Paint(row, kRow, 14.0f, false);
     Label(Node(w, "Text", row, {0.0f, 0.5f}, {28.0f, 0.0f}, {kCardWidth - 160.0f, kRowHeight}, {0.0f, 0.5f}),
           rows[i], 40.0f, kText, false, eng::TextAlign::Left)  // 14 CSS pixels on a 390-pixel-wide phone
         ->shrinkToFit = true;
   }
 
-  eng::GameObject* close = Node(w, "OverlayCloseButton", card, {0.5f, 0.0f}, {0.0f, 110.0f}, {420.0f, 130.0f});
+  eng::GameObject* close =
+      Node(w, "OverlayCloseButton", card, {0.5f, 0.0f}, {0.0f, 110.0f}, {420.0f, 130.0f});
   Paint(close, kClose, 65.0f, true);
   auto* button = close->AddComponent<eng::Button>();
   eng::GameObject* caption = w.CreateObject("Caption", &close->transform);

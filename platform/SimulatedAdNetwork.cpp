@@ -105,7 +105,8 @@ std::function<void()> Raise(const std::shared_ptr<Core::Ad>& ad, F eng::Rewarded
 
 class SimulatedRewardedAd final : public eng::RewardedAd {
  public:
-  explicit SimulatedRewardedAd(std::shared_ptr<Core> core) : core_(std::move(core)), ad_(std::make_shared<Core::Ad>()) {}
+  explicit SimulatedRewardedAd(std::shared_ptr<Core> core)
+      : core_(std::move(core)), ad_(std::make_shared<Core::Ad>()) {}
 
   void SetHandlers(Handlers handlers) override {
     std::lock_guard<std::mutex> lock(core_->mutex);
@@ -167,17 +168,24 @@ class SimulatedRewardedAd final : public eng::RewardedAd {
 }  // namespace
 
 bool SimulatedAdNetwork::ParseFill(const std::string& text, Fill& out) {
-  if (text == "loaded") out = Fill::Loaded;
-  else if (text == "no_fill") out = Fill::NoFill;
-  else if (text == "fail_to_show") out = Fill::FailToShow;
-  else return false;
+  if (text == "loaded")
+    out = Fill::Loaded;
+  else if (text == "no_fill")
+    out = Fill::NoFill;
+  else if (text == "fail_to_show")
+    out = Fill::FailToShow;
+  else
+    return false;
   return true;
 }
 
 bool SimulatedAdNetwork::ParseOrder(const std::string& text, Platform& out) {
-  if (text == "android") out = Platform::Android;
-  else if (text == "ios") out = Platform::Ios;
-  else return false;
+  if (text == "android")
+    out = Platform::Android;
+  else if (text == "ios")
+    out = Platform::Ios;
+  else
+    return false;
   return true;
 }
 
@@ -199,7 +207,9 @@ std::shared_ptr<eng::RewardedAd> SimulatedAdNetwork::CreateRewardedAd(const std:
   return std::make_shared<SimulatedRewardedAd>(core_);
 }
 
-eng::AdNetwork::Platform SimulatedAdNetwork::platform() const { return core_->config.order; }
+eng::AdNetwork::Platform SimulatedAdNetwork::platform() const {
+  return core_->config.order;
+}
 
 eng::AdNetwork::Showing SimulatedAdNetwork::showing() const {
   std::lock_guard<std::mutex> lock(core_->mutex);

@@ -19,7 +19,7 @@ class SimulatedAdNetwork final : public eng::AdNetwork {
     Fill fill = Fill::Loaded;
     double duration = 5.0;  // seconds of video
     Platform order = Platform::Android;
-    double loadDelay = 1.0;         // seconds from LoadAd to its answer
+    double loadDelay = 1.0;          // seconds from LoadAd to its answer
     double rewardAfterClose = 0.25;  // iOS: seconds between the close and the reward
     bool worker = true;  // false: no thread; Tick raises the events due on the calling thread (the browser)
   };

@@ -8,8 +8,8 @@
 
 #include <bit>
 #include <cerrno>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <limits>
@@ -413,9 +413,11 @@ void SqliteStore::UsePageSize(sqlite3* db) {
     failure = sqlite3_errmsg(db);
   std::string wal;
   if (RunSql(db, "PRAGMA journal_mode=WAL", &wal) != SQLITE_OK || wal != "wal")
-    failure += std::string(failure.empty() ? "" : "; ") + "back in WAL mode: " + (wal.empty() ? sqlite3_errmsg(db) : wal);
+    failure += std::string(failure.empty() ? "" : "; ") +
+               "back in WAL mode: " + (wal.empty() ? sqlite3_errmsg(db) : wal);
   if (!failure.empty())
-    Say("Preferences store " + path_ + " keeps its page size of " + size + " bytes (" + OneLine(failure) + ")");
+    Say("Preferences store " + path_ + " keeps its page size of " + size + " bytes (" + OneLine(failure) +
+        ")");
 }
 
 void SqliteStore::ReadWhatItCan() {

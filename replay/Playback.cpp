@@ -11,14 +11,30 @@ eng::InputEvent ToEvent(const InputRecord& r) {
   using R = InputRecord::Kind;
   eng::InputEvent e;
   switch (r.kind) {
-    case R::PointerDown: e.kind = K::PointerDown; break;
-    case R::PointerMove: e.kind = K::PointerMove; break;
-    case R::PointerUp: e.kind = K::PointerUp; break;
-    case R::KeyDown: e.kind = K::KeyDown; break;
-    case R::KeyUp: e.kind = K::KeyUp; break;
-    case R::Resize: e.kind = K::Resize; break;
-    case R::Pause: e.kind = K::ApplicationPause; break;
-    case R::Focus: e.kind = K::ApplicationFocus; break;
+    case R::PointerDown:
+      e.kind = K::PointerDown;
+      break;
+    case R::PointerMove:
+      e.kind = K::PointerMove;
+      break;
+    case R::PointerUp:
+      e.kind = K::PointerUp;
+      break;
+    case R::KeyDown:
+      e.kind = K::KeyDown;
+      break;
+    case R::KeyUp:
+      e.kind = K::KeyUp;
+      break;
+    case R::Resize:
+      e.kind = K::Resize;
+      break;
+    case R::Pause:
+      e.kind = K::ApplicationPause;
+      break;
+    case R::Focus:
+      e.kind = K::ApplicationFocus;
+      break;
   }
   e.pointerId = r.pointerId;
   e.x = r.x;
@@ -33,7 +49,9 @@ eng::InputEvent ToEvent(const InputRecord& r) {
 Playback::Playback(const Replay& replay, eng::Engine& engine, std::function<void(bool)> step)
     : replay_(replay), engine_(engine), step_(std::move(step)) {}
 
-Playback::~Playback() { engine_.world().sceneLoadObserver = std::move(previousObserver_); }
+Playback::~Playback() {
+  engine_.world().sceneLoadObserver = std::move(previousObserver_);
+}
 
 void Playback::Begin() {
   eng::World& world = engine_.world();

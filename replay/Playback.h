@@ -38,7 +38,8 @@ class Playback {
   const Replay& replay_;
   eng::Engine& engine_;
   std::function<void(bool)> step_;
-  std::function<void(eng::World::SceneLoadPhase, const std::string&)> previousObserver_;  // put back at the end
+  std::function<void(eng::World::SceneLoadPhase, const std::string&)>
+      previousObserver_;  // put back at the end
   RunWatch watch_;
   size_t next_ = 0;  // the next input to hand over
   uint32_t played_ = 0;

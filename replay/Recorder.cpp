@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
 #include <ctime>
+#include <utility>
 
 #include "engine/Engine.h"
 
@@ -18,15 +18,32 @@ std::optional<InputRecord> ToRecord(const eng::InputEvent& e) {
   using R = InputRecord::Kind;
   InputRecord r;
   switch (e.kind) {
-    case K::PointerDown: r.kind = R::PointerDown; break;
-    case K::PointerMove: r.kind = R::PointerMove; break;
-    case K::PointerUp: r.kind = R::PointerUp; break;
-    case K::KeyDown: r.kind = R::KeyDown; break;
-    case K::KeyUp: r.kind = R::KeyUp; break;
-    case K::Resize: r.kind = R::Resize; break;
-    case K::ApplicationPause: r.kind = R::Pause; break;
-    case K::ApplicationFocus: r.kind = R::Focus; break;
-    default: return std::nullopt;  // quitting and the full-screen switch change nothing in a run
+    case K::PointerDown:
+      r.kind = R::PointerDown;
+      break;
+    case K::PointerMove:
+      r.kind = R::PointerMove;
+      break;
+    case K::PointerUp:
+      r.kind = R::PointerUp;
+      break;
+    case K::KeyDown:
+      r.kind = R::KeyDown;
+      break;
+    case K::KeyUp:
+      r.kind = R::KeyUp;
+      break;
+    case K::Resize:
+      r.kind = R::Resize;
+      break;
+    case K::ApplicationPause:
+      r.kind = R::Pause;
+      break;
+    case K::ApplicationFocus:
+      r.kind = R::Focus;
+      break;
+    default:
+      return std::nullopt;  // quitting and the full-screen switch change nothing in a run
   }
   r.pointerId = uint8_t(std::clamp(e.pointerId, 0, 15));
   r.x = e.x;
@@ -55,7 +72,9 @@ Recorder::~Recorder() {
   engine_.world().sceneLoadObserver = nullptr;
 }
 
-std::string Recorder::BestPath() const { return config_.folder.empty() ? "" : config_.folder + "/best-run.nrpl"; }
+std::string Recorder::BestPath() const {
+  return config_.folder.empty() ? "" : config_.folder + "/best-run.nrpl";
+}
 
 void Recorder::OnInput(const eng::InputEvent& e) {
   if (!recording_) return;

@@ -126,9 +126,13 @@ class Reader {
   bool ok_ = true;
 };
 
-int64_t Quarters(float v) { return int64_t(std::llround(double(v) * 4.0)); }
+int64_t Quarters(float v) {
+  return int64_t(std::llround(double(v) * 4.0));
+}
 
-bool InRange32(int64_t v) { return v >= INT32_MIN && v <= INT32_MAX; }
+bool InRange32(int64_t v) {
+  return v >= INT32_MIN && v <= INT32_MAX;
+}
 
 }  // namespace
 
@@ -187,9 +191,12 @@ std::vector<uint8_t> Encode(const Replay& r) {
   for (const auto& e : s.prefs) {
     w.Str(e.key);
     w.U8(uint8_t(e.value.index()));
-    if (const int* i = std::get_if<int>(&e.value)) w.Zig(*i);
-    else if (const float* f = std::get_if<float>(&e.value)) w.F32(*f);
-    else w.Str(std::get<std::string>(e.value));
+    if (const int* i = std::get_if<int>(&e.value))
+      w.Zig(*i);
+    else if (const float* f = std::get_if<float>(&e.value))
+      w.F32(*f);
+    else
+      w.Str(std::get<std::string>(e.value));
   }
   w.Var(r.steps);
   w.Var(r.inputs.size());
@@ -251,16 +258,17 @@ std::optional<Replay> Decode(const std::vector<uint8_t>& bytes, std::string& err
   if (std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) return fail("not a replay file");
   if (bytes[4] != kFormat) return fail("replay format " + std::to_string(bytes[4]) + " is not known");
   const size_t body = bytes.size() - 4;
-  const uint32_t stored = uint32_t(bytes[body]) | uint32_t(bytes[body + 1]) << 8 | uint32_t(bytes[body + 2]) << 16 |
-                          uint32_t(bytes[body + 3]) << 24;
-  if (Crc32(bytes.data(), body) != stored) return fail("the replay's checksum does not match (damaged or truncated)");
+  const uint32_t stored = uint32_t(bytes[body]) | uint32_t(bytes[body + 1]) << 8 |
+                          uint32_t(bytes[body + 2]) << 16 | uint32_t(bytes[body + 3]) << 24;
+  if (Crc32(bytes.data(), body) != stored)
+    return fail("the replay's checksum does not match (damaged or truncated)");
   Reader rd(bytes.data() + 5, body - 5);
   Replay r;
   const uint64_t version = rd.Var();
   if (!rd.ok()) return fail("the replay is truncated or damaged");
   if (version != kRulesVersion)
-    return fail("the replay was recorded with rules version " + std::to_string(version) + "; these are version " +
-                std::to_string(kRulesVersion));
+    return fail("the replay was recorded with rules version " + std::to_string(version) +
+                "; these are version " + std::to_string(kRulesVersion));
   r.rulesVersion = uint32_t(version);
   StartState& s = r.start;
   for (uint32_t& word : s.random.words) word = uint32_t(rd.Fixed(4));
@@ -284,12 +292,13 @@ std::optional<Replay> Decode(const std::vector<uint8_t>& bytes, std::string& err
   s.adLoadDelay = rd.F64();
   s.adRewardAfterClose = rd.F64();
   if (!rd.ok()) return fail("the replay is truncated or damaged");
-  if (width < 1 || height < 1 || width > 16384 || height > 16384) return fail("the replay's screen size is out of range");
+  if (width < 1 || height < 1 || width > 16384 || height > 16384)
+    return fail("the replay's screen size is out of range");
   if (!InRange32(terrains) || !InRange32(day) || flags > 3 || s.adFill > 2 || s.adOrder > 1)
     return fail("the replay's starting state is out of range");
-  for (double v : {double(s.timeScale), double(s.time), double(s.unscaledTime), double(s.fixedTime),
-                   s.fixedAccumulator, double(s.speed), double(s.lastSpeed), s.adDuration, s.adLoadDelay,
-                   s.adRewardAfterClose})
+  for (double v :
+       {double(s.timeScale), double(s.time), double(s.unscaledTime), double(s.fixedTime), s.fixedAccumulator,
+        double(s.speed), double(s.lastSpeed), s.adDuration, s.adLoadDelay, s.adRewardAfterClose})
     if (!std::isfinite(v)) return fail("the replay's starting state is not a number");
   if (s.timeScale < 0 || s.timeScale > 100 || s.adDuration < 0 || s.adDuration > 3600 || s.adLoadDelay < 0 ||
       s.adLoadDelay > 3600 || s.adRewardAfterClose < 0 || s.adRewardAfterClose > 3600 || s.frameCount < 0)
@@ -321,7 +330,8 @@ std::optional<Replay> Decode(const std::vector<uint8_t>& bytes, std::string& err
       return fail("a preference of the replay has an unknown type");
     }
     if (!rd.ok()) return fail("the replay is truncated or damaged");
-    if (!s.prefs.empty() && !(s.prefs.back().key < e.key)) return fail("the replay's preferences are out of order");
+    if (!s.prefs.empty() && !(s.prefs.back().key < e.key))
+      return fail("the replay's preferences are out of order");
     s.prefs.push_back(std::move(e));
   }
   const uint64_t steps = rd.Var(), inputCount = rd.Var();
@@ -402,7 +412,8 @@ std::optional<Replay> Decode(const std::vector<uint8_t>& bytes, std::string& err
   d.stateHash = rd.Fixed(8);
   if (!rd.ok()) return fail("the replay is truncated or damaged");
   if (!rd.atEnd()) return fail("the replay has bytes after its end");
-  if (gems > UINT32_MAX || coins > UINT32_MAX || hearts > UINT32_MAX || deaths > UINT32_MAX || !std::isfinite(d.distance))
+  if (gems > UINT32_MAX || coins > UINT32_MAX || hearts > UINT32_MAX || deaths > UINT32_MAX ||
+      !std::isfinite(d.distance))
     return fail("the replay's digest is out of range");
   d.gems = uint32_t(gems);
   d.coins = uint32_t(coins);
@@ -416,8 +427,8 @@ std::optional<uint32_t> RulesVersionOf(const std::vector<uint8_t>& bytes) {
       bytes[4] != kFormat)
     return std::nullopt;
   const size_t body = bytes.size() - 4;
-  const uint32_t stored = uint32_t(bytes[body]) | uint32_t(bytes[body + 1]) << 8 | uint32_t(bytes[body + 2]) << 16 |
-                          uint32_t(bytes[body + 3]) << 24;
+  const uint32_t stored = uint32_t(bytes[body]) | uint32_t(bytes[body + 1]) << 8 |
+                          uint32_t(bytes[body + 2]) << 16 | uint32_t(bytes[body + 3]) << 24;
   if (Crc32(bytes.data(), body) != stored) return std::nullopt;
   Reader rd(bytes.data() + 5, body - 5);
   const uint64_t v = rd.Var();
@@ -441,7 +452,8 @@ std::optional<std::vector<uint8_t>> ReadFile(const std::string& path, std::strin
 }
 
 bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
-  return eng::ReplaceFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), error);
+  return eng::ReplaceFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                          error);
 }
 
 }  // namespace replay

@@ -57,9 +57,9 @@ struct StartState {
 struct Replay {
   uint32_t rulesVersion = kRulesVersion;
   StartState start;
-  uint32_t steps = 0;  // steps played after the scene was built
+  uint32_t steps = 0;               // steps played after the scene was built
   std::vector<InputRecord> inputs;  // by step, in the order handled
-  Digest digest;  // after the last step
+  Digest digest;                    // after the last step
 };
 
 // Limits a replay must keep to be read at all: bigger is refused before anything runs.
@@ -75,7 +75,8 @@ struct Limits {
 std::vector<uint8_t> Encode(const Replay& r);
 // Nothing, with `error` set, for a short or long file, a wrong magic, format or checksum, an unknown rules
 // version, values out of range, inputs past the last step, or anything over `limits`.
-std::optional<Replay> Decode(const std::vector<uint8_t>& bytes, std::string& error, const Limits& limits = {});
+std::optional<Replay> Decode(const std::vector<uint8_t>& bytes, std::string& error,
+                             const Limits& limits = {});
 
 // The rules version of a file whose magic, format and checksum are sound; nothing otherwise.
 std::optional<uint32_t> RulesVersionOf(const std::vector<uint8_t>& bytes);

@@ -154,9 +154,12 @@ void ApplyStart(const StartState& s, eng::World& world) {
   eng::KeyValueStore& prefs = world.prefs();
   prefs.DeleteAll();
   for (const auto& e : s.prefs) {
-    if (const int* i = std::get_if<int>(&e.value)) prefs.SetInt(e.key, *i);
-    else if (const float* f = std::get_if<float>(&e.value)) prefs.SetFloat(e.key, *f);
-    else prefs.SetString(e.key, std::get<std::string>(e.value));
+    if (const int* i = std::get_if<int>(&e.value))
+      prefs.SetInt(e.key, *i);
+    else if (const float* f = std::get_if<float>(&e.value))
+      prefs.SetFloat(e.key, *f);
+    else
+      prefs.SetString(e.key, std::get<std::string>(e.value));
   }
   world.random.SetState(s.random);
 }

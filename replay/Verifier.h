@@ -5,7 +5,6 @@
 
 #include "replay/Replay.h"
 
-
 namespace replay {
 
 // The game's rules alone, playing a replay to its end: a world with its scenes, in-memory preferences and the

@@ -1,10 +1,10 @@
 #include "server/ServerOptions.h"
 
+#include <toml++/toml.h>
 #include <charconv>
 #include <fstream>
 #include <set>
 #include <sstream>
-#include <toml++/toml.h>
 
 namespace srv {
 
@@ -33,7 +33,8 @@ bool ServerOptions::SplitListen(std::string& host, uint16_t& port) const {
   return !host.empty();
 }
 
-bool ParseServerConfig(std::string_view text, const std::string& sourceName, ServerOptions& opts, std::string& error) {
+bool ParseServerConfig(std::string_view text, const std::string& sourceName, ServerOptions& opts,
+                       std::string& error) {
   if (text.size() > kServerConfigMaxBytes) {
     error = sourceName + ": larger than " + std::to_string(kServerConfigMaxBytes) + " bytes";
     return false;
@@ -42,7 +43,8 @@ bool ParseServerConfig(std::string_view text, const std::string& sourceName, Ser
   try {
     t = toml::parse(text, sourceName);
   } catch (const toml::parse_error& e) {
-    error = sourceName + ": " + std::string(e.description()) + " (line " + std::to_string(e.source().begin.line) + ")";
+    error = sourceName + ": " + std::string(e.description()) + " (line " +
+            std::to_string(e.source().begin.line) + ")";
     return false;
   }
   const std::map<std::string, std::set<std::string>> known = {
@@ -52,7 +54,9 @@ bool ParseServerConfig(std::string_view text, const std::string& sourceName, Ser
       {"analytics", {"token"}},
       {"limits", {"address_rate", "account_rate"}},
   };
-  auto where = [&](const toml::node& n) { return sourceName + " (line " + std::to_string(n.source().begin.line) + ")"; };
+  auto where = [&](const toml::node& n) {
+    return sourceName + " (line " + std::to_string(n.source().begin.line) + ")";
+  };
   for (const auto& [section, node] : t) {
     const std::string name(section.str());
     auto k = known.find(name);
@@ -101,7 +105,8 @@ bool ParseServerConfig(std::string_view text, const std::string& sourceName, Ser
   };
   if (!str("server.listen", opts.listen) || !str("server.store", opts.store) ||
       !integer("server.threads", 1, 256, opts.threads) || !integer("server.pool", 1, 1024, opts.pool) ||
-      !str("server.log", opts.log) || !str("server.sqlite_sync", opts.sqliteSync) || !str("tls.cert", opts.tlsCert) || !str("tls.key", opts.tlsKey) ||
+      !str("server.log", opts.log) || !str("server.sqlite_sync", opts.sqliteSync) ||
+      !str("tls.cert", opts.tlsCert) || !str("tls.key", opts.tlsKey) ||
       !str("analytics.token", opts.analyticsToken) || !rate("limits.address_rate", opts.addressRate) ||
       !rate("limits.account_rate", opts.accountRate))
     return false;

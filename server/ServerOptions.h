@@ -13,9 +13,9 @@ struct ServerOptions {
   std::string listen = "127.0.0.1:8080";
   std::string store = "norrik-server.sqlite3";
   int threads = 4;
-  int pool = 8;  // PostgreSQL connections
+  int pool = 8;                       // PostgreSQL connections
   std::string sqliteSync = "normal";  // "normal": survives a kill of the process; "full": a power cut too
-  std::string log = "-";  // "-" standard output, "off", or a file appended to
+  std::string log = "-";              // "-" standard output, "off", or a file appended to
   std::string tlsCert, tlsKey;
   std::vector<std::string> allowOrigins;
   std::string analyticsToken;
@@ -30,7 +30,8 @@ struct ServerOptions {
 static constexpr size_t kServerConfigMaxBytes = 64 * 1024;
 
 // Reads the config file's text into opts; on a fault, false and a message naming the line.
-bool ParseServerConfig(std::string_view text, const std::string& sourceName, ServerOptions& opts, std::string& error);
+bool ParseServerConfig(std::string_view text, const std::string& sourceName, ServerOptions& opts,
+                       std::string& error);
 // Reads argv (a --config FILE first, then every other option over it).
 bool ParseServerArgs(int argc, const char* const* argv, ServerOptions& opts, std::string& error);
 std::string ServerHelp();

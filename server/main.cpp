@@ -44,7 +44,8 @@ int main(int argc, char** argv) {
       return 0;
     }
     std::FILE* logFile = nullptr;
-    if (opts.log == "-") logFile = stdout;
+    if (opts.log == "-")
+      logFile = stdout;
     else if (opts.log != "off" && !(logFile = std::fopen(opts.log.c_str(), "ae"))) {
       std::cerr << "norrik-server: cannot open the log file " << opts.log << "\n";
       return 2;
@@ -61,9 +62,10 @@ int main(int argc, char** argv) {
     const uint16_t port = server.Start();
     const std::string scheme = opts.tlsCert.empty() ? "http" : "https";
     const std::string host = http.host.find(':') != std::string::npos ? "[" + http.host + "]" : http.host;
-    std::cerr << "norrik-server: listening on " << scheme << "://" << host << ":" << port << " (store: "
-              << StoreLabel(opts.store) << ")" << std::endl;
-    if (opts.analyticsToken.empty()) std::cerr << "norrik-server: no --analytics-token: analytics uploads are refused\n";
+    std::cerr << "norrik-server: listening on " << scheme << "://" << host << ":" << port
+              << " (store: " << StoreLabel(opts.store) << ")" << std::endl;
+    if (opts.analyticsToken.empty())
+      std::cerr << "norrik-server: no --analytics-token: analytics uploads are refused\n";
     log.Note("listening on port " + std::to_string(port));
     server.RunUntilSignalled();
     if (logFile && logFile != stdout) std::fclose(logFile);

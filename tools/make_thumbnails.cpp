@@ -46,9 +46,9 @@ const Shot kShots[game::Item::kCategoryCount] = {
     {{0.35f, 0.85f, 1.55f}, {0.0f, 0.64f, 0.0f}, 34.0f},    // shorts
     {{0.35f, 1.62f, 1.05f}, {0.0f, 1.43f, -0.02f}, 34.0f},  // hair
     // Vehicles in their own units: the stage scales them to about the runner's size.
-    {{0.0f, 1.35f, 3.6f}, {0.0f, 0.36f, 0.0f}, 36.0f},      // car
-    {{0.0f, 1.7f, 4.3f}, {0.0f, 0.48f, 0.0f}, 36.0f},       // plane
-    {{0.0f, 1.4f, 3.7f}, {0.0f, 0.34f, 0.0f}, 36.0f},       // tank
+    {{0.0f, 1.35f, 3.6f}, {0.0f, 0.36f, 0.0f}, 36.0f},  // car
+    {{0.0f, 1.7f, 4.3f}, {0.0f, 0.48f, 0.0f}, 36.0f},   // plane
+    {{0.0f, 1.4f, 3.7f}, {0.0f, 0.34f, 0.0f}, 36.0f},   // tank
 };
 
 // Euler angles (pitch down, yaw) that look from `eye` at `target`.
@@ -64,7 +64,8 @@ bool WritePng(const std::filesystem::path& path, int size, const std::vector<uin
 
 // Mean difference per channel (0 to 255) from the picture on disk; none when it cannot be read or
 // has another size.
-std::optional<double> DifferenceFrom(const std::filesystem::path& path, int size, const std::vector<uint8_t>& rgba) {
+std::optional<double> DifferenceFrom(const std::filesystem::path& path, int size,
+                                     const std::vector<uint8_t>& rgba) {
   int w = 0, h = 0, channels = 0;
   stbi_uc* pixels = stbi_load(path.string().c_str(), &w, &h, &channels, 4);
   if (!pixels) return std::nullopt;
@@ -85,7 +86,8 @@ std::vector<uint8_t> Compose(const std::vector<uint8_t>& overBlack, const std::v
   std::vector<float> full(size_t(kRender) * kRender * 4);
   for (size_t i = 0; i < size_t(kRender) * kRender; ++i) {
     float diff = 0.0f;
-    for (int c = 0; c < 3; ++c) diff = std::max(diff, float(overWhite[i * 4 + c]) - float(overBlack[i * 4 + c]));
+    for (int c = 0; c < 3; ++c)
+      diff = std::max(diff, float(overWhite[i * 4 + c]) - float(overBlack[i * 4 + c]));
     const float a = std::clamp(1.0f - diff / 255.0f, 0.0f, 1.0f);
     for (int c = 0; c < 3; ++c) full[i * 4 + c] = a > 0.0f ? float(overBlack[i * 4 + c]) / a : 0.0f;
     full[i * 4 + 3] = a * 255.0f;
@@ -102,7 +104,8 @@ std::vector<uint8_t> Compose(const std::vector<uint8_t>& overBlack, const std::v
           alpha += a;
         }
       const size_t o = (size_t(y) * kPicture + size_t(x)) * 4;
-      for (int c = 0; c < 3; ++c) out[o + c] = uint8_t(std::clamp(alpha > 0.0f ? sum[c] / alpha : 0.0f, 0.0f, 255.0f));
+      for (int c = 0; c < 3; ++c)
+        out[o + c] = uint8_t(std::clamp(alpha > 0.0f ? sum[c] / alpha : 0.0f, 0.0f, 255.0f));
       out[o + 3] = uint8_t(std::clamp(alpha / 4.0f * 255.0f, 0.0f, 255.0f));
     }
   return out;
@@ -121,7 +124,8 @@ std::vector<uint8_t> RarityCard(glm::vec3 top, glm::vec3 bottom, glm::vec3 rim) 
         const float px = float(x) + 0.25f + 0.5f * float(s % 2), py = float(y) + 0.25f + 0.5f * float(s / 2);
         const float qx = std::max(std::fabs(px - n * 0.5f) - (n * 0.5f - radius), 0.0f);
         const float qy = std::max(std::fabs(py - n * 0.5f) - (n * 0.5f - radius), 0.0f);
-        const float inner = std::min(std::max(std::fabs(px - n * 0.5f), std::fabs(py - n * 0.5f)) - (n * 0.5f - radius), 0.0f);
+        const float inner = std::min(
+            std::max(std::fabs(px - n * 0.5f), std::fabs(py - n * 0.5f)) - (n * 0.5f - radius), 0.0f);
         const float d = std::sqrt(qx * qx + qy * qy) + inner - radius;
         coverage += d <= 0.0f ? 0.25f : 0.0f;
         rimCoverage += d <= 0.0f && d > -rimWidth ? 0.25f : 0.0f;
@@ -236,8 +240,7 @@ int main(int argc, char** argv) {
       shot.eye = shot.eye * vehicle->transform.localScale.x + vehicle->transform.localPosition;
       shot.target = shot.target * vehicle->transform.localScale.x + vehicle->transform.localPosition;
     }
-    camObject->transform.SetPosition(shot.eye +
-                                     w.Find("LockerStage")->transform.position());
+    camObject->transform.SetPosition(shot.eye + w.Find("LockerStage")->transform.position());
     camObject->transform.SetRotation(eng::EulerToQuat(LookAngles(shot.eye, shot.target)));
     camera->fieldOfView = shot.fov;
     const auto black = shoot({0, 0, 0, 1});
@@ -255,9 +258,11 @@ int main(int argc, char** argv) {
     const char* name;
     uint32_t top, bottom, rim;
   };
-  for (const Card& c : {Card{"Basic", 0x9AA7B8, 0x6C7A8E, 0xD8E0EA}, Card{"Common", 0x7FD67A, 0x3E9E52, 0xCFF5C9},
-                        Card{"Rare", 0x6FB8FF, 0x2F6FD6, 0xCDE6FF}, Card{"Epic", 0xD58BFF, 0x7A3FD0, 0xFFE17A}}) {
-    if (emit(out / "Rarity" / (std::string(c.name) + ".png"), RarityCard(Hex(c.top), Hex(c.bottom), Hex(c.rim))))
+  for (const Card& c :
+       {Card{"Basic", 0x9AA7B8, 0x6C7A8E, 0xD8E0EA}, Card{"Common", 0x7FD67A, 0x3E9E52, 0xCFF5C9},
+        Card{"Rare", 0x6FB8FF, 0x2F6FD6, 0xCDE6FF}, Card{"Epic", 0xD58BFF, 0x7A3FD0, 0xFFE17A}}) {
+    if (emit(out / "Rarity" / (std::string(c.name) + ".png"),
+             RarityCard(Hex(c.top), Hex(c.bottom), Hex(c.rim))))
       ++written;
     else
       ++failed;

@@ -103,8 +103,9 @@ bool DrawArrow(const std::string& path) {
   Picture p(112, 112);
   const Rgba outline{0.13f, 0.14f, 0.22f, 1}, fill{1.0f, 0.82f, 0.24f, 1};
   auto arrow = [](float grow) {
-    const Inside right = Union(Triangle(116 + grow, 56, 68 - grow, 28 - grow * 1.6f, 68 - grow, 84 + grow * 1.6f),
-                               RoundRect(0 - grow, 44 - grow, 76 + grow, 68 + grow, 6 + grow));
+    const Inside right =
+        Union(Triangle(116 + grow, 56, 68 - grow, 28 - grow * 1.6f, 68 - grow, 84 + grow * 1.6f),
+              RoundRect(0 - grow, 44 - grow, 76 + grow, 68 + grow, 6 + grow));
     return Inside([right](float x, float y) {
       const float c = 0.70710678f, dx = x - 56, dy = y - 56;  // y grows downwards: this turns towards the top
       return right(56 + dx * c - dy * c, 56 + dx * c + dy * c);

@@ -20,7 +20,8 @@ void RunLater(void* arg) {
 }
 }  // namespace
 
-std::unique_ptr<eng::KeyValueStore> WebPlatform::OpenStore(const app::GameSession::Config& config, LogFn log) {
+std::unique_ptr<eng::KeyValueStore> WebPlatform::OpenStore(const app::GameSession::Config& config,
+                                                           LogFn log) {
   return plat::WebStore::Open(prefix_ + config.dataDir, std::move(log));
 }
 
@@ -40,7 +41,8 @@ std::unique_ptr<eng::Analytics> WebPlatform::MakeAnalytics(const app::GameSessio
 std::shared_ptr<eng::GameServices> WebPlatform::MakeServices(const app::GameSession::Config& config,
                                                              eng::World& world) {
   eng::HttpClient* http = world.GetService<eng::HttpClient>();
-  if (!config.gameServicesUrl.empty() && plat::ServerGameServices::AcceptableUrl(config.gameServicesUrl) && http) {
+  if (!config.gameServicesUrl.empty() && plat::ServerGameServices::AcceptableUrl(config.gameServicesUrl) &&
+      http) {
     plat::ServerGameServices::Config c = app::ServerServicesConfig(config, world);
     // The device id lives in the page's storage, beside the preferences.
     const std::string slot = prefix_ + "server";
@@ -52,8 +54,9 @@ std::shared_ptr<eng::GameServices> WebPlatform::MakeServices(const app::GameSess
     return std::make_shared<plat::ServerGameServices>(std::move(c), world, *http);
   }
   if (!config.gameServicesUrl.empty())
-    world.log.Info("Game services: the server address must be https (http only to this machine); playing on the "
-                   "services of this browser");
+    world.log.Info(
+        "Game services: the server address must be https (http only to this machine); playing on the "
+        "services of this browser");
   plat::WebGameServices::Config c;
   c.prefix = prefix_;
   const game::ServiceIds& ids = game::ServiceIds::Game();

@@ -52,8 +52,8 @@ int Record(double seconds, uint32_t seed, const std::string& path) {
   world.log.SetSink([](const std::string&) {});
   world.SetService<eng::AdNetwork>(&ads);
   world.SetService<game::TimeServiceSettings>(&timeService);
-  replay::Recorder recorder(engine, {replay::AdSettingsOf(int(ac.fill), int(ac.order), ac.duration, ac.loadDelay,
-                                                          ac.rewardAfterClose),
+  replay::Recorder recorder(engine, {replay::AdSettingsOf(int(ac.fill), int(ac.order), ac.duration,
+                                                          ac.loadDelay, ac.rewardAfterClose),
                                      ""});
   game::RegisterScenes(world);
   game::GameManager::OnBeforeSceneLoadRuntimeMethod(*prefs);
@@ -77,7 +77,8 @@ int Record(double seconds, uint32_t seed, const std::string& path) {
 int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "";
   if (mode == "verify" && argc == 3) return Verify(argv[2]);
-  if (mode == "record" && argc == 5) return Record(std::atof(argv[2]), uint32_t(std::strtoul(argv[3], nullptr, 10)), argv[4]);
+  if (mode == "record" && argc == 5)
+    return Record(std::atof(argv[2]), uint32_t(std::strtoul(argv[3], nullptr, 10)), argv[4]);
   std::cerr << "usage: norrik_verify verify FILE | record SECONDS SEED FILE\n";
   return 2;
 }

@@ -59,8 +59,10 @@ struct Stats {
   std::map<std::string, int64_t> errors;
   void Add(const std::string& what, double ms, bool ok) {
     std::lock_guard<std::mutex> lock(mutex);
-    if (ok) latencyMs[what].push_back(ms);
-    else ++errors[what];
+    if (ok)
+      latencyMs[what].push_back(ms);
+    else
+      ++errors[what];
   }
 };
 
@@ -89,8 +91,9 @@ struct Player {
   double interval;  // seconds between this player's requests at the target rate
   Clock::time_point next;
 
-  asio::awaitable<bool> Send(beast::tcp_stream& s, beast::flat_buffer& buf, http::verb verb, const std::string& target,
-                             const std::string& body, const std::string& what, nlohmann::json* out) {
+  asio::awaitable<bool> Send(beast::tcp_stream& s, beast::flat_buffer& buf, http::verb verb,
+                             const std::string& target, const std::string& body, const std::string& what,
+                             nlohmann::json* out) {
     if (interval > 0) {
       next += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(interval));
       if (next > Clock::now()) {
@@ -116,7 +119,8 @@ struct Player {
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     const bool ok = !ec && res.result_int() == 200;
     // Sign-ins all fall in the warm-up; they are counted anyway, for their latency.
-    if (start >= measureFrom || (verb == http::verb::post && target == "/v1/session")) stats.Add(what, ms, ok);
+    if (start >= measureFrom || (verb == http::verb::post && target == "/v1/session"))
+      stats.Add(what, ms, ok);
     if (ok && out) *out = nlohmann::json::parse(res.body(), nullptr, false);
     co_return !ec;
   }
@@ -135,7 +139,8 @@ struct Player {
     }
     beast::flat_buffer buf;
     nlohmann::json j;
-    const std::string device = "loadgen-" + std::to_string(getpid()) + "-" + std::to_string(index) + "-player";
+    const std::string device =
+        "loadgen-" + std::to_string(getpid()) + "-" + std::to_string(index) + "-player";
     // Bodies are built before each co_await: GCC 12 cannot keep a braced list's string literals across one.
     const std::string signIn = Body("device", device);
     if (!co_await Send(s, buf, http::verb::post, "/v1/session", signIn, "POST /v1/session", &j) ||
@@ -149,11 +154,14 @@ struct Player {
     const std::string data(1368, 'A');  // about a kilobyte of saved game, in base64
     if (opt.mix == "board") {
       const std::string post = Body("score", score(rng));
-      if (!co_await Send(s, buf, http::verb::post, scores, post, "POST /v1/leaderboards/{id}/scores", nullptr))
+      if (!co_await Send(s, buf, http::verb::post, scores, post, "POST /v1/leaderboards/{id}/scores",
+                         nullptr))
         co_return;
       while (Clock::now() < end) {
-        if (!co_await Send(s, buf, http::verb::get, top, "", "GET /v1/leaderboards/{id}/top", nullptr)) co_return;
-        if (!co_await Send(s, buf, http::verb::get, around, "", "GET /v1/leaderboards/{id}/around", nullptr)) co_return;
+        if (!co_await Send(s, buf, http::verb::get, top, "", "GET /v1/leaderboards/{id}/top", nullptr))
+          co_return;
+        if (!co_await Send(s, buf, http::verb::get, around, "", "GET /v1/leaderboards/{id}/around", nullptr))
+          co_return;
       }
       co_return;
     }
@@ -164,9 +172,11 @@ struct Player {
         co_return;
       if (saved.is_object() && saved.contains("version")) version = saved["version"];
       const std::string post = Body("score", score(rng));
-      if (!co_await Send(s, buf, http::verb::post, scores, post, "POST /v1/leaderboards/{id}/scores", nullptr))
+      if (!co_await Send(s, buf, http::verb::post, scores, post, "POST /v1/leaderboards/{id}/scores",
+                         nullptr))
         co_return;
-      if (!co_await Send(s, buf, http::verb::get, top, "", "GET /v1/leaderboards/{id}/top", nullptr)) co_return;
+      if (!co_await Send(s, buf, http::verb::get, top, "", "GET /v1/leaderboards/{id}/top", nullptr))
+        co_return;
     }
   }
 };
@@ -182,7 +192,8 @@ double Percentile(std::vector<double>& v, double p) {
 int Seed(const Options& opt) {
   using namespace srv;
   Store store(Store::OpenDatabase(opt.store, 2));
-  static const Statement account{"INSERT INTO accounts (public_id, name, created_ms) VALUES ($1, '', 0) RETURNING id"};
+  static const Statement account{
+      "INSERT INTO accounts (public_id, name, created_ms) VALUES ($1, '', 0) RETURNING id"};
   static const Statement score{
       "INSERT INTO scores (board, account_id, score, reached_ms, verified) VALUES ($1, $2, $3, $4, 0)"};
   static const Statement count{
@@ -225,16 +236,25 @@ int main(int argc, char** argv) {
     if (a == "--target") {
       const std::string t = next();
       opt.targets.emplace_back(t.substr(0, t.rfind(':')), t.substr(t.rfind(':') + 1));
-    } else if (a == "--players") opt.players = std::stoi(next());
-    else if (a == "--seconds") opt.seconds = std::stoi(next());
-    else if (a == "--threads") opt.threads = std::stoi(next());
-    else if (a == "--rate") opt.rate = std::stod(next());
-    else if (a == "--mix") opt.mix = next();
-    else if (a == "--board") opt.board = next();
-    else if (a == "--seed-scores") opt.seedScores = std::stoll(next());
-    else if (a == "--store") opt.store = next();
+    } else if (a == "--players")
+      opt.players = std::stoi(next());
+    else if (a == "--seconds")
+      opt.seconds = std::stoi(next());
+    else if (a == "--threads")
+      opt.threads = std::stoi(next());
+    else if (a == "--rate")
+      opt.rate = std::stod(next());
+    else if (a == "--mix")
+      opt.mix = next();
+    else if (a == "--board")
+      opt.board = next();
+    else if (a == "--seed-scores")
+      opt.seedScores = std::stoll(next());
+    else if (a == "--store")
+      opt.store = next();
     else {
-      std::cerr << "usage: norrik-loadgen [--target HOST:PORT] [--players N] [--seconds S] [--rate R] [--threads N]\n"
+      std::cerr << "usage: norrik-loadgen [--target HOST:PORT] [--players N] [--seconds S] [--rate R] "
+                   "[--threads N]\n"
                    "                      [--mix play|board] [--board ID]\n"
                    "       norrik-loadgen --seed-scores N --store FILE_OR_URL [--board ID]\n";
       return a == "--help" ? 0 : 2;
@@ -253,8 +273,8 @@ int main(int argc, char** argv) {
   std::mt19937 seeder(1);
   for (int i = 0; i < opt.players; ++i) {
     const double interval = opt.rate > 0 ? double(opt.players) / opt.rate : 0;
-    auto p = std::make_unique<Player>(Player{opt, stats, measureFrom, end, i, std::mt19937(seeder()), "", 0, interval,
-                                             begin});
+    auto p = std::make_unique<Player>(
+        Player{opt, stats, measureFrom, end, i, std::mt19937(seeder()), "", 0, interval, begin});
     // Spread the players' first requests over one interval so they do not arrive in step.
     p->next = begin + std::chrono::duration_cast<Clock::duration>(
                           std::chrono::duration<double>(interval * double(i) / double(opt.players)));
@@ -268,8 +288,8 @@ int main(int argc, char** argv) {
   const double secs = opt.seconds;
   int64_t total = 0;
   for (auto& [what, v] : stats.latencyMs) total += int64_t(v.size());
-  std::printf("%d players, %s mix, %d s measured, %.0f requests/s in all\n", opt.players, opt.mix.c_str(), opt.seconds,
-              double(total) / secs);
+  std::printf("%d players, %s mix, %d s measured, %.0f requests/s in all\n", opt.players, opt.mix.c_str(),
+              opt.seconds, double(total) / secs);
   std::printf("%-36s %9s %9s %9s %9s %7s\n", "endpoint", "requests", "per s", "p50 ms", "p99 ms", "errors");
   std::set<std::string> names;
   for (auto& [what, v] : stats.latencyMs) names.insert(what);

@@ -56,7 +56,9 @@ bool ReadSound(const std::string& path, std::string& bytes, std::string* error) 
   return false;
 }
 
-bool IsOgg(const std::string& bytes) { return bytes.size() >= 4 && bytes.compare(0, 4, "OggS") == 0; }
+bool IsOgg(const std::string& bytes) {
+  return bytes.size() >= 4 && bytes.compare(0, 4, "OggS") == 0;
+}
 
 AudioClipPtr DecodeOgg(const std::string& bytes, const std::string& path, std::string* error) {
   if (!IsOgg(bytes)) return Fail(error, path, "not an Ogg file");

@@ -5,9 +5,15 @@
 
 namespace eng {
 
-Transform& Component::transform() const { return gameObject_->transform; }
-World& Component::world() const { return gameObject_->world(); }
-const std::string& Component::name() const { return gameObject_->name; }
+Transform& Component::transform() const {
+  return gameObject_->transform;
+}
+World& Component::world() const {
+  return gameObject_->world();
+}
+const std::string& Component::name() const {
+  return gameObject_->name;
+}
 
 bool Component::isActiveAndEnabled() const {
   return enabled_ && !destroyed_ && gameObject_->activeInHierarchy();
@@ -24,10 +30,20 @@ void Component::SetEnabled(bool enabled) {
     w.DisableComponent(this);
 }
 
-void Component::StartRoutine(Routine routine) { world().StartRoutine(this, std::move(routine)); }
-void Component::StopAllRoutines() { world().StopRoutines(this); }
-void Component::Invoke(std::function<void()> fn, float seconds) { world().AddInvoke(this, std::move(fn), seconds); }
-void Component::CancelInvoke() { world().CancelInvokes(this); }
-bool Component::IsInvoking() const { return world().HasInvokes(this); }
+void Component::StartRoutine(Routine routine) {
+  world().StartRoutine(this, std::move(routine));
+}
+void Component::StopAllRoutines() {
+  world().StopRoutines(this);
+}
+void Component::Invoke(std::function<void()> fn, float seconds) {
+  world().AddInvoke(this, std::move(fn), seconds);
+}
+void Component::CancelInvoke() {
+  world().CancelInvokes(this);
+}
+bool Component::IsInvoking() const {
+  return world().HasInvokes(this);
+}
 
 }  // namespace eng

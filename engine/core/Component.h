@@ -74,8 +74,8 @@ class Component : public Object {
   bool inEnabledState_ = false;  // OnEnable called and no OnDisable since
   bool destroyed_ = false;       // destroy queued or done
   uint8_t hooks_ = kHookFixedUpdate | kHookUpdate | kHookLateUpdate;  // ComponentHooks its class overrides
-  uint32_t typeId_ = component_type::kUnknown;                         // its class's id
-  uint64_t order_ = 0;                                                 // when it was added: Start runs in this order
+  uint32_t typeId_ = component_type::kUnknown;                        // its class's id
+  uint64_t order_ = 0;  // when it was added: Start runs in this order
 };
 
 // The component as a T, or null; a comparison of class ids (see ComponentType.h).

@@ -22,7 +22,9 @@ void GameObject::SetActive(bool active) {
   RefreshActive();
 }
 
-void GameObject::OnParentChanged() { RefreshActive(); }
+void GameObject::OnParentChanged() {
+  RefreshActive();
+}
 
 void GameObject::RefreshActive() {
   const Transform* p = transform.parent();
@@ -37,7 +39,8 @@ void GameObject::RefreshActive() {
   }
   // Children follow, parent first. By index: a hook may reparent a child, and SetParent refreshes
   // whatever moves, so a visit repeated or skipped that way is harmless.
-  for (size_t i = 0; i < transform.children().size(); ++i) transform.children()[i]->gameObject()->RefreshActive();
+  for (size_t i = 0; i < transform.children().size(); ++i)
+    transform.children()[i]->gameObject()->RefreshActive();
 }
 
 }  // namespace eng

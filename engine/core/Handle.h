@@ -26,7 +26,9 @@ class Object {
   static void operator delete(void* block, size_t size) noexcept { ObjectPool::Shared().Free(block, size); }
   // Over-aligned kinds come from the general heap.
   static void* operator new(size_t size, std::align_val_t align) { return ::operator new(size, align); }
-  static void operator delete(void* block, size_t, std::align_val_t align) noexcept { ::operator delete(block, align); }
+  static void operator delete(void* block, size_t, std::align_val_t align) noexcept {
+    ::operator delete(block, align);
+  }
 
  private:
   std::shared_ptr<LifeToken> life_;

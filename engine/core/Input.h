@@ -11,12 +11,16 @@ class Input {
   bool GetKeyDown(const std::string& key) const {
     return std::find(down_.begin(), down_.end(), key) != down_.end();
   }
-  bool GetKey(const std::string& key) const { return std::find(held_.begin(), held_.end(), key) != held_.end(); }
+  bool GetKey(const std::string& key) const {
+    return std::find(held_.begin(), held_.end(), key) != held_.end();
+  }
   void PressKey(const std::string& key) {
     down_.push_back(key);
     if (!GetKey(key)) held_.push_back(key);
   }
-  void ReleaseKey(const std::string& key) { held_.erase(std::remove(held_.begin(), held_.end(), key), held_.end()); }
+  void ReleaseKey(const std::string& key) {
+    held_.erase(std::remove(held_.begin(), held_.end(), key), held_.end());
+  }
   void EndFrame() { down_.clear(); }
 
  private:

@@ -12,15 +12,15 @@ struct InputEvent {
     KeyDown,
     KeyUp,
     Quit,
-    Resize,           // x, y carry the new drawable size in pixels
-    ApplicationPause, // flag: paused (true) or resumed (false)
-    ApplicationFocus, // flag: has focus
+    Resize,            // x, y carry the new drawable size in pixels
+    ApplicationPause,  // flag: paused (true) or resumed (false)
+    ApplicationFocus,  // flag: has focus
     ToggleFullscreen,
   };
   Kind kind = Kind::PointerMove;
-  int pointerId = 0;      // 0 for the mouse, 1 + finger index for touches
-  float x = 0, y = 0;     // window pixels, origin top-left
-  std::string key;        // key name: "Left", "Right", "Up", "Down", "Space", "Escape", "A".."Z", "F11", ...
+  int pointerId = 0;   // 0 for the mouse, 1 + finger index for touches
+  float x = 0, y = 0;  // window pixels, origin top-left
+  std::string key;     // key name: "Left", "Right", "Up", "Down", "Space", "Escape", "A".."Z", "F11", ...
   bool flag = false;
 };
 

@@ -15,7 +15,8 @@ inline bool IsKeyName(std::string_view k) {
     }
     return k[1] != '0' && n >= 1 && n <= 12;
   }
-  for (std::string_view name : {"Left", "Right", "Up", "Down", "Space", "Escape", "Return", "Backspace", "Tab"})
+  for (std::string_view name :
+       {"Left", "Right", "Up", "Down", "Space", "Escape", "Return", "Backspace", "Tab"})
     if (k == name) return true;
   return false;
 }

@@ -19,7 +19,9 @@ constexpr double kLn2Lo = 1.90821492927058770002e-10;
 constexpr double kLn2 = 0.6931471805599453094;
 
 // Round to the nearest integer, ties away from zero, by exact operations only.
-double RoundHalfAway(double v) { return v >= 0 ? std::floor(v + 0.5) : -std::floor(-v + 0.5); }
+double RoundHalfAway(double v) {
+  return v >= 0 ? std::floor(v + 0.5) : -std::floor(-v + 0.5);
+}
 
 // sin and cos of r with |r| <= pi/4, by their Taylor series (last term below 1e-17).
 double SinPoly(double r) {
@@ -58,10 +60,14 @@ double SinD(double x) {
   long long k;
   const double r = Reduce(x, k);
   switch (k & 3) {
-    case 0: return SinPoly(r);
-    case 1: return CosPoly(r);
-    case 2: return -SinPoly(r);
-    default: return -CosPoly(r);
+    case 0:
+      return SinPoly(r);
+    case 1:
+      return CosPoly(r);
+    case 2:
+      return -SinPoly(r);
+    default:
+      return -CosPoly(r);
   }
 }
 
@@ -69,10 +75,14 @@ double CosD(double x) {
   long long k;
   const double r = Reduce(x, k);
   switch (k & 3) {
-    case 0: return CosPoly(r);
-    case 1: return -SinPoly(r);
-    case 2: return -CosPoly(r);
-    default: return SinPoly(r);
+    case 0:
+      return CosPoly(r);
+    case 1:
+      return -SinPoly(r);
+    case 2:
+      return -CosPoly(r);
+    default:
+      return SinPoly(r);
   }
 }
 
@@ -81,9 +91,9 @@ double ExpD(double x) {
   if (x < -745.0) return 0.0;
   const double k = RoundHalfAway(x / kLn2);
   const double r = (x - k * kLn2Hi) - k * kLn2Lo;  // |r| <= 0.35
-  double p = 1.0 / 6227020800.0;                    // 1/13!
-  for (double d : {479001600.0, 39916800.0, 3628800.0, 362880.0, 40320.0, 5040.0, 720.0, 120.0, 24.0, 6.0, 2.0,
-                   1.0, 1.0})
+  double p = 1.0 / 6227020800.0;                   // 1/13!
+  for (double d : {479001600.0, 39916800.0, 3628800.0, 362880.0, 40320.0, 5040.0, 720.0, 120.0, 24.0, 6.0,
+                   2.0, 1.0, 1.0})
     p = p * r + 1.0 / d;
   return std::ldexp(p, int(k));
 }
@@ -166,8 +176,9 @@ float Pow(float x, float y) {
   const bool yInteger = std::floor(y) == y;
   const bool yOdd = yInteger && std::fabs(y) < 16777216.0f && (static_cast<long long>(y) & 1) != 0;
   if (x == 0.0f) {
-    if (y < 0.0f) return yOdd ? std::copysign(std::numeric_limits<float>::infinity(), x)
-                              : std::numeric_limits<float>::infinity();
+    if (y < 0.0f)
+      return yOdd ? std::copysign(std::numeric_limits<float>::infinity(), x)
+                  : std::numeric_limits<float>::infinity();
     return yOdd ? x : 0.0f;
   }
   if (x < 0.0f && !yInteger) return std::numeric_limits<float>::quiet_NaN();
@@ -176,7 +187,9 @@ float Pow(float x, float y) {
   return float(x < 0.0f && yOdd ? -r : r);
 }
 
-float Atan2(float y, float x) { return float(Atan2D(y, x)); }
+float Atan2(float y, float x) {
+  return float(Atan2D(y, x));
+}
 
 float Asin(float x) {
   if (std::isnan(x) || x < -1.0f || x > 1.0f) return std::numeric_limits<float>::quiet_NaN();

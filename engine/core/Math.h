@@ -10,7 +10,7 @@ namespace math {
 float Sin(float x);
 float Cos(float x);
 float Exp(float x);
-float Log(float x);   // natural logarithm; NaN below 0, -inf at 0
+float Log(float x);  // natural logarithm; NaN below 0, -inf at 0
 float Pow(float x, float y);
 float Atan2(float y, float x);
 float Asin(float x);  // NaN outside [-1, 1]

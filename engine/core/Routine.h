@@ -67,7 +67,9 @@ struct EndOfFrame : detail::SimpleWait<RoutineWait::Kind::EndOfFrame> {};
 struct WaitSeconds {
   double seconds;
   bool await_ready() const noexcept { return false; }
-  void await_suspend(Routine::Handle h) const { h.promise().wait = RoutineWait{RoutineWait::Kind::ScaledSeconds, seconds, {}}; }
+  void await_suspend(Routine::Handle h) const {
+    h.promise().wait = RoutineWait{RoutineWait::Kind::ScaledSeconds, seconds, {}};
+  }
   void await_resume() const noexcept {}
 };
 
@@ -75,7 +77,9 @@ struct WaitSeconds {
 struct WaitRealSeconds {
   double seconds;
   bool await_ready() const noexcept { return false; }
-  void await_suspend(Routine::Handle h) const { h.promise().wait = RoutineWait{RoutineWait::Kind::RealSeconds, seconds, {}}; }
+  void await_suspend(Routine::Handle h) const {
+    h.promise().wait = RoutineWait{RoutineWait::Kind::RealSeconds, seconds, {}};
+  }
   void await_resume() const noexcept {}
 };
 
@@ -83,7 +87,9 @@ struct WaitRealSeconds {
 struct WaitUntil {
   std::function<bool()> condition;
   bool await_ready() const { return condition && condition(); }
-  void await_suspend(Routine::Handle h) const { h.promise().wait = RoutineWait{RoutineWait::Kind::Until, 0, condition}; }
+  void await_suspend(Routine::Handle h) const {
+    h.promise().wait = RoutineWait{RoutineWait::Kind::Until, 0, condition};
+  }
   void await_resume() const noexcept {}
 };
 

@@ -65,19 +65,29 @@ void Transform::SetPosition(const glm::vec3& world) {
   localPosition = parent_ ? glm::vec3(glm::inverse(parent_->LocalToWorld()) * glm::vec4(world, 1.0f)) : world;
 }
 
-glm::quat Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation : localRotation; }
+glm::quat Transform::rotation() const {
+  return parent_ ? parent_->rotation() * localRotation : localRotation;
+}
 
 void Transform::SetRotation(const glm::quat& world) {
   localRotation = parent_ ? glm::inverse(parent_->rotation()) * world : world;
 }
 
-glm::vec3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale : localScale; }
+glm::vec3 Transform::lossyScale() const {
+  return parent_ ? parent_->lossyScale() * localScale : localScale;
+}
 
-void Transform::Translate(const glm::vec3& ownAxes) { TranslateWorld(rotation() * ownAxes); }
+void Transform::Translate(const glm::vec3& ownAxes) {
+  TranslateWorld(rotation() * ownAxes);
+}
 
-void Transform::TranslateWorld(const glm::vec3& world) { SetPosition(position() + world); }
+void Transform::TranslateWorld(const glm::vec3& world) {
+  SetPosition(position() + world);
+}
 
-void Transform::Rotate(const glm::vec3& degrees) { localRotation = localRotation * EulerToQuat(degrees); }
+void Transform::Rotate(const glm::vec3& degrees) {
+  localRotation = localRotation * EulerToQuat(degrees);
+}
 
 void Transform::RotateWorld(const glm::vec3& degrees) {
   const glm::quat r = rotation();
@@ -102,7 +112,9 @@ void Transform::SetSiblingIndex(int index) {
   sib.insert(sib.begin() + index, this);
 }
 
-void Transform::SetAsLastSibling() { SetSiblingIndex(parent_ ? int(parent_->children_.size()) : 0); }
+void Transform::SetAsLastSibling() {
+  SetSiblingIndex(parent_ ? int(parent_->children_.size()) : 0);
+}
 
 Transform* Transform::root() {
   Transform* t = this;
@@ -128,7 +140,8 @@ void Transform::DetachFromParent() {
 void Transform::SetParent(Transform* newParent, bool keepWorld) {
   if (newParent == parent_) return;
   for (Transform* p = newParent; p; p = p->parent_)
-    if (p == this) throw std::logic_error("SetParent: '" + gameObject_->name + "' cannot become its own descendant");
+    if (p == this)
+      throw std::logic_error("SetParent: '" + gameObject_->name + "' cannot become its own descendant");
   const glm::vec3 wp = position();
   const glm::quat wr = rotation();
   const glm::vec3 ws = lossyScale();
@@ -139,7 +152,8 @@ void Transform::SetParent(Transform* newParent, bool keepWorld) {
     SetPosition(wp);
     SetRotation(wr);
     const glm::vec3 ps = parent_ ? parent_->lossyScale() : glm::vec3(1.0f);
-    localScale = glm::vec3(ps.x != 0 ? ws.x / ps.x : 0, ps.y != 0 ? ws.y / ps.y : 0, ps.z != 0 ? ws.z / ps.z : 0);
+    localScale =
+        glm::vec3(ps.x != 0 ? ws.x / ps.x : 0, ps.y != 0 ? ws.y / ps.y : 0, ps.z != 0 ? ws.z / ps.z : 0);
   }
   gameObject_->OnParentChanged();
 }

@@ -7,7 +7,9 @@ namespace eng {
 
 World::World(uint32_t seed) : random(seed) {}
 
-World::~World() { Clear(); }
+World::~World() {
+  Clear();
+}
 
 void World::Clear() {
   for (auto& r : routines_)
@@ -174,7 +176,8 @@ GameObject* World::FindWithTag(const std::string& tag) const {
 std::vector<GameObject*> World::FindGameObjectsWithTag(const std::string& tag) const {
   std::vector<GameObject*> out;
   for (const auto& e : objects_)
-    if (GameObject* o = e.item.get(); o && o->alive() && o->activeInHierarchy_ && o->tag == tag) out.push_back(o);
+    if (GameObject* o = e.item.get(); o && o->alive() && o->activeInHierarchy_ && o->tag == tag)
+      out.push_back(o);
   return out;
 }
 
@@ -210,7 +213,9 @@ bool World::TakeFixedStep() {
   return true;
 }
 
-void World::EndFixedSteps() { time.deltaTime = frameDelta_; }
+void World::EndFixedSteps() {
+  time.deltaTime = frameDelta_;
+}
 
 float World::FixedStepFraction() const {
   return std::clamp(float(fixedAccumulator_ / Time::fixedDeltaTime), 0.0f, 1.0f);
@@ -239,7 +244,8 @@ void World::RunUpdate() {
   // created or enabled during a Start waits for the next frame, as before every Update.
   if (!startQueue_.empty()) {
     starting_.swap(startQueue_);
-    std::sort(starting_.begin(), starting_.end(), [](const Component* a, const Component* b) { return a->order_ < b->order_; });
+    std::sort(starting_.begin(), starting_.end(),
+              [](const Component* a, const Component* b) { return a->order_ < b->order_; });
     for (Component* c : starting_)
       if (!c->started_ && c->inEnabledState_) {
         c->started_ = true;
@@ -368,8 +374,9 @@ void World::RunRoutines() {
         invokesDue_.push_back(std::move(inv));
         inv.cancelled = true;
       }
-    invokes_.erase(std::remove_if(invokes_.begin(), invokes_.end(), [](const InvokeEntry& e) { return e.cancelled; }),
-                   invokes_.end());
+    invokes_.erase(
+        std::remove_if(invokes_.begin(), invokes_.end(), [](const InvokeEntry& e) { return e.cancelled; }),
+        invokes_.end());
     for (auto& inv : invokesDue_)
       if (!inv.cancelled && !inv.owner->destroyed_) inv.fn();
     invokesDue_.clear();
@@ -383,7 +390,8 @@ void World::RunEndOfFrame() {
   for (size_t i = 0; i < n; ++i) {
     RoutineEntry* e = routines_[i].get();
     if (e->dead || e->running) continue;
-    if (e->handle.promise().wait.kind == RoutineWait::Kind::EndOfFrame && time.frameCount >= e->eligibleFrame) Resume(i);
+    if (e->handle.promise().wait.kind == RoutineWait::Kind::EndOfFrame && time.frameCount >= e->eligibleFrame)
+      Resume(i);
   }
   inEndOfFrame_ = false;
   SweepRoutines();
@@ -415,27 +423,31 @@ void World::EndFrame() {
   for (size_t i = 0; i < destroyQueue_.size(); ++i)
     if (destroyQueue_[i]->alive()) DestroyNow(destroyQueue_[i]);
   destroyQueue_.clear();
-  if (!scenes.pending_.empty() && (!scenes.pendingOp_ || scenes.pendingOp_->allowSceneActivation)) LoadPendingScene();
-  else if (scenes.pendingOp_) scenes.pendingOp_->progress = 0.9f;
+  if (!scenes.pending_.empty() && (!scenes.pendingOp_ || scenes.pendingOp_->allowSceneActivation))
+    LoadPendingScene();
+  else if (scenes.pendingOp_)
+    scenes.pendingOp_->progress = 0.9f;
   input.EndFrame();
   if (needsCompaction_) {
     SweepRoutines();
-    invokes_.erase(
-        std::remove_if(invokes_.begin(), invokes_.end(), [](const InvokeEntry& e) { return e.cancelled || e.owner->destroyed_; }),
-        invokes_.end());
+    invokes_.erase(std::remove_if(invokes_.begin(), invokes_.end(),
+                                  [](const InvokeEntry& e) { return e.cancelled || e.owner->destroyed_; }),
+                   invokes_.end());
     // Destroyed components left the frame's lists when they died; what is left costs what died, not what lives.
     std::erase_if(startQueue_, [](const Component* c) { return c->destroyed_; });
     // Destroyed components on surviving objects, before dead objects (which may be among them) are freed.
     for (GameObject* o : componentOwners_)
       if (o->alive())
-        o->components_.erase(std::remove_if(o->components_.begin(), o->components_.end(),
-                                             [](const std::unique_ptr<Component>& c) { return c->destroyed_; }),
-                             o->components_.end());
+        o->components_.erase(
+            std::remove_if(o->components_.begin(), o->components_.end(),
+                           [](const std::unique_ptr<Component>& c) { return c->destroyed_; }),
+            o->components_.end());
     componentOwners_.clear();
     for (uint64_t serial : deadObjects_) objects_.Take(serial);  // frees it, children first
     deadObjects_.clear();
     objects_.CloseUpHoles();
-    for (OrderedList<Component*>* list : {&behaviours_, &fixedUpdaters_, &updaters_, &lateUpdaters_}) list->CloseUpHoles();
+    for (OrderedList<Component*>* list : {&behaviours_, &fixedUpdaters_, &updaters_, &lateUpdaters_})
+      list->CloseUpHoles();
     needsCompaction_ = false;
   }
 }

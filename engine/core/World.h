@@ -56,7 +56,8 @@ class World {
   template <class T>
   T* FindObjectOfType(bool includeInactive = false) const {
     for (const auto& e : objects_)
-      if (const GameObject* o = e.item.get(); o && !o->destroyed_ && (includeInactive || o->activeInHierarchy_))
+      if (const GameObject* o = e.item.get();
+          o && !o->destroyed_ && (includeInactive || o->activeInHierarchy_))
         if (T* t = o->GetComponent<T>()) return t;
     return nullptr;
   }
@@ -71,7 +72,8 @@ class World {
   void FindObjectsOfType(std::vector<T*>& out, bool includeInactive = false) const {
     out.clear();
     for (const auto& e : objects_)
-      if (const GameObject* o = e.item.get(); o && !o->destroyed_ && (includeInactive || o->activeInHierarchy_))
+      if (const GameObject* o = e.item.get();
+          o && !o->destroyed_ && (includeInactive || o->activeInHierarchy_))
         o->GetComponents(out);
   }
   std::vector<GameObject*> RootObjects() const;
@@ -108,7 +110,7 @@ class World {
   // How far this frame is into the next fixed step, 0 to 1: the scaled time left after the steps taken.
   float FixedStepFraction() const;
   void RunFixedUpdate();
-  void RunUpdate();  // Start for newly enabled components, then every Update
+  void RunUpdate();    // Start for newly enabled components, then every Update
   void RunRoutines();  // routines and delayed calls whose time has come
   void RunLateUpdate();
   void RunEndOfFrame();
@@ -186,14 +188,14 @@ class World {
   // Subsets of behaviours_: not started yet, and in the same order those whose class has the hook.
   std::vector<Component*> startQueue_;  // enabled and not yet started
   std::vector<Component*> starting_;
-  uint64_t registered_ = 0;             // components added so far: their start order
+  uint64_t registered_ = 0;  // components added so far: their start order
   OrderedList<Component*> fixedUpdaters_;
   OrderedList<Component*> updaters_;
   OrderedList<Component*> lateUpdaters_;
   std::vector<GameObject*> destroyQueue_;
   std::vector<Component*> componentDestroyQueue_;
   std::vector<GameObject*> componentOwners_;  // objects that lost a component since the last compaction
-  std::vector<GameObject*> built_;  // created inside the current build scope
+  std::vector<GameObject*> built_;            // created inside the current build scope
   std::vector<std::unique_ptr<RoutineEntry>> routines_;
   std::vector<InvokeEntry> invokes_;
   std::vector<InvokeEntry> invokesDue_;

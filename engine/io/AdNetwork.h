@@ -51,7 +51,7 @@ class AdNetwork {
   virtual std::shared_ptr<RewardedAd> CreateRewardedAd(const std::string& unitId) = 0;
   virtual Platform platform() const = 0;
   virtual Showing showing() const = 0;
-  virtual void CloseShowing() = 0;               // the player closed the advertisement on screen
+  virtual void CloseShowing() = 0;                // the player closed the advertisement on screen
   virtual void Tick(double unscaledSeconds) = 0;  // the game's unscaled time, once a frame
 };
 

@@ -33,6 +33,8 @@ const std::string& AssetRoot() {
   return root;
 }
 
-std::string AssetPath(const std::string& relative) { return AssetRoot() + "/" + relative; }
+std::string AssetPath(const std::string& relative) {
+  return AssetRoot() + "/" + relative;
+}
 
 }  // namespace eng

@@ -13,15 +13,26 @@ namespace eng {
 // an answer may never come (a sign-in that hangs), so callers never wait on one without a way out.
 
 // Outcome of a saved-game request; the names are what the logs show.
-enum class SavedGameRequestStatus { Success, TimeoutError, InternalError, AuthenticationError, BadInputError };
+enum class SavedGameRequestStatus {
+  Success,
+  TimeoutError,
+  InternalError,
+  AuthenticationError,
+  BadInputError
+};
 
 inline const char* ToString(SavedGameRequestStatus s) {
   switch (s) {
-    case SavedGameRequestStatus::Success: return "Success";
-    case SavedGameRequestStatus::TimeoutError: return "TimeoutError";
-    case SavedGameRequestStatus::InternalError: return "InternalError";
-    case SavedGameRequestStatus::AuthenticationError: return "AuthenticationError";
-    case SavedGameRequestStatus::BadInputError: return "BadInputError";
+    case SavedGameRequestStatus::Success:
+      return "Success";
+    case SavedGameRequestStatus::TimeoutError:
+      return "TimeoutError";
+    case SavedGameRequestStatus::InternalError:
+      return "InternalError";
+    case SavedGameRequestStatus::AuthenticationError:
+      return "AuthenticationError";
+    case SavedGameRequestStatus::BadInputError:
+      return "BadInputError";
   }
   return "InternalError";
 }
@@ -72,7 +83,8 @@ class GameServices {
 
   // Saved games, one payload per name.
   virtual void OpenWithAutomaticConflictResolution(const std::string& filename, DataSource source,
-                                                   ConflictResolutionStrategy strategy, OpenAnswer answer) = 0;
+                                                   ConflictResolutionStrategy strategy,
+                                                   OpenAnswer answer) = 0;
   virtual void ReadBinaryData(const SavedGameMetadata& game, ReadAnswer answer) = 0;
   virtual void CommitUpdate(const SavedGameMetadata& game, const SavedGameMetadataUpdate& update,
                             std::vector<uint8_t> data, OpenAnswer answer) = 0;

@@ -40,8 +40,8 @@ void MoveWorld(Transform& t, const glm::vec3& delta) {
 
 // Unit axis from `other` towards `self` for a contact that pushed nothing: the face self came
 // through this step (the axis that started overlapping last), else the axis of least overlap.
-glm::vec3 ContactNormal(const glm::vec3& smin, const glm::vec3& smax, const glm::vec3& omin, const glm::vec3& omax,
-                        const glm::vec3& rel) {
+glm::vec3 ContactNormal(const glm::vec3& smin, const glm::vec3& smax, const glm::vec3& omin,
+                        const glm::vec3& omax, const glm::vec3& rel) {
   int best = -1;
   float latest = 0.0f;
   for (int k = 0; k < 3; ++k) {
@@ -95,8 +95,9 @@ void PhysicsWorld::Remove(BoxCollider* c) {
   colliders_[c->index_].collider = nullptr;
   ++removed_;
   // Forget its contacts: enabled again while overlapping, it raises enter again.
-  pairs_.erase(std::remove_if(pairs_.begin(), pairs_.end(), [c](const Pair& p) { return p.a == c || p.b == c; }),
-               pairs_.end());
+  pairs_.erase(
+      std::remove_if(pairs_.begin(), pairs_.end(), [c](const Pair& p) { return p.a == c || p.b == c; }),
+      pairs_.end());
 }
 
 void PhysicsWorld::Add(Rigidbody* b) {
@@ -197,8 +198,9 @@ void PhysicsWorld::Step(float dt) {
       }
     }
 
-  pairs_.erase(std::remove_if(pairs_.begin(), pairs_.end(), [this](const Pair& p) { return p.stamp != stamp_; }),
-               pairs_.end());
+  pairs_.erase(
+      std::remove_if(pairs_.begin(), pairs_.end(), [this](const Pair& p) { return p.stamp != stamp_; }),
+      pairs_.end());
   for (size_t i = 0; i < colliders_.size(); ++i)
     if (slots_[i].owner != kSkip) {
       colliders_[i].lastCenter = (slots_[i].min + slots_[i].max) * 0.5f;
@@ -258,7 +260,8 @@ void PhysicsWorld::TestPair(int bodyIndex, int selfSlot, int otherSlot) {
   events_.push_back(Event{sc, oc, sc->serial_, oc->serial_, selfBody, otherBody, normal, trigger});
 }
 
-bool PhysicsWorld::Resolve(int moverBody, const Slot& m, const Slot& f, const glm::vec3& rel, glm::vec3& normal) {
+bool PhysicsWorld::Resolve(int moverBody, const Slot& m, const Slot& f, const glm::vec3& rel,
+                           glm::vec3& normal) {
   Rigidbody& rb = *bodies_[size_t(moverBody)].body;
   const glm::vec3 depth = glm::min(m.max, f.max) - glm::max(m.min, f.min);
   if (depth.x <= 0.0f || depth.z <= 0.0f) return false;

@@ -79,7 +79,7 @@ class PhysicsWorld {
     uint64_t stamp;  // last step the pair touched
   };
   struct Event {
-    BoxCollider* self;   // the body's collider
+    BoxCollider* self;  // the body's collider
     BoxCollider* other;
     uint32_t selfSerial, otherSerial;
     GameObject* selfBody;   // body objects, which also hear of contacts of their child colliders
@@ -100,10 +100,11 @@ class PhysicsWorld {
   bool StillTakesPart(const BoxCollider* c, uint32_t serial) const;
   void CloseUpRemoved();  // drops the entries Remove emptied, keeping the order
 
-  std::vector<Entry> colliders_;  // registration order; kept here, not in the components, to stay cache-friendly
-  size_t removed_ = 0;            // entries of colliders_ emptied by Remove since the last step
-  std::vector<Body> bodies_;             // registration order
-  std::vector<Slot> slots_;              // parallel to colliders_ during a step
+  std::vector<Entry>
+      colliders_;             // registration order; kept here, not in the components, to stay cache-friendly
+  size_t removed_ = 0;        // entries of colliders_ emptied by Remove since the last step
+  std::vector<Body> bodies_;  // registration order
+  std::vector<Slot> slots_;   // parallel to colliders_ during a step
   std::vector<Pair> pairs_;
   std::vector<Event> events_;
   uint32_t nextSerial_ = 0;

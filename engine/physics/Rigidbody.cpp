@@ -10,10 +10,18 @@ namespace eng {
 void Rigidbody::AddForce(const glm::vec3& force, ForceMode mode) {
   const float m = mass > 0 ? mass : 1.0f;
   switch (mode) {
-    case ForceMode::Force: pendingVelocityChange += force * Time::fixedDeltaTime / m; break;
-    case ForceMode::Acceleration: pendingVelocityChange += force * Time::fixedDeltaTime; break;
-    case ForceMode::Impulse: velocity += force / m; break;
-    case ForceMode::VelocityChange: velocity += force; break;
+    case ForceMode::Force:
+      pendingVelocityChange += force * Time::fixedDeltaTime / m;
+      break;
+    case ForceMode::Acceleration:
+      pendingVelocityChange += force * Time::fixedDeltaTime;
+      break;
+    case ForceMode::Impulse:
+      velocity += force / m;
+      break;
+    case ForceMode::VelocityChange:
+      velocity += force;
+      break;
   }
 }
 

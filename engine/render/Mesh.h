@@ -28,10 +28,10 @@ struct Mesh {
 
 struct Material {
   std::string name;
-  glm::vec4 color{1.0f};   // linear RGBA; alpha < 1 only matters when transparent
-  std::string texture;     // optional picture name under assets/, empty for none
+  glm::vec4 color{1.0f};  // linear RGBA; alpha < 1 only matters when transparent
+  std::string texture;    // optional picture name under assets/, empty for none
   bool transparent = false;
-  bool unlit = false;      // water glints, glows: no lighting, still fogged
+  bool unlit = false;        // water glints, glows: no lighting, still fogged
   bool doubleSided = false;  // drawn from both sides even where back faces are culled (glass, water)
 };
 

@@ -8,7 +8,7 @@ namespace eng {
 class MeshRenderer : public Component {
  public:
   MeshPtr mesh;
-  MaterialPtr material;  // shared by name unless a part was given its own instance
+  MaterialPtr material;   // shared by name unless a part was given its own instance
   int materialSlots = 1;  // slots of a mesh made of several parts, each holding `material`
 };
 

@@ -51,7 +51,7 @@ struct UiImage {
   glm::vec4 rect{0.0f};   // x, y, w, h of the unrotated rectangle
   float rotation = 0.0f;  // degrees, counter-clockwise on screen, about the rectangle's centre
   glm::vec4 color{1.0f};
-  std::string picture;    // optional picture name; empty draws a plain (rounded when `rounded`) fill
+  std::string picture;      // optional picture name; empty draws a plain (rounded when `rounded`) fill
   float radialFill = 1.0f;  // 1 whole; below 1 a clockwise pie from the top, as a dial drains
   bool radial = false;
   float cornerRadius = 0.0f;  // pixels
@@ -67,7 +67,7 @@ struct UiText {
   glm::vec4 color{1.0f};
   TextAlign align = TextAlign::Center;
   bool bold = false;
-  bool top = false;  // lines start at the top of the rectangle instead of being centred
+  bool top = false;          // lines start at the top of the rectangle instead of being centred
   bool shrinkToFit = false;  // one line, the size lowered until it fits the rect
   UiClip clip;
 };

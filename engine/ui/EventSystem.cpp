@@ -6,13 +6,14 @@ namespace eng {
 
 namespace {
 bool TakesPointer(const GameObject* o) {
-  if (auto* img = o->GetComponent<Image>(); img && img->isActiveAndEnabled() && img->raycastTarget) return true;
-  if (auto* txt = o->GetComponent<Text>(); txt && txt->isActiveAndEnabled() && txt->raycastTarget) return true;
+  if (auto* img = o->GetComponent<Image>(); img && img->isActiveAndEnabled() && img->raycastTarget)
+    return true;
+  if (auto* txt = o->GetComponent<Text>(); txt && txt->isActiveAndEnabled() && txt->raycastTarget)
+    return true;
   if (o->GetComponent<DragReceiver>()) return true;
   return false;
 }
 }  // namespace
-
 
 glm::vec2 EventSystem::ToCanvas(glm::vec2 p) const {
   const float s = CanvasScale(screen_, {1080.0f, 1920.0f});

@@ -9,7 +9,9 @@ namespace eng {
 struct Rect {
   float x = 0, y = 0, w = 0, h = 0;
   // An empty rectangle (an element scaled to nothing) contains no point.
-  bool Contains(glm::vec2 p) const { return w > 0 && h > 0 && p.x >= x && p.x <= x + w && p.y >= y && p.y <= y + h; }
+  bool Contains(glm::vec2 p) const {
+    return w > 0 && h > 0 && p.x >= x && p.x <= x + w && p.y >= y && p.y <= y + h;
+  }
   glm::vec2 center() const { return {x + w * 0.5f, y + h * 0.5f}; }
 };
 

@@ -59,7 +59,8 @@ void WalkUi(const World& world, glm::vec2 screen, std::vector<UiNode>& out) {
                                   return p && p->gameObject()->GetComponentInParent<Canvas>();
                                 }),
                  canvases.end());
-  std::stable_sort(canvases.begin(), canvases.end(), [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
+  std::stable_sort(canvases.begin(), canvases.end(),
+                   [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
   for (Canvas* c : canvases) {
     if (!c->isActiveAndEnabled()) continue;
     float scale = 1;

@@ -12,8 +12,8 @@ class World;
 // One active UI element with its resolved rectangle, in draw order.
 struct UiNode {
   GameObject* object = nullptr;
-  Rect rect;         // canvas units
-  Rect clip;         // the nearest clipping ancestor's rectangle
+  Rect rect;  // canvas units
+  Rect clip;  // the nearest clipping ancestor's rectangle
   bool clipped = false;
   float scale = 1.0f;  // canvas units to pixels
   int canvasOrder = 0;

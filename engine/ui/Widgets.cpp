@@ -47,13 +47,17 @@ void ScrollRect::OnDrag(const PointerEventData& e) {
   // content may not uncover the view past either end.
   const Rect cr = crt->Compute(rect);
   if (horizontal) {
-    if (cr.w <= rect.w || cr.x > rect.x) p.x += rect.x - cr.x;
-    else if (cr.x + cr.w < rect.x + rect.w) p.x += rect.x + rect.w - (cr.x + cr.w);
+    if (cr.w <= rect.w || cr.x > rect.x)
+      p.x += rect.x - cr.x;
+    else if (cr.x + cr.w < rect.x + rect.w)
+      p.x += rect.x + rect.w - (cr.x + cr.w);
   }
   if (vertical) {
     const float top = rect.y + rect.h, contentTop = cr.y + cr.h;
-    if (cr.h <= rect.h || contentTop < top) p.y += top - contentTop;
-    else if (cr.y > rect.y) p.y += rect.y - cr.y;
+    if (cr.h <= rect.h || contentTop < top)
+      p.y += top - contentTop;
+    else if (cr.y > rect.y)
+      p.y += rect.y - cr.y;
   }
   c->transform.localPosition = p;
 }

@@ -24,7 +24,7 @@ class Image : public Component {
   glm::vec4 color{1.0f};
   std::string picture;
   bool radial = false;
-  float fillAmount = 1.0f;  // 0..1, radial images only
+  float fillAmount = 1.0f;    // 0..1, radial images only
   float cornerRadius = 0.0f;  // canvas units
   bool raycastTarget = true;
 };
@@ -63,9 +63,9 @@ class Button : public Component {
 };
 
 struct PointerEventData {
-  glm::vec2 position{0.0f};       // canvas units
-  glm::vec2 pressPosition{0.0f};  // canvas units
-  glm::vec2 delta{0.0f};          // canvas units since the previous drag event
+  glm::vec2 position{0.0f};                                   // canvas units
+  glm::vec2 pressPosition{0.0f};                              // canvas units
+  glm::vec2 delta{0.0f};                                      // canvas units since the previous drag event
   glm::vec2 screenPosition{0.0f}, pressScreenPosition{0.0f};  // window pixels, y down
   int pointerId = 0;
 };

@@ -39,7 +39,7 @@ const Entry kEntries[] = {
     {"BarrierRed", 0xE8473C},
     {"BarrierWhite", 0xF7F4EC},
     {"Metal", 0xB9C3CC},
-    {"NorrikCarDefault", 0xFF5A36},  // the car shell; the locker's paint jobs replace it
+    {"NorrikCarDefault", 0xFF5A36},       // the car shell; the locker's paint jobs replace it
     {"NorrikPortiereDefault", 0xE0452A},  // its doors, a shade darker
     {"CarGlass", 0xDDF4FF},
     {"Tire", 0x5C5C64},  // tyre rubber is a darker vertex shade; hubs show this grey

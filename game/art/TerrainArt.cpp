@@ -628,7 +628,8 @@ ModelNode TerrainArt::BridgePlank(float length, float startZ) {
   });
   group.material = "Wood";
   for (int i = 0; i < sections; ++i)
-    group.children.push_back(MakeNode("Plank", nullptr, "", {0.0f, kGroundTop, startZ + each * (float(i) + 0.5f)}));
+    group.children.push_back(
+        MakeNode("Plank", nullptr, "", {0.0f, kGroundTop, startZ + each * (float(i) + 0.5f)}));
   return group;
 }
 

@@ -244,8 +244,10 @@ eng::MeshPtr TankTrackMesh() {
 
 ModelNode VehicleArt::Car() {
   ModelNode body = MakeNode("Body", CarShell(), "NorrikCarDefault");
-  body.children.push_back(MakeNode("DoorLeft", CarDoor(-1.0f), "NorrikPortiereDefault", {-0.479f, 0.30f, 0.2f}));
-  body.children.push_back(MakeNode("DoorRight", CarDoor(1.0f), "NorrikPortiereDefault", {0.479f, 0.30f, 0.2f}));
+  body.children.push_back(
+      MakeNode("DoorLeft", CarDoor(-1.0f), "NorrikPortiereDefault", {-0.479f, 0.30f, 0.2f}));
+  body.children.push_back(
+      MakeNode("DoorRight", CarDoor(1.0f), "NorrikPortiereDefault", {0.479f, 0.30f, 0.2f}));
   body.children.push_back(MakeNode("Windows", CarWindows(), "CarGlass"));
   const char* wheels[] = {"WheelFrontLeft", "WheelFrontRight", "WheelRearLeft", "WheelRearRight"};
   for (int i = 0; i < 4; ++i) {

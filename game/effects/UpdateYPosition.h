@@ -19,7 +19,7 @@ class UpdateYPosition : public eng::Component {
 
  private:
   bool hasBaseY_ = false;
-  float baseY_ = 0.0f;  // canvas units, the scene's own y
+  float baseY_ = 0.0f;         // canvas units, the scene's own y
   glm::vec2 placedFor_{0.0f};  // the screen size it was last placed for
 };
 

@@ -14,11 +14,11 @@ namespace game {
 // One catalogue item: a piece of clothing or hair for the runner, or a vehicle paint job. Read
 // afresh from its catalogue file whenever it is needed; never cached.
 struct Item {
-  std::vector<std::string> partName;  // runner child names it dresses, or one of "Car", "Plane", "Tank"
-  std::string materialName;           // under "Shop/Materials/"
+  std::vector<std::string> partName;     // runner child names it dresses, or one of "Car", "Plane", "Tank"
+  std::string materialName;              // under "Shop/Materials/"
   std::optional<std::string> thumbnail;  // "<folder>/<picture>" under "Shop/Thumbnails/"
-  int importance = 0;                 // 0: basic (free, never sold); also the rarity background index
-  int price = 0;                      // coins, 0 to kMaxPrice; meaningful when importance >= 1
+  int importance = 0;                    // 0: basic (free, never sold); also the rarity background index
+  int price = 0;                         // coins, 0 to kMaxPrice; meaningful when importance >= 1
 
   static constexpr int kMaxPrice = 1'000'000;
 

@@ -96,7 +96,8 @@ void ItemShop::Press() {
     prefs.SetInt("OpenShop", 0);
     w.log.Debug("open shop:");
   }
-  if (!prefs.HasKey("day") || prefs.GetInt("day") == -1 || TimeManager::shared(world()).lastDayUpdate != today) {
+  if (!prefs.HasKey("day") || prefs.GetInt("day") == -1 ||
+      TimeManager::shared(world()).lastDayUpdate != today) {
     w.log.Debug(std::to_string(TimeManager::shared(world()).lastDayUpdate) + " " + std::to_string(today));
     w.log.Debug("Making a web request for shop:");
     ++TimeManager::shared(world()).currenAttempNumber;
@@ -170,7 +171,8 @@ void ItemShop::PopulateButtons() {
         if (auto* text = label->gameObject()->GetComponent<eng::Text>())
           text->text = std::to_string(item.price);
       // An owned deal's tag says so instead of asking a price: the price and its coin give way.
-      for (int k = 0; k < tag->childCount(); ++k) tag->GetChild(k)->gameObject()->SetActive((k == 2) == owned);
+      for (int k = 0; k < tag->childCount(); ++k)
+        tag->GetChild(k)->gameObject()->SetActive((k == 2) == owned);
     }
     if (auto* img = b->GetComponent<eng::Image>()) img->picture = Background(item.importance);
     if (auto* rt = grid->GetComponent<eng::RectTransform>()) rt->size = {kForSaleWidth, ForSaleHeight(n)};
@@ -264,7 +266,8 @@ void ItemShop::PreviewItem(const TextAssetPtr& file) {
     if (eng::GameObject* frame = Parent(p->gameObject()))
       if (auto* bg = frame->GetComponent<eng::Image>()) bg->picture = Background(item->importance);
   }
-  if (eng::Text* t = price.get()) t->text = IsOwned(*file) ? kOwnedText : "BUY FOR\n" + std::to_string(item->price);
+  if (eng::Text* t = price.get())
+    t->text = IsOwned(*file) ? kOwnedText : "BUY FOR\n" + std::to_string(item->price);
 }
 
 void ItemShop::AttemptBuy() {

@@ -125,7 +125,8 @@ void Locker::ApplyItem(const TextAsset& file) {
   if (eng::GameObject* body = BodyModel())
     for (const std::string& part : item->partName)
       for (eng::Transform* child : body->transform.children())
-        if (child->gameObject()->name == part) ApplyPartMaterial(RendererOf(child->gameObject()), item->materialName);
+        if (child->gameObject()->name == part)
+          ApplyPartMaterial(RendererOf(child->gameObject()), item->materialName);
   const std::string& kind = item->partName.front();
   if (kind == "Tank") {
     for (const auto& t : tanks) ApplyMaterial(RendererOf(t.get()), item->materialName);
@@ -141,11 +142,15 @@ bool Locker::IsOnModel(const Item& item) const {
   if (item.partName.empty()) return false;
   const std::string& kind = item.partName.front();
   const eng::GameObject* model = nullptr;
-  if (kind == "Car") model = cars.empty() ? nullptr : cars[0].get();
-  else if (kind == "Plane") model = planes.empty() ? nullptr : planes[0].get();
-  else if (kind == "Tank") model = tanks.empty() ? nullptr : tanks[0].get();
+  if (kind == "Car")
+    model = cars.empty() ? nullptr : cars[0].get();
+  else if (kind == "Plane")
+    model = planes.empty() ? nullptr : planes[0].get();
+  else if (kind == "Tank")
+    model = tanks.empty() ? nullptr : tanks[0].get();
   else if (eng::GameObject* body = BodyModel())
-    if (eng::Transform* part = body->transform.Find(kind); part && part->parent() == &body->transform) model = part->gameObject();
+    if (eng::Transform* part = body->transform.Find(kind); part && part->parent() == &body->transform)
+      model = part->gameObject();
   return model && MaterialNameOf(model) == item.materialName;
 }
 
@@ -245,7 +250,8 @@ void Locker::UpdateLockerPart(eng::GameObject* target) {
     if (model) model->SetActive(false);
   if (target) {
     target->SetActive(true);
-    if (eng::GameObject* parent = ParentObject(target)) parent->transform.SetLocalEulerAngles({0.0f, 0.0f, 0.0f});
+    if (eng::GameObject* parent = ParentObject(target))
+      parent->transform.SetLocalEulerAngles({0.0f, 0.0f, 0.0f});
   }
   TurnLight(kLightX);
 }
@@ -253,7 +259,8 @@ void Locker::UpdateLockerPart(eng::GameObject* target) {
 // ---- the panel ----
 
 void Locker::UpdateButtons(int category) {
-  if (eng::GameObject* parent = ParentObject(BodyModel())) parent->transform.SetLocalEulerAngles({0.0f, 0.0f, 0.0f});
+  if (eng::GameObject* parent = ParentObject(BodyModel()))
+    parent->transform.SetLocalEulerAngles({0.0f, 0.0f, 0.0f});
   eng::GameObject* content = submenu ? submenu->content.get() : nullptr;
   if (content) {
     // Destroyed at the end of the frame; hidden now so the new row alone shows and takes clicks.
@@ -303,16 +310,19 @@ void Locker::UpdateButtons(int category) {
     if (eng::GameObject* labelObject = ChildObject(button, 2)) label = labelObject->GetComponent<eng::Text>();
     if (item->thumbnail) {
       if (eng::GameObject* pictureObject = ChildObject(button, 0))
-        if (auto* picture = pictureObject->GetComponent<eng::Image>()) picture->picture = "Shop/Thumbnails/" + *item->thumbnail;
+        if (auto* picture = pictureObject->GetComponent<eng::Image>())
+          picture->picture = "Shop/Thumbnails/" + *item->thumbnail;
       if (label) label->text.clear();
       if (auto* background = button->GetComponent<eng::Image>())
-        background->picture = item->importance < int(colors.size()) ? colors[size_t(item->importance)] : std::string();
+        background->picture =
+            item->importance < int(colors.size()) ? colors[size_t(item->importance)] : std::string();
     }
     if (label) label->text = file->name;
     ++count;
   }
   if (content)
-    if (auto* rt = content->GetComponent<eng::RectTransform>()) rt->size = {kButtonStep * float(count) + 70.0f, 300.0f};
+    if (auto* rt = content->GetComponent<eng::RectTransform>())
+      rt->size = {kButtonStep * float(count) + 70.0f, 300.0f};
   MarkItemsOnModel();
 }
 

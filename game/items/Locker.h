@@ -34,15 +34,16 @@ class Locker : public eng::Component {
   eng::Handle<eng::GameObject> lightning;            // the locker's light
   std::vector<TextAssetPtr> sneakers, tshirts, pants, hair, car, plane, tank;
   eng::Handle<eng::ScrollRect> submenu;  // the row of item buttons
-  eng::PrefabPtr buttonTemplate;         // an item button: LockerButton, image, picture on child 0, mark on child 1, label on child 2
-  std::vector<std::string> colors;       // rarity background pictures, by importance
+  eng::PrefabPtr
+      buttonTemplate;  // an item button: LockerButton, image, picture on child 0, mark on child 1, label on child 2
+  std::vector<std::string> colors;  // rarity background pictures, by importance
   eng::Handle<UIManager> uiManager;
-  CloudLink playCloudDataManager;        // the cloud save transport
-  std::function<void()> refreshShop;     // rebuilds the shop's deals after a cloud merge
+  CloudLink playCloudDataManager;     // the cloud save transport
+  std::function<void()> refreshShop;  // rebuilds the shop's deals after a cloud merge
 
   // State.
   std::vector<std::vector<TextAssetPtr>> availableLists;  // the seven lists in category order
-  int selectedCategory = 7;  // 7: none yet; -1: the runner without a category
+  int selectedCategory = 7;                               // 7: none yet; -1: the runner without a category
 
   static constexpr const char* kConfigurationKey = "configuration";
   static constexpr float kButtonStep = 280.0f;  // item buttons' spacing in the row

@@ -10,7 +10,7 @@ class Locker;
 // On every category tab and item button of the locker panel.
 class LockerButton : public eng::Component {
  public:
-  TextAssetPtr textAsset;  // an item button's item; none on tabs
+  TextAssetPtr textAsset;      // an item button's item; none on tabs
   eng::Handle<Locker> locker;  // found at start (or at the first click): the first locker, inactive ones too
 
   void Start() override;

@@ -52,7 +52,8 @@ std::optional<LockerConfiguration> LockerConfiguration::Parse(std::string_view t
 
 std::string LockerConfiguration::StripInstance(std::string name) {
   static const std::string suffix = " (Instance)";
-  for (size_t at = name.find(suffix); at != std::string::npos; at = name.find(suffix, at)) name.erase(at, suffix.size());
+  for (size_t at = name.find(suffix); at != std::string::npos; at = name.find(suffix, at))
+    name.erase(at, suffix.size());
   return name;
 }
 

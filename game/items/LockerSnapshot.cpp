@@ -15,10 +15,14 @@ nlohmann::ordered_json LockerSnapshot(eng::World& world) {
   j["selectedCategory"] = locker->selectedCategory;
   const char* shown = "none";
   auto up = [](eng::GameObject* o) { return o && o->activeSelf(); };
-  if (up(locker->BodyModel())) shown = "runner";
-  else if (up(locker->CarRoot())) shown = "car";
-  else if (up(locker->planes.empty() ? nullptr : locker->planes[0].get())) shown = "plane";
-  else if (up(locker->TankRoot())) shown = "tank";
+  if (up(locker->BodyModel()))
+    shown = "runner";
+  else if (up(locker->CarRoot()))
+    shown = "car";
+  else if (up(locker->planes.empty() ? nullptr : locker->planes[0].get()))
+    shown = "plane";
+  else if (up(locker->TankRoot()))
+    shown = "tank";
   j["model"] = shown;
   nlohmann::ordered_json items = nlohmann::ordered_json::array(), onModel = nlohmann::ordered_json::array();
   if (eng::GameObject* content = locker->submenu ? locker->submenu->content.get() : nullptr)

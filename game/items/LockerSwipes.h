@@ -16,8 +16,8 @@ class LockerSwipes : public eng::DragReceiver {
   float spinSpeed = 0.0f;               // degrees per step
   glm::vec2 lastPointer{0.0f};          // screen pixels
 
-  static constexpr float kDragGain = 50.0f;   // degrees per pixel per second of frame time
-  static constexpr float kMaxStep = 10.0f;    // degrees per drag event
+  static constexpr float kDragGain = 50.0f;    // degrees per pixel per second of frame time
+  static constexpr float kMaxStep = 10.0f;     // degrees per drag event
   static constexpr float kCoastDecay = 0.95f;  // per frame
 
   void OnBeginDrag(const eng::PointerEventData& e) override;

@@ -46,8 +46,8 @@ void MyListBank::Update() {
   if (kept_ && l && l->Settled()) {
     int at = -1;
     for (size_t i = 0; i < contents.size(); ++i)
-      if (contents[i] >= 0 && size_t(contents[i]) < shop->textAsset.size() && shop->textAsset[size_t(contents[i])] &&
-          shop->textAsset[size_t(contents[i])]->name == kept_->name)
+      if (contents[i] >= 0 && size_t(contents[i]) < shop->textAsset.size() &&
+          shop->textAsset[size_t(contents[i])] && shop->textAsset[size_t(contents[i])]->name == kept_->name)
         at = int(i);
     if (at != centred && centred >= 0) {
       // The player moved on: the owned deal leaves the list, which stays on the deal moved to.

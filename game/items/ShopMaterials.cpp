@@ -49,7 +49,8 @@ Cache& TheCache() {
 bool ShopMaterials::IsSafeName(std::string_view name) {
   if (name.empty() || name.size() > 64) return false;
   for (char c : name) {
-    const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+    const bool ok =
+        (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
     if (!ok) return false;
   }
   return true;
@@ -78,7 +79,8 @@ std::optional<eng::Material> ShopMaterials::Parse(const std::string& name, std::
   }
 }
 
-eng::MaterialPtr ShopMaterials::LoadFrom(const std::string& assetRoot, const std::string& name, eng::Log* log) {
+eng::MaterialPtr ShopMaterials::LoadFrom(const std::string& assetRoot, const std::string& name,
+                                         eng::Log* log) {
   if (!IsSafeName(name)) {
     if (log) log->Info("Material name not accepted: \"" + name.substr(0, 80) + "\"");
     return nullptr;

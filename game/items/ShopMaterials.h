@@ -21,7 +21,8 @@ class ShopMaterials {
   // are accepted: a stored name can never reach outside the materials folder.
   static eng::MaterialPtr Load(const std::string& name, eng::Log* log = nullptr);
   // The same from another assets root (tools, tests); not cached.
-  static eng::MaterialPtr LoadFrom(const std::string& assetRoot, const std::string& name, eng::Log* log = nullptr);
+  static eng::MaterialPtr LoadFrom(const std::string& assetRoot, const std::string& name,
+                                   eng::Log* log = nullptr);
   // Never throws; none for anything but a JSON object with a valid colour.
   static std::optional<eng::Material> Parse(const std::string& name, std::string_view text) noexcept;
   static bool IsSafeName(std::string_view name);

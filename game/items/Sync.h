@@ -12,7 +12,7 @@ struct Sync {
   // distance counter shows as a whole number.
   static constexpr float kMaxMetric = 10'000'000.0f;
 
-  std::string items;   // "1"/"0" per catalogue item, in catalogue order
+  std::string items;    // "1"/"0" per catalogue item, in catalogue order
   float metric = 0.0f;  // best distance
   int gems = 0;
 

@@ -22,7 +22,7 @@ class TimeManager : public eng::Component {
  public:
   // Shared with the shop across scene loads; one set per session (the world holds it), as at launch until set.
   struct Shared {
-    int32_t day = -1;                 // day of the year 1 to 366 of the service's time; -1: no valid day
+    int32_t day = -1;                // day of the year 1 to 366 of the service's time; -1: no valid day
     int32_t currenAttempNumber = 0;  // fetch attempts, counted by the shop; for the log only
     int32_t lastDayUpdate = -1;  // day of the month (local clock) of the last good fetch; -1 after a failure
   };

@@ -59,14 +59,16 @@ void Coin::Collect() {
   if (p.y > kHighRow)
     destination = {p.x * 1.5f, p.y + 15.0f, p.z + 25.0f};
   else
-    destination = {p.x * 2.2f, p.y + 10.0f, p.z + GameManager::shared(world()).speed / RunnerConstants::BaseSpeed * 10.0f};
+    destination = {p.x * 2.2f, p.y + 10.0f,
+                   p.z + GameManager::shared(world()).speed / RunnerConstants::BaseSpeed * 10.0f};
   destroyed = true;
 }
 
 void Coin::Update() {
   const float dt = world().time.deltaTime;
   // As Rotate about the own y axis, with the turn shared by every collectible this frame.
-  if (eng::GameObject* m = mundo_.get()) m->transform.localRotation = m->transform.localRotation * SpinFor(dt);
+  if (eng::GameObject* m = mundo_.get())
+    m->transform.localRotation = m->transform.localRotation * SpinFor(dt);
   if (eng::BoxCollider* box = boxCollider.get())
     if (!box->enabled() && WorldZ() < kColliderDepth) box->SetEnabled(true);
   eng::Transform& t = transform();

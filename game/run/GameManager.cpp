@@ -21,7 +21,9 @@ constexpr float kResumeCountdown = 3.0f;      // real seconds
 constexpr float kRestartDelay = 0.3f;         // scaled seconds before a play-again reload
 }  // namespace
 
-void GameManager::OnBeforeSceneLoadRuntimeMethod(eng::KeyValueStore& prefs) { prefs.SetInt(RunnerConstants::AutoKey, 0); }
+void GameManager::OnBeforeSceneLoadRuntimeMethod(eng::KeyValueStore& prefs) {
+  prefs.SetInt(RunnerConstants::AutoKey, 0);
+}
 
 void GameManager::Update() {
   if (shared(world()).speed > kLastSpeedThreshold) shared(world()).lastSpeed = shared(world()).speed;
@@ -80,7 +82,9 @@ void GameManager::Restart() {
   world().scenes.LoadScene(world().scenes.activeSceneName());
 }
 
-void GameManager::RestartAndRun() { StartRoutine(RestartAndRunRoutine()); }
+void GameManager::RestartAndRun() {
+  StartRoutine(RestartAndRunRoutine());
+}
 
 eng::Routine GameManager::RestartAndRunRoutine() {
   KeepGemsAcrossReload();

@@ -27,8 +27,8 @@ class GameManager : public eng::Component {
  public:
   // Shared across scene loads and read by several parts of the game; one set per session (the world holds it).
   struct Shared {
-    float speed = 0.0f;      // world speed, units per second; 0 while stopped
-    float lastSpeed = 0.0f;  // last speed seen above 90 % of the base speed
+    float speed = 0.0f;             // world speed, units per second; 0 while stopped
+    float lastSpeed = 0.0f;         // last speed seen above 90 % of the base speed
     int terrainsSpawnedNumber = 0;  // pieces laid since the session started
   };
   static Shared& shared(eng::World& world) { return world.Owned<Shared>(); }
@@ -92,8 +92,8 @@ class GameManager : public eng::Component {
  private:
   eng::Routine ResumeRoutine();
   void CancelResume();
-  int resuming_ = 0;              // resume countdowns under way
-  unsigned resumeSerial_ = 0;     // moves on when they are taken back
+  int resuming_ = 0;           // resume countdowns under way
+  unsigned resumeSerial_ = 0;  // moves on when they are taken back
   eng::Routine RestartAndRunRoutine();
   void KeepGemsAcrossReload();
   // Track generation helpers (GameManagerTrack.cpp).

@@ -8,10 +8,10 @@
 #include "game/run/CoinReferences.h"
 #include "game/run/GameManager.h"
 #include "game/run/Land.h"
+#include "game/run/NameHas.h"
 #include "game/run/Obstacle.h"
 #include "game/run/PoolingManager.h"
 #include "game/run/RunnerForm.h"
-#include "game/run/NameHas.h"
 
 namespace game {
 
@@ -70,7 +70,6 @@ constexpr RowPattern kPatterns[9] = {
 // The two rows nothing lays by itself: a straight line down the middle and a zigzag.
 constexpr int kStraightRow[kRowLength] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 constexpr int kZigzagRow[kRowLength] = {-1, 0, 1, 0, -1, 0, 1, 0, -1, 0};
-
 
 }  // namespace
 
@@ -153,7 +152,8 @@ void GameManager::SpawnTerrain(glm::vec3 position, int type) {
   }
   lastPieceWasPlain = true;
   const bool palmShore = NameHas(piece->name, "Land_Type_1");
-  if (shared(world()).terrainsSpawnedNumber > kFirstPiecesWithout && shared(world()).terrainsSpawnedNumber % kTokenInterval == 0) {
+  if (shared(world()).terrainsSpawnedNumber > kFirstPiecesWithout &&
+      shared(world()).terrainsSpawnedNumber % kTokenInterval == 0) {
     const int kind = w.random.Range(1, 4);
     const float column = float(w.random.Range(0, 3) - 1);
     if (size_t(kind) < specialPowerEnablers.size())

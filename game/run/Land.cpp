@@ -4,9 +4,9 @@
 #include "game/effects/Transparency.h"
 #include "game/run/Coin.h"
 #include "game/run/GameManager.h"
+#include "game/run/NameHas.h"
 #include "game/run/PoolingManager.h"
 #include "game/run/RunnerForm.h"
-#include "game/run/NameHas.h"
 
 namespace game {
 
@@ -47,7 +47,8 @@ void Land::Start() {
 }
 
 void Land::Step() {
-  transform().Translate({0.0f, 0.0f, world().time.deltaTime * GameManager::shared(world()).speed * kWorldFraction});
+  transform().Translate(
+      {0.0f, 0.0f, world().time.deltaTime * GameManager::shared(world()).speed * kWorldFraction});
 }
 
 void Land::Refresh() {

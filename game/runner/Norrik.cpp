@@ -10,23 +10,23 @@
 #include "engine/io/GameServices.h"
 #include "engine/io/KeyValueStore.h"
 #include "game/effects/GrowShrink.h"
-#include "game/run/Coin.h"
 #include "game/items/Locker.h"
+#include "game/run/Coin.h"
 #include "game/run/GameManager.h"
+#include "game/run/NameHas.h"
 #include "game/runner/AnimatorParams.h"
 #include "game/runner/Body.h"
 #include "game/runner/Car.h"
 #include "game/runner/FollowCamera.h"
 #include "game/runner/Plane.h"
 #include "game/runner/Tank.h"
-#include "game/services/AdManager.h"
-#include "game/ui/AudioManager.h"
 #include "game/services/ACVManager.h"
+#include "game/services/AdManager.h"
 #include "game/services/ServiceIds.h"
+#include "game/ui/AudioManager.h"
 #include "game/ui/CircularTimer.h"
 #include "game/ui/CounterText.h"
 #include "game/ui/UIManager.h"
-#include "game/run/NameHas.h"
 
 namespace game {
 
@@ -45,7 +45,6 @@ constexpr float kRespawnHeight = 10.0f;
 constexpr float kRestoreDelay = 5.0f;  // seconds of game time from the runner's start to its cloud merge
 constexpr float kSpotLightDelay = 0.3f;
 constexpr float kNearClip = 7.0f, kFarClip = 200.0f, kClipOpenRate = 0.9f;
-
 
 // The best distance as a leaderboard score: whole, halves to even, held within 32 bits.
 int WholeScore(float metric) {
@@ -97,7 +96,8 @@ void Norrik::ShowStoredHearts() {
 
 void Norrik::Start() {
   // The achievements keeper lives on its own kept object.
-  if (eng::GameObject* acv = world().Find("ACVManager")) achievementsManager = acv->GetComponent<ACVManager>();
+  if (eng::GameObject* acv = world().Find("ACVManager"))
+    achievementsManager = acv->GetComponent<ACVManager>();
 
   // Time runs at its normal rate, the runner stands on the ground.
   world().time.timeScale = 1.0f;
@@ -311,7 +311,8 @@ void Norrik::AdvanceRun(float dt) {
   if (runMetric > bestMetric) world().prefs().SetFloat("metric", runMetric);
   if (time.timeScale < C::MaxTimeScale) time.timeScale += time.unscaledDeltaTime * C::TimeScaleGrowth;
   time.timeScale = std::min(time.timeScale, C::MaxTimeScale);
-  GameManager::shared(world()).speed = currentSpeedIncrease + C::BaseSpeed + float(currentShape ? currentShape->extraSpeed() : 0);
+  GameManager::shared(world()).speed =
+      currentSpeedIncrease + C::BaseSpeed + float(currentShape ? currentShape->extraSpeed() : 0);
 }
 
 // Steps 7-10: the watches run; a long enough jump ends near the ground, a slide after its time.
@@ -325,7 +326,8 @@ void Norrik::AdvanceWatches(float dt) {
     jumpWatch.Stop();
     backFlip = false;
   }
-  if (eng::Animator* bodyAnim = BodyAnimator(); bodyAnim && y < kFallEndHeight) bodyAnim->SetBool(params::fall, false);
+  if (eng::Animator* bodyAnim = BodyAnimator(); bodyAnim && y < kFallEndHeight)
+    bodyAnim->SetBool(params::fall, false);
   // The camera comes back up unless another view took over.
   if (slideWatch.elapsed > C::SlideTime) {
     if (FollowCamera* cam = followCamera.get(); cam && cam->offset.y < 4.0f)
@@ -703,7 +705,8 @@ void Norrik::RestoreAchievments() {
     return;
   }
   const ServiceIds& ids = ServiceIds::Game();
-  const std::string& board = ACVManager::shared(world()).onIPhone ? ids.leaderboardIos : ids.leaderboardAndroid;
+  const std::string& board =
+      ACVManager::shared(world()).onIPhone ? ids.leaderboardIos : ids.leaderboardAndroid;
   eng::Handle<Norrik> self(this);
   services->LoadScores(board, [self](const std::vector<int64_t>& scores) {
     Norrik* n = self.get();

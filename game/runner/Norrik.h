@@ -30,16 +30,16 @@ class ACVManager;
 
 // The runner's tunables, read by the runner and by other parts of the game.
 struct RunnerConstants {
-  static constexpr float ColumnWidth = 1.2f;       // distance between column centres
+  static constexpr float ColumnWidth = 1.2f;        // distance between column centres
   static constexpr float ColumnChangeTime = 0.16f;  // seconds, base duration of a column change
-  static constexpr float JumpMinTime = 1.0f;       // shortest time a jump counts as running
-  static constexpr float SlideTime = 0.75f;        // seconds
-  static constexpr float BaseSpeed = 28.0f;        // world speed on foot
-  static constexpr float PowerDuration = 6.0f;     // vehicle form, seconds
+  static constexpr float JumpMinTime = 1.0f;        // shortest time a jump counts as running
+  static constexpr float SlideTime = 0.75f;         // seconds
+  static constexpr float BaseSpeed = 28.0f;         // world speed on foot
+  static constexpr float PowerDuration = 6.0f;      // vehicle form, seconds
   static constexpr float JumpForce = 7500.0f;
   static constexpr int FirstLaunchHearts = 1;
   static constexpr float FrontFallHalfWidth = 0.25f;
-  static constexpr float DeathPanelDelay = 3.0f;   // seconds of game time
+  static constexpr float DeathPanelDelay = 3.0f;    // seconds of game time
   static constexpr float TimeScaleGrowth = 0.001f;  // per real second
   static constexpr float MaxTimeScale = 1.4f;
   static constexpr const char* AutoKey = "auto";

@@ -33,7 +33,8 @@ void BuildAds(eng::World& world, GameSceneRefs& refs) {
   // ---- The watch-ad button: a play mark as its child 1, dimmed while no advertisement is ready ----
   if (eng::Button* watch = refs.watchAdButton) {
     ads->watchAd = watch->gameObject();
-    eng::GameObject* icon = Node(w, "AdIcon", watch->gameObject(), {0.0f, 0.5f}, {60.0f, 0.0f}, {70.0f, 70.0f});
+    eng::GameObject* icon =
+        Node(w, "AdIcon", watch->gameObject(), {0.0f, 0.5f}, {60.0f, 0.0f}, {70.0f, 70.0f});
     Paint(icon, kWhite, 35.0f);
     TextAt(w, "Play", icon, {0.5f, 0.5f}, {4.0f, 0.0f}, {70.0f, 70.0f}, ">", 56.0f, kInk);
     const eng::Handle<AdManager> handle(ads);
@@ -52,7 +53,8 @@ void BuildAds(eng::World& world, GameSceneRefs& refs) {
   eng::GameObject* stage = Node(w, "Stage", panel, {0.5f, 0.5f}, {0.0f, 80.0f}, {1000.0f, 1100.0f});
   Paint(stage, kAdStage, 60.0f);
   TextAt(w, "Sponsor", stage, {0.5f, 1.0f}, {0.0f, -90.0f}, {900.0f, 80.0f}, "ADVERTISEMENT", 52.0f, kWhite);
-  TextAt(w, "Headline", stage, {0.5f, 0.5f}, {0.0f, 120.0f}, {900.0f, 300.0f}, "Keep running!", 120.0f, kSunny);
+  TextAt(w, "Headline", stage, {0.5f, 0.5f}, {0.0f, 120.0f}, {900.0f, 300.0f}, "Keep running!", 120.0f,
+         kSunny);
   TextAt(w, "Body", stage, {0.5f, 0.5f}, {0.0f, -80.0f}, {860.0f, 200.0f},
          "Watch to the end and Norrik runs on from where he fell.", 52.0f, kWhite, false);
   eng::GameObject* band = Node(w, "Band", stage, {0.5f, 0.0f}, {0.0f, 110.0f}, {860.0f, 130.0f});
@@ -60,8 +62,8 @@ void BuildAds(eng::World& world, GameSceneRefs& refs) {
   overlay->countdown = Label(Stretched(w, "Countdown", band), "", 64.0f, kWhite);
   eng::Text* closeCaption = nullptr;
   // 44 CSS pixels high on a 390-pixel-wide phone, as every button.
-  eng::Button* close = MakeButton(w, "AdCloseButton", panel, {1.0f, 1.0f}, {-170.0f, -120.0f}, {260.0f, 130.0f},
-                                  kWhite, "SKIP", 56.0f, kInk, &closeCaption);
+  eng::Button* close = MakeButton(w, "AdCloseButton", panel, {1.0f, 1.0f}, {-170.0f, -120.0f},
+                                  {260.0f, 130.0f}, kWhite, "SKIP", 56.0f, kInk, &closeCaption);
   overlay->closeCaption = closeCaption;
   overlay->panel = panel;
   const eng::Handle<AdOverlay> overlayHandle(overlay);

@@ -51,10 +51,11 @@ constexpr float kPlinthRadius = 0.9f;
 constexpr float kFloorRadius = 1.6f;
 
 // The rarity backgrounds, by importance: basic, common, rare, epic.
-const std::vector<std::string> kRarityPictures = {"Shop/Thumbnails/Rarity/Basic", "Shop/Thumbnails/Rarity/Common",
-                                                  "Shop/Thumbnails/Rarity/Rare", "Shop/Thumbnails/Rarity/Epic"};
+const std::vector<std::string> kRarityPictures = {
+    "Shop/Thumbnails/Rarity/Basic", "Shop/Thumbnails/Rarity/Common", "Shop/Thumbnails/Rarity/Rare",
+    "Shop/Thumbnails/Rarity/Epic"};
 const std::array<const char*, Item::kCategoryCount> kTabCaptions = {"SHOES", "SHIRTS", "SHORTS", "HAIR",
-                                                                     "CAR",   "PLANE",  "TANK"};
+                                                                    "CAR",   "PLANE",  "TANK"};
 
 const glm::vec4 kChip{0.05f, 0.07f, 0.16f, 0.45f};
 const glm::vec4 kLabelShade{0.05f, 0.07f, 0.16f, 0.55f};
@@ -85,7 +86,8 @@ eng::MeshPtr FloorMesh() {
 
 // The middle of the box that the meshes under `root` fill in the picture of `eye` (directions from its
 // axis: x and y over depth), from their vertices; false when there is none. `bottom`: the lowest world y.
-bool PictureMiddle(const eng::GameObject* root, const eng::Transform& eye, glm::vec2& middle, float* bottom = nullptr) {
+bool PictureMiddle(const eng::GameObject* root, const eng::Transform& eye, glm::vec2& middle,
+                   float* bottom = nullptr) {
   const glm::mat4 toEye = glm::inverse(eye.LocalToWorld());
   glm::vec2 lo{0.0f}, hi{0.0f};
   float lowest = 0.0f;
@@ -129,7 +131,8 @@ void CentreInPicture(eng::World& w, eng::GameObject* model, const eng::Transform
       PictureMiddle(model, eye, at);
       const float slope = (at[axis] - before) / kProbe;
       model->transform.localPosition[axis] -= kProbe;
-      if (std::fabs(slope) > 1e-5f) model->transform.localPosition[axis] += ((axis == 0 ? 0.0f : target.y) - before) / slope;
+      if (std::fabs(slope) > 1e-5f)
+        model->transform.localPosition[axis] += ((axis == 0 ? 0.0f : target.y) - before) / slope;
     }
   }
   float bottom = 0.0f;
@@ -224,16 +227,21 @@ eng::PrefabPtr ItemButtonTemplate() {
     Paint(b, kWhite, 0.0f, true);
     auto* button = b->AddComponent<eng::Button>();
     auto* lockerButton = b->AddComponent<LockerButton>();
-    Paint(Node(w, "Picture", b, {0.5f, 0.5f}, {0.0f, 22.0f}, {kPictureSize, kPictureSize}), kWhite, 0.0f, false);
+    Paint(Node(w, "Picture", b, {0.5f, 0.5f}, {0.0f, 22.0f}, {kPictureSize, kPictureSize}), kWhite, 0.0f,
+          false);
     // The mark of the item the model has on: a sunny disc with a tick.
-    eng::GameObject* mark = Node(w, "OnModel", b, {1.0f, 1.0f}, {-10.0f, -10.0f}, {kMarkSize, kMarkSize}, {1.0f, 1.0f});
+    eng::GameObject* mark =
+        Node(w, "OnModel", b, {1.0f, 1.0f}, {-10.0f, -10.0f}, {kMarkSize, kMarkSize}, {1.0f, 1.0f});
     Paint(mark, kSunny, kMarkSize * 0.5f, false);
     Paint(Node(w, "TickShort", mark, {0.5f, 0.5f}, {-8.0f, -2.0f}, {9.0f, 20.0f}), kInk, 4.0f, false)
-        ->gameObject()->transform.SetLocalEulerAngles({0.0f, 0.0f, 45.0f});
+        ->gameObject()
+        ->transform.SetLocalEulerAngles({0.0f, 0.0f, 45.0f});
     Paint(Node(w, "TickLong", mark, {0.5f, 0.5f}, {5.0f, 3.0f}, {9.0f, 34.0f}), kInk, 4.0f, false)
-        ->gameObject()->transform.SetLocalEulerAngles({0.0f, 0.0f, -40.0f});
+        ->gameObject()
+        ->transform.SetLocalEulerAngles({0.0f, 0.0f, -40.0f});
     mark->SetActive(false);
-    eng::GameObject* label = Node(w, "Label", b, {0.5f, 0.0f}, {0.0f, 12.0f}, {kItemWidth - 24.0f, 46.0f}, {0.5f, 0.0f});
+    eng::GameObject* label =
+        Node(w, "Label", b, {0.5f, 0.0f}, {0.0f, 12.0f}, {kItemWidth - 24.0f, 46.0f}, {0.5f, 0.0f});
     Paint(label, kLabelShade, 18.0f, false);
     Label(label, "", kItemFont, kWhite);
     const eng::Handle<LockerButton> handle(lockerButton);
@@ -294,14 +302,17 @@ void BuildLocker(eng::World& world, GameSceneRefs& refs) {
   Paint(drag, {0.0f, 0.0f, 0.0f, 0.0f}, 0.0f, true);
   drag->AddComponent<LockerSwipes>()->norrik = stage.turntable;
 
-  Label(Node(w, "TitleShadow", panel, {0.5f, 1.0f}, {5.0f, -157.0f}, {700.0f, 150.0f}), "LOCKER", kTitleFont, kShadow);
-  Label(Node(w, "Title", panel, {0.5f, 1.0f}, {0.0f, -150.0f}, {700.0f, 150.0f}), "LOCKER", kTitleFont, kSunny);
+  Label(Node(w, "TitleShadow", panel, {0.5f, 1.0f}, {5.0f, -157.0f}, {700.0f, 150.0f}), "LOCKER", kTitleFont,
+        kShadow);
+  Label(Node(w, "Title", panel, {0.5f, 1.0f}, {0.0f, -150.0f}, {700.0f, 150.0f}), "LOCKER", kTitleFont,
+        kSunny);
 
-  eng::GameObject* back = Node(w, "LockerBackButton", panel, {0.0f, 1.0f}, {36.0f, -40.0f}, {kBackWidth, kBackHeight},
-                               {0.0f, 1.0f});
+  eng::GameObject* back = Node(w, "LockerBackButton", panel, {0.0f, 1.0f}, {36.0f, -40.0f},
+                               {kBackWidth, kBackHeight}, {0.0f, 1.0f});
   Paint(back, kTurquoise, kBackHeight * 0.5f, true);
   auto* backButton = back->AddComponent<eng::Button>();
-  Label(Node(w, "Caption", back, {0.5f, 0.5f}, {0.0f, 0.0f}, {kBackWidth, kBackHeight}), "BACK", 56.0f, kWhite);
+  Label(Node(w, "Caption", back, {0.5f, 0.5f}, {0.0f, 0.0f}, {kBackWidth, kBackHeight}), "BACK", 56.0f,
+        kWhite);
 
   // Tabs: child i is the tab of category i.
   eng::GameObject* tabs = Node(w, "LockerTabs", panel, {0.5f, 1.0f}, {0.0f, kTabsTop},
@@ -311,8 +322,8 @@ void BuildLocker(eng::World& world, GameSceneRefs& refs) {
   std::vector<eng::Button*> tabButtons;
   for (int i = 0; i < Item::kCategoryCount; ++i) {
     const float x = (float(i) - float(Item::kCategoryCount - 1) * 0.5f) * kTabStep;
-    eng::GameObject* tab = Node(w, "LockerTab" + std::to_string(i), tabs, {0.5f, 0.5f}, {x, 0.0f},
-                                {kTabWidth, kTabHeight});
+    eng::GameObject* tab =
+        Node(w, "LockerTab" + std::to_string(i), tabs, {0.5f, 0.5f}, {x, 0.0f}, {kTabWidth, kTabHeight});
     tabFaces.emplace_back(Paint(tab, kTurquoise, 30.0f, true));
     tabButtons.push_back(tab->AddComponent<eng::Button>());
     tab->AddComponent<LockerButton>()->locker = locker;
@@ -337,14 +348,15 @@ void BuildLocker(eng::World& world, GameSceneRefs& refs) {
   Paint(rowBack, kChip, 40.0f, false);
   Label(Node(w, "Hint", rowBack, {0.5f, 1.0f}, {0.0f, -34.0f}, {1000.0f, 50.0f}),
         "Tap to try on  -  BACK wears it", 34.0f, kWhite);
-  eng::GameObject* view = Node(w, "Submenu", rowBack, {0.5f, 0.0f}, {0.0f, 20.0f}, {1000.0f, kRowHeight},
-                               {0.5f, 0.0f});
+  eng::GameObject* view =
+      Node(w, "Submenu", rowBack, {0.5f, 0.0f}, {0.0f, 20.0f}, {1000.0f, kRowHeight}, {0.5f, 0.0f});
   Paint(view, {0.0f, 0.0f, 0.0f, 0.0f}, 0.0f, true);  // drags anywhere on the row scroll it
   auto* scroll = view->AddComponent<eng::ScrollRect>();
   scroll->horizontal = true;
   scroll->vertical = false;
   scroll->clampContent = true;
-  eng::GameObject* content = Node(w, "Content", view, {0.0f, 0.5f}, {0.0f, 0.0f}, {70.0f, kRowHeight}, {0.0f, 0.5f});
+  eng::GameObject* content =
+      Node(w, "Content", view, {0.0f, 0.5f}, {0.0f, 0.0f}, {70.0f, kRowHeight}, {0.0f, 0.5f});
   scroll->content = content;
   locker->submenu = scroll;
 

@@ -24,9 +24,10 @@ namespace {
 
 // Palette: sunny primary buttons with dark text, turquoise secondary, coral for pause.
 const glm::vec4 kPauseRed{0.86f, 0.30f, 0.32f, 1.0f};  // the pause button: white on it reads at 4:1
-const glm::vec4 kChip{0.05f, 0.07f, 0.16f, 0.70f};  // counter backgrounds over the 3D world: white or yellow on it
-                                                     // reads at 4.5:1 over the brightest sky or grass
-const glm::vec4 kDim{0.04f, 0.05f, 0.12f, 0.62f};   // behind the pause and death panels
+const glm::vec4 kChip{0.05f, 0.07f, 0.16f,
+                      0.70f};  // counter backgrounds over the 3D world: white or yellow on it
+                               // reads at 4.5:1 over the brightest sky or grass
+const glm::vec4 kDim{0.04f, 0.05f, 0.12f, 0.62f};  // behind the pause and death panels
 const glm::vec4 kCard{0.12f, 0.16f, 0.28f, 0.92f};
 const glm::vec4 kNavy{0.12f, 0.15f, 0.27f, 1.0f};  // dial face
 const glm::vec4 kCoinGold{0.93f, 0.64f, 0.10f, 1.0f};
@@ -334,7 +335,8 @@ void BuildMenuPanel(eng::World& w, GameSceneRefs& refs, PanelParts& p) {
   p.menuCounters = CounterRow(w, p.menu, {0.5f, 1.0f}, -40.0f - kChipHeight * 0.5f);
 
   // Title on top, the record just above the play button: the runner stands in between.
-  eng::GameObject* titleBlock = Node(w, "TitleBlock", p.menu, {0.5f, 0.5f}, {0.0f, 660.0f}, {1000.0f, 360.0f});
+  eng::GameObject* titleBlock =
+      Node(w, "TitleBlock", p.menu, {0.5f, 0.5f}, {0.0f, 660.0f}, {1000.0f, 360.0f});
   ShadowedText(w, "Title", titleBlock, {0.0f, 60.0f}, {1000.0f, 220.0f}, "NORRIK", kTitleFont, kSunny);
   ShadowedText(w, "Subtitle", titleBlock, {0.0f, -60.0f}, {1000.0f, 70.0f}, "Run, vlog, gather followers!",
                50.0f, kWhite);
@@ -448,8 +450,8 @@ void BuildContinueLayer(eng::World& w, GameSceneRefs& refs, PanelParts& p) {
   constexpr float kBadgeLeft = 30.0f, kBadgeWidth = 160.0f, kCaptionGap = 36.0f;
   auto* captionRect = heartCaption->gameObject()->GetComponent<eng::RectTransform>();
   captionRect->insets = {kBadgeLeft + kBadgeWidth + kCaptionGap, 0.0f, 30.0f, 0.0f};
-  eng::GameObject* heartBadge = Node(w, "HeartBadge", heartButton->gameObject(), {0.0f, 0.5f}, {kBadgeLeft, 0.0f},
-                                     {kBadgeWidth, 150.0f}, {0.0f, 0.5f});
+  eng::GameObject* heartBadge = Node(w, "HeartBadge", heartButton->gameObject(), {0.0f, 0.5f},
+                                     {kBadgeLeft, 0.0f}, {kBadgeWidth, 150.0f}, {0.0f, 0.5f});
   Paint(heartBadge, {1.0f, 1.0f, 1.0f, 0.55f}, 60.0f);
   HeartIcon(w, heartBadge, {-28.0f, 0.0f}, 92.0f);
   p.heartButtonCount =

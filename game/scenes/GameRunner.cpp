@@ -4,7 +4,6 @@
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/World.h"
-#include "game/scenes/SceneSound.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
@@ -27,6 +26,7 @@
 #include "game/runner/Swipes.h"
 #include "game/runner/Tank.h"
 #include "game/scenes/GameScene.h"
+#include "game/scenes/SceneSound.h"
 #include "game/ui/CircularTimer.h"
 #include "game/ui/UIManager.h"
 
@@ -131,7 +131,6 @@ eng::GameObject* MeshObject(eng::World& w, const std::string& name, eng::Transfo
   return o;
 }
 
-
 // A vehicle form: hidden and at zero scale until a token grows it back.
 template <class T>
 T* MakeVehicle(eng::World& w, const std::string& name, eng::Transform* parent, float translateFactor,
@@ -150,7 +149,6 @@ T* MakeVehicle(eng::World& w, const std::string& name, eng::Transform* parent, f
 
 // The runner object, its four forms, the menu spotlight and the power ring, in the child order the rules read.
 Norrik* BuildRunnerAndForms(eng::World& w, eng::Transform* root) {
-
   // ---- The runner ----
   eng::GameObject* runner = w.CreateObject("Norrik", root);
   runner->tag = "Player";
@@ -211,8 +209,8 @@ Norrik* BuildRunnerAndForms(eng::World& w, eng::Transform* root) {
   norrik->plane = plane;
   norrik->tank = tank;
   norrik->superPowerIndicator = ring;
-  norrik->audioSources = {car->GetComponent<eng::AudioSource>(),
-                          plane->GetComponent<eng::AudioSource>(), tank->GetComponent<eng::AudioSource>()};
+  norrik->audioSources = {car->GetComponent<eng::AudioSource>(), plane->GetComponent<eng::AudioSource>(),
+                          tank->GetComponent<eng::AudioSource>()};
   // Hidden until the run needs them.
   for (Shape* v : {static_cast<Shape*>(car), static_cast<Shape*>(plane), static_cast<Shape*>(tank)})
     v->gameObject()->SetActive(false);

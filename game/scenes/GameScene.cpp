@@ -2,18 +2,18 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/World.h"
+#include "engine/render/Camera.h"
 #include "game/effects/ClickSound.h"
-#include "game/scenes/SceneSound.h"
-#include "game/scenes/ServicesScene.h"
 #include "game/effects/CurvedWorld.h"
 #include "game/effects/DeathSound.h"
-#include "engine/render/Camera.h"
 #include "game/run/FocusPause.h"
 #include "game/run/GameManager.h"
 #include "game/runner/Norrik.h"
-#include "game/ui/CircularTimer.h"
+#include "game/scenes/SceneSound.h"
+#include "game/scenes/ServicesScene.h"
 #include "game/services/MixpanelManager.h"
 #include "game/ui/AudioManager.h"
+#include "game/ui/CircularTimer.h"
 #include "game/ui/UIManager.h"
 
 namespace game {
@@ -54,7 +54,8 @@ void BuildWorldBasics(eng::World& world, GameSceneRefs& refs) {
   // The music comes kept from the loading scene; a game scene built on its own makes its own.
   if (!world.Find(kBackgroundMusic)) BuildBackgroundMusic(world);
   // Likewise the analytics entry point.
-  if (!world.FindObjectOfType<MixpanelManager>()) world.CreateObject("MixpanelManager")->AddComponent<MixpanelManager>();
+  if (!world.FindObjectOfType<MixpanelManager>())
+    world.CreateObject("MixpanelManager")->AddComponent<MixpanelManager>();
 }
 
 void WireGameScene(eng::World& world, GameSceneRefs& refs) {
@@ -82,7 +83,8 @@ void WireGameScene(eng::World& world, GameSceneRefs& refs) {
     away->pauseButton = refs.pauseButton;
     away->continueDial = refs.deathDial;
   }
-  if (refs.canvas) refs.canvas->AddComponent<ClickSound>()->source = AddSound(refs.canvas, "click.ogg", false, kClickVolume);
+  if (refs.canvas)
+    refs.canvas->AddComponent<ClickSound>()->source = AddSound(refs.canvas, "click.ogg", false, kClickVolume);
   if (refs.norrik) {
     auto* death = refs.norrik->gameObject()->AddComponent<DeathSound>();
     death->norrik = refs.norrik;

@@ -33,22 +33,22 @@ class PopupManager;
 // WireGameScene connects the parts once all exist.
 struct GameSceneRefs {
   // World basics (GameScene.cpp).
-  eng::GameObject* worldRoot = nullptr;         // parent of track and runner
-  eng::GameObject* mainLight = nullptr;         // the world's directional light
+  eng::GameObject* worldRoot = nullptr;              // parent of track and runner
+  eng::GameObject* mainLight = nullptr;              // the world's directional light
   eng::GameObject* generalCameraAndLight = nullptr;  // menu rig
   eng::GameObject* curvedWorld = nullptr;
 
   // Panels and HUD (GamePanels.cpp).
   eng::GameObject* canvas = nullptr;
   UIManager* ui = nullptr;
-  eng::Button* startButton = nullptr;    // "PlayButton"
-  eng::Button* pauseButton = nullptr;    // "PauseButton"
-  eng::Button* resumeButton = nullptr;   // "ResumeButton"
-  std::vector<eng::Button*> menuButtons;  // "MenuButton"s: back to the menu (pause and death panels)
+  eng::Button* startButton = nullptr;      // "PlayButton"
+  eng::Button* pauseButton = nullptr;      // "PauseButton"
+  eng::Button* resumeButton = nullptr;     // "ResumeButton"
+  std::vector<eng::Button*> menuButtons;   // "MenuButton"s: back to the menu (pause and death panels)
   eng::Button* playAgainButton = nullptr;  // "PlayAgainButton"
   eng::Button* heartButton = nullptr;      // "HeartButton"
   eng::Text* heartButtonCaption = nullptr;
-  eng::Button* watchAdButton = nullptr;    // "WatchAdButton"
+  eng::Button* watchAdButton = nullptr;  // "WatchAdButton"
   eng::Button* shopButton = nullptr;
   eng::Button* lockerButton = nullptr;
   eng::Button* settingsButton = nullptr;
@@ -85,9 +85,9 @@ struct GameSceneRefs {
   eng::GameObject* lockerPanel = nullptr;
 
   // The item shop (GameShop.cpp): its panel lives in `ui->itemShopPanel`, its stage under the rig.
-  ItemShop* itemShop = nullptr;                // "ItemShop"
-  eng::GameObject* shopStage = nullptr;        // models, camera and light of the preview
-  eng::GameObject* shopLoading = nullptr;      // the waiting indicator while the day is fetched
+  ItemShop* itemShop = nullptr;            // "ItemShop"
+  eng::GameObject* shopStage = nullptr;    // models, camera and light of the preview
+  eng::GameObject* shopLoading = nullptr;  // the waiting indicator while the day is fetched
 
   // Popups (GamePopups.cpp).
   PopupManager* popupManager = nullptr;  // "PopupManager"
@@ -109,7 +109,8 @@ void BuildStore(eng::World& world, GameSceneRefs& refs);
 void BuildLocker(eng::World& world, GameSceneRefs& refs);
 void BuildShop(eng::World& world, GameSceneRefs& refs);  // after the time manager, the locker and the popups
 void WireGameScene(eng::World& world, GameSceneRefs& refs);
-void BuildSettings(eng::World& world, GameSceneRefs& refs);  // after WireGameScene: it gathers the effect sources
+void BuildSettings(eng::World& world,
+                   GameSceneRefs& refs);  // after WireGameScene: it gathers the effect sources
 void BuildAds(eng::World& world, GameSceneRefs& refs);
 // The settings' account page in `card` (the game server's name and link code) and its keypad over `settingsPopup`.
 eng::ScrollRect* BuildAccountPage(eng::World& world, eng::GameObject* card, eng::GameObject* settingsPopup);

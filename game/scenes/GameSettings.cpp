@@ -24,8 +24,8 @@ using namespace sceneui;
 // ---- Scene values ----
 const glm::vec4 kDim{0.04f, 0.05f, 0.12f, 0.72f};
 const glm::vec4 kCard{0.12f, 0.16f, 0.28f, 0.97f};
-const glm::vec4 kWell{0.06f, 0.08f, 0.16f, 1.0f};    // behind the information texts
-const glm::vec4 kTrack{0.30f, 0.33f, 0.45f, 1.0f};   // switch track
+const glm::vec4 kWell{0.06f, 0.08f, 0.16f, 1.0f};   // behind the information texts
+const glm::vec4 kTrack{0.30f, 0.33f, 0.45f, 1.0f};  // switch track
 const glm::vec4 kOffKnob{0.62f, 0.64f, 0.72f, 1.0f};
 const glm::vec4 kOnKnob{0.30f, 0.85f, 0.45f, 1.0f};
 const glm::vec4 kOffIcon{0.30f, 0.32f, 0.40f, 1.0f};
@@ -54,7 +54,8 @@ eng::Slider* MakeSwitch(eng::World& w, const std::string& name, eng::GameObject*
   eng::GameObject* area = Stretched(w, "Handle Slide Area", o);
   eng::GameObject* knob = Node(w, "Handle", area, {0.5f, 0.5f}, {0.0f, 0.0f}, {kKnob, kKnob});
   Paint(knob, kOnKnob, kKnob * 0.5f);
-  Paint(Node(w, "Icon", knob, {0.5f, 0.5f}, {0.0f, 0.0f}, {kKnob * 0.4f, kKnob * 0.4f}), kWhite, kKnob * 0.2f);
+  Paint(Node(w, "Icon", knob, {0.5f, 0.5f}, {0.0f, 0.0f}, {kKnob * 0.4f, kKnob * 0.4f}), kWhite,
+        kKnob * 0.2f);
   return slider;
 }
 
@@ -66,8 +67,7 @@ eng::ScrollRect* MakeList(eng::World& w, const std::string& name, eng::GameObjec
   auto* scroll = view->AddComponent<eng::ScrollRect>();
   scroll->clampContent = true;  // a drag stops at the text's ends instead of leaving the well empty
   eng::GameObject* content =
-      Node(w, "Content", view, {0.5f, 1.0f}, {0.0f, -20.0f}, {740.0f, contentHeight},
-           {0.5f, 1.0f});
+      Node(w, "Content", view, {0.5f, 1.0f}, {0.0f, -20.0f}, {740.0f, contentHeight}, {0.5f, 1.0f});
   scroll->content = content;
   return scroll;
 }
@@ -117,8 +117,9 @@ void BuildSettings(eng::World& world, GameSceneRefs& refs) {
   TextAt(w, "LanguageCaption", card, {0.5f, 1.0f}, {-170.0f, -560.0f}, {440.0f, 100.0f}, "Language", 64.0f,
          kWhite, true, eng::TextAlign::Left);
   eng::Text* languageCaption = nullptr;
-  eng::Button* language = MakeButton(w, "LanguageButton", card, {0.5f, 1.0f}, {230.0f, -560.0f},
-                                     {kSwitchWidth, kSwitchHeight}, kSunny, "EN", 60.0f, kInk, &languageCaption);
+  eng::Button* language =
+      MakeButton(w, "LanguageButton", card, {0.5f, 1.0f}, {230.0f, -560.0f}, {kSwitchWidth, kSwitchHeight},
+                 kSunny, "EN", 60.0f, kInk, &languageCaption);
 
   // Tabs over the information lists and the account page.
   const char* tabNames[kTabs] = {"TermsTab", "PrivacyTab", "AboutTab", "AccountTab"};
@@ -206,7 +207,8 @@ void BuildSettings(eng::World& world, GameSceneRefs& refs) {
     if (SettingsManager* s = sm.get()) s->UpdateSFXSetting();
   });
   language->AddListener(with([](SettingsManager& s) { s.ChangeInfoLanguage(); }));
-  for (int i = 0; i < kTabs; ++i) tabs[size_t(i)]->AddListener(with([i](SettingsManager& s) { s.ShowList(i); }));
+  for (int i = 0; i < kTabs; ++i)
+    tabs[size_t(i)]->AddListener(with([i](SettingsManager& s) { s.ShowList(i); }));
   accept->AddListener(with([](SettingsManager& s) { s.AcceptTerms(); }));
   close->AddListener([popupHandle] {
     if (eng::GameObject* p = popupHandle.get()) p->SetActive(false);

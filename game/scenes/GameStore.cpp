@@ -43,7 +43,6 @@ constexpr SkinLook kSkins[Shop::kSkinCount] = {
     {"UI/SkinGreen.png", "SkinGreenHead", "SkinGreenBody"},
 };
 
-
 eng::MeshRenderer* RunnerPart(Norrik* norrik, const std::string& part) {
   if (!norrik) return nullptr;
   eng::Transform* t = norrik->transform().Find(part);

@@ -9,10 +9,9 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/World.h"
+#include "engine/io/Assets.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/io/Assets.h"
-#include "game/scenes/SceneSound.h"
 #include "game/art/CollectibleArt.h"
 #include "game/art/MeshBuilder.h"
 #include "game/art/ModelSpawner.h"
@@ -29,6 +28,7 @@
 #include "game/run/Obstacle.h"
 #include "game/run/PoolingManager.h"
 #include "game/scenes/GameScene.h"
+#include "game/scenes/SceneSound.h"
 
 namespace game {
 
@@ -340,7 +340,9 @@ eng::PrefabPtr Prefab(const std::string& name, F build) {
 
 }  // namespace
 
-eng::PrefabPtr GemPrefab() { return Prefab("Diamond", BuildGem); }
+eng::PrefabPtr GemPrefab() {
+  return Prefab("Diamond", BuildGem);
+}
 
 void BuildTrack(eng::World& world, GameSceneRefs& refs) {
   // ---- Templates ----
@@ -397,7 +399,8 @@ void BuildTrack(eng::World& world, GameSceneRefs& refs) {
     pool->landListInitial.emplace_back(p);
   }
   for (int i = 0; i < kBridgeHeads; ++i) {
-    eng::GameObject* p = BuildBridgeHead(world, nullptr, "Bridge Line Slim (slim head) " + std::to_string(i + 1));
+    eng::GameObject* p =
+        BuildBridgeHead(world, nullptr, "Bridge Line Slim (slim head) " + std::to_string(i + 1));
     p->SetActive(false);
     pool->bridgeHeadListInitial.emplace_back(p);
   }

@@ -50,10 +50,11 @@ void BuildLoadingScene(eng::World& world) {
   canvas->AddComponent<eng::Canvas>()->referenceResolution = kReference;
   Paint(Stretched(w, "Sky", canvas), kSky);
   Paint(Node(w, "Hill", canvas, {0.5f, 0.0f}, {0.0f, 0.0f}, {3600.0f, 2400.0f}), kGround, 1200.0f);
-  TextAt(w, "TitleShadow", canvas, {0.5f, 0.5f}, {9.0f, 1013.0f}, {2300.0f, 500.0f}, "NORRIK", 400.0f, kShadow);
+  TextAt(w, "TitleShadow", canvas, {0.5f, 0.5f}, {9.0f, 1013.0f}, {2300.0f, 500.0f}, "NORRIK", 400.0f,
+         kShadow);
   TextAt(w, "Title", canvas, {0.5f, 0.5f}, {0.0f, 1030.0f}, {2300.0f, 500.0f}, "NORRIK", 400.0f, kSunny);
-  TextAt(w, "Subtitle", canvas, {0.5f, 0.5f}, {0.0f, 720.0f}, {2300.0f, 160.0f}, "Run, vlog, gather followers!",
-         110.0f, kWhite);
+  TextAt(w, "Subtitle", canvas, {0.5f, 0.5f}, {0.0f, 720.0f}, {2300.0f, 160.0f},
+         "Run, vlog, gather followers!", 110.0f, kWhite);
 
   // The bar: a clipped track; the moving part hangs from a point 523 units left of the track's left edge,
   // so its right edge enters the track as its x passes 523 and fills it at 2100.
@@ -63,11 +64,11 @@ void BuildLoadingScene(eng::World& world) {
   track->AddComponent<eng::ScrollRect>()->vertical = false;  // clips the bar; it has no content to scroll
   eng::GameObject* origin = Node(w, "BarOrigin", track, {0.0f, 0.5f}, {-LoadingManager::BarStartX, 0.0f},
                                  {0.0f, kTrackHeight}, {0.0f, 0.5f});
-  eng::GameObject* bar =
-      Node(w, "Bar", origin, {0.0f, 0.5f}, {LoadingManager::BarStartX, 0.0f}, {kTrackWidth, kTrackHeight},
-           {1.0f, 0.5f});
+  eng::GameObject* bar = Node(w, "Bar", origin, {0.0f, 0.5f}, {LoadingManager::BarStartX, 0.0f},
+                              {kTrackWidth, kTrackHeight}, {1.0f, 0.5f});
   Paint(bar, kTurquoise, kTrackHeight * 0.5f);
-  TextAt(w, "Caption", canvas, {0.5f, 0.5f}, {0.0f, -1300.0f}, {2000.0f, 140.0f}, "Loading...", 100.0f, kWhite);
+  TextAt(w, "Caption", canvas, {0.5f, 0.5f}, {0.0f, -1300.0f}, {2000.0f, 140.0f}, "Loading...", 100.0f,
+         kWhite);
 
   // ---- The manager ----
   auto* loading = w.CreateObject("LoadingManager")->AddComponent<LoadingManager>();

@@ -38,7 +38,8 @@ eng::GameObject* BuildBackgroundMusic(eng::World& world) {
   eng::GameObject* o = world.CreateObject(kBackgroundMusic);
   // Half volume is "on". The stored choice holds from the first sample: the settings manager, which
   // applies it later, only comes with the game scene.
-  const float volume = world.prefs().GetInt(SettingsManager::MusicKey, 1) > 0 ? SettingsManager::MusicOnVolume : 0.0f;
+  const float volume =
+      world.prefs().GetInt(SettingsManager::MusicKey, 1) > 0 ? SettingsManager::MusicOnVolume : 0.0f;
   AddSound(o, "music.ogg", true, volume)->playOnAwake = true;
   return o;
 }

@@ -29,7 +29,9 @@ void WireCloudSave(eng::World& world, GameSceneRefs& refs) {
   if (!locker) return;
   // Through Instance every time: the transport is kept across loads, the locker is not.
   eng::World* w = &world;
-  locker->playCloudDataManager.isSignedIn = [w] { return PlayCloudDataManager::Instance(*w)->isAuthenticated(); };
+  locker->playCloudDataManager.isSignedIn = [w] {
+    return PlayCloudDataManager::Instance(*w)->isAuthenticated();
+  };
   locker->playCloudDataManager.saveToCloud = [w](const std::string& text) {
     PlayCloudDataManager::Instance(*w)->SaveToCloud(text);
   };

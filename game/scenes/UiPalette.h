@@ -10,6 +10,6 @@ inline constexpr glm::vec4 kTurquoise{0.16f, 0.76f, 0.71f, 1.0f};  // secondary 
 inline constexpr glm::vec4 kCoral{1.00f, 0.42f, 0.42f, 1.0f};      // warnings, prices short of coins
 inline constexpr glm::vec4 kInk{0.13f, 0.14f, 0.22f, 1.0f};        // text on light buttons
 inline constexpr glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
-inline constexpr glm::vec4 kShadow{0.10f, 0.08f, 0.20f, 0.55f};    // drop shadows under titles and buttons
+inline constexpr glm::vec4 kShadow{0.10f, 0.08f, 0.20f, 0.55f};  // drop shadows under titles and buttons
 
 }  // namespace game

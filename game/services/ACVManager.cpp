@@ -30,7 +30,8 @@ void ACVManager::OnEnable() {
   leaderboardId_ = ids.leaderboardIos;
   for (int threshold : thresholds_) {
     const ServiceIds::Achievement* a = ids.Find(threshold);
-    achievementIds_[threshold] = a ? std::array<std::string, 2>{a->android, a->ios} : std::array<std::string, 2>{};
+    achievementIds_[threshold] =
+        a ? std::array<std::string, 2>{a->android, a->ios} : std::array<std::string, 2>{};
   }
   world().DontDestroyOnLoad(gameObject());
 }
@@ -40,7 +41,9 @@ std::array<std::string, 2> ACVManager::AchievementIds(int threshold) const {
   return it == achievementIds_.end() ? std::array<std::string, 2>{} : it->second;
 }
 
-eng::GameServices* ACVManager::Services() const { return world().GetService<eng::GameServices>(); }
+eng::GameServices* ACVManager::Services() const {
+  return world().GetService<eng::GameServices>();
+}
 
 void ACVManager::ReportSubsribers(int followers) {
   world().log.Debug("Reporting the subscribers");
@@ -116,8 +119,8 @@ void ACVManager::OnSignInForAchievements(bool success) {
 }
 
 void ACVManager::ShowBadPopup() {
-  const std::string message =
-      platformIndex_ == 1 ? "Check internet or Settings->Game Center!" : "Check internet or Play Games Account!";
+  const std::string message = platformIndex_ == 1 ? "Check internet or Settings->Game Center!"
+                                                  : "Check internet or Play Games Account!";
   if (eng::GameObject* o = world().Find("UI")) uiManager_ = o->GetComponent<UIManager>();
   if (eng::GameObject* o = world().Find("PopupManager")) popupManager_ = o->GetComponent<PopupManager>();
   UIManager* ui = uiManager_.get();

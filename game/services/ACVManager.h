@@ -23,8 +23,9 @@ class ACVManager : public eng::Component {
  public:
   static constexpr int MilestoneCount = 27;
   static constexpr std::array<int, MilestoneCount> Thresholds = {
-      100,    200,    300,    400,    500,    1000,   5000,    7000,    10000,   15000,   20000,   50000,   60000,  70000,
-      80000,  90000,  100000, 150000, 200000, 300000, 500000,  750000,  1000000, 1500000, 2500000, 5000000, 10000000};
+      100,    200,    300,    400,    500,     1000,    5000,    7000,    10000,
+      15000,  20000,  50000,  60000,  70000,   80000,   90000,   100000,  150000,
+      200000, 300000, 500000, 750000, 1000000, 1500000, 2500000, 5000000, 10000000};
 
   // Kept across scene loads, one set per session (the world holds it).
   struct Shared {

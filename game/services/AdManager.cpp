@@ -25,10 +25,13 @@ eng::AdRequest AdManager::BuildAdRequest() {
 }
 
 void AdManager::Start() {
-  if (eng::GameObject* o = world().Find(kBackgroundMusic)) backgroundMusic = o->GetComponent<eng::AudioSource>();
+  if (eng::GameObject* o = world().Find(kBackgroundMusic))
+    backgroundMusic = o->GetComponent<eng::AudioSource>();
 }
 
-eng::AdNetwork* AdManager::Network() const { return world().GetService<eng::AdNetwork>(); }
+eng::AdNetwork* AdManager::Network() const {
+  return world().GetService<eng::AdNetwork>();
+}
 
 bool AdManager::IsAndroid() const {
   const eng::AdNetwork* n = Network();
@@ -71,7 +74,9 @@ void AdManager::CreateAndLoadRewardedAd() {
   h.failedToShow = [onMain](std::string msg) {
     onMain([msg](AdManager& m) { m.HandleRewardedAdFailedToShow(msg); });
   };
-  h.userEarnedReward = [onMain](std::string, double) { onMain([](AdManager& m) { m.HandleUserEarnedReward(); }); };
+  h.userEarnedReward = [onMain](std::string, double) {
+    onMain([](AdManager& m) { m.HandleUserEarnedReward(); });
+  };
   h.closed = [onMain] { onMain([](AdManager& m) { m.HandleRewardedAdClosed(); }); };
   rewardedAd->SetHandlers(std::move(h));
   state_ = "loading";
@@ -141,7 +146,9 @@ void AdManager::HandleRewardedAdFailedToShow(const std::string& message) {
   world().log.Info("HandleRewardedAdFailedToShow event received with message: " + message);
 }
 
-void AdManager::ScheduleRespawn() { Invoke(&AdManager::Respawn, RespawnDelay); }
+void AdManager::ScheduleRespawn() {
+  Invoke(&AdManager::Respawn, RespawnDelay);
+}
 
 void AdManager::HandleUserEarnedReward() {
   if (IsAndroid()) {

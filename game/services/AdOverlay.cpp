@@ -19,7 +19,8 @@ void AdOverlay::Update() {
   if (!s.active) return;
   const bool watched = s.secondsLeft <= 0.0;
   if (eng::Text* t = countdown.get())
-    t->text = watched ? "Reward earned!" : "Reward in " + std::to_string(int(std::ceil(s.secondsLeft))) + " s";
+    t->text =
+        watched ? "Reward earned!" : "Reward in " + std::to_string(int(std::ceil(s.secondsLeft))) + " s";
   if (eng::Text* t = closeCaption.get()) t->text = watched ? "CLOSE" : "SKIP";
 }
 

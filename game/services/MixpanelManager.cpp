@@ -5,7 +5,9 @@
 
 namespace game {
 
-void MixpanelManager::Awake() { world().Owned<Current>().manager = this; }
+void MixpanelManager::Awake() {
+  world().Owned<Current>().manager = this;
+}
 
 void MixpanelManager::OnDestroy() {
   MixpanelManager*& current = world().Owned<Current>().manager;

@@ -34,7 +34,9 @@ void PlayCloudDataManager::OnDestroy() {
   if (instance.get() == this) instance.Reset();
 }
 
-eng::GameServices* PlayCloudDataManager::Services() const { return world().GetService<eng::GameServices>(); }
+eng::GameServices* PlayCloudDataManager::Services() const {
+  return world().GetService<eng::GameServices>();
+}
 
 bool PlayCloudDataManager::isAuthenticated() const {
   eng::GameServices* s = Services();
@@ -64,7 +66,8 @@ void PlayCloudDataManager::Login() {
 // ---- save ----
 
 void PlayCloudDataManager::SaveToCloud(const std::string& text) {
-  if (ACVManager::shared(world()).onIPhone) return;  // saved games are a Play Games service; Game Center has none
+  if (ACVManager::shared(world()).onIPhone)
+    return;  // saved games are a Play Games service; Game Center has none
   if (!isAuthenticated()) {
     Login();
     return;
@@ -75,7 +78,8 @@ void PlayCloudDataManager::SaveToCloud(const std::string& text) {
                                                   Guarded(&PlayCloudDataManager::OnSaveOpened));
 }
 
-void PlayCloudDataManager::OnSaveOpened(eng::SavedGameRequestStatus status, const eng::SavedGameMetadata& game) {
+void PlayCloudDataManager::OnSaveOpened(eng::SavedGameRequestStatus status,
+                                        const eng::SavedGameMetadata& game) {
   eng::GameServices* s = Services();
   if (status != eng::SavedGameRequestStatus::Success || !s) {
     world().log.Info(std::string("Error opening Saved Game ") + eng::ToString(status));
@@ -104,7 +108,8 @@ void PlayCloudDataManager::LoadFromCloud(std::function<void(const std::optional<
   StartRoutine(LoadRoutine(std::move(loadAction)));
 }
 
-eng::Routine PlayCloudDataManager::LoadRoutine(std::function<void(const std::optional<std::string>&)> loadAction) {
+eng::Routine PlayCloudDataManager::LoadRoutine(
+    std::function<void(const std::optional<std::string>&)> loadAction) {
   isProcessing_ = true;
   world().log.Debug("Loading game progress from the cloud.");
   Services()->OpenWithAutomaticConflictResolution(SavedGameName, kSource, kStrategy,
@@ -114,7 +119,8 @@ eng::Routine PlayCloudDataManager::LoadRoutine(std::function<void(const std::opt
   if (loadAction) loadAction(loadedData_);
 }
 
-void PlayCloudDataManager::OnLoadOpened(eng::SavedGameRequestStatus status, const eng::SavedGameMetadata& game) {
+void PlayCloudDataManager::OnLoadOpened(eng::SavedGameRequestStatus status,
+                                        const eng::SavedGameMetadata& game) {
   eng::GameServices* s = Services();
   if (status == eng::SavedGameRequestStatus::Success && s) {
     s->ReadBinaryData(game, Guarded(&PlayCloudDataManager::OnDataRead));
@@ -131,7 +137,8 @@ void PlayCloudDataManager::OnDataRead(eng::SavedGameRequestStatus status,
       world().log.Info("No Data saved to the cloud");
     else {
       const std::string_view raw(reinterpret_cast<const char*>(bytes->data()), bytes->size());
-      if (!eng::IsValidUtf8(raw)) world().log.Info("Saved game is not UTF-8 text; its bad bytes read as U+FFFD");
+      if (!eng::IsValidUtf8(raw))
+        world().log.Info("Saved game is not UTF-8 text; its bad bytes read as U+FFFD");
       loadedData_ = BytesToString(*bytes);
     }
   } else {

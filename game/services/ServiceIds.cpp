@@ -18,7 +18,8 @@ std::optional<ServiceIds> ServiceIds::Parse(const std::string& text, std::string
   const nlohmann::json j = eng::ParseOutsideJson(text);
   if (j.is_discarded() || !j.is_object()) return (error = "not a JSON object", std::nullopt);
   auto str = [](const nlohmann::json& o, const char* key, std::string& out) {
-    if (!o.is_object() || !o.contains(key) || !o[key].is_string() || o[key].get<std::string>().empty()) return false;
+    if (!o.is_object() || !o.contains(key) || !o[key].is_string() || o[key].get<std::string>().empty())
+      return false;
     out = o[key].get<std::string>();
     return true;
   };

@@ -1,14 +1,14 @@
 #include "game/services/ServicesSnapshot.h"
 
-#include "engine/core/World.h"
 #include <algorithm>
+#include "engine/core/World.h"
 
 #include "engine/io/GameServices.h"
 #include "engine/io/KeyValueStore.h"
 #include "engine/io/OnlineAccount.h"
-#include "game/services/ServiceIds.h"
 #include "game/services/ACVManager.h"
 #include "game/services/PlayCloudDataManager.h"
+#include "game/services/ServiceIds.h"
 
 namespace game {
 
@@ -25,7 +25,8 @@ nlohmann::ordered_json ServicesSnapshot(eng::World& world) {
   PlayCloudDataManager* cloud = world.Owned<PlayCloudDataManager::Shared>().instance.get();
   if (!cloud) cloud = world.FindObjectOfType<PlayCloudDataManager>(true);
   j["cloudBusy"] = cloud && cloud->isProcessing();
-  j["loadedData"] = cloud && cloud->loadedData() ? nlohmann::ordered_json(*cloud->loadedData()) : nlohmann::ordered_json();
+  j["loadedData"] =
+      cloud && cloud->loadedData() ? nlohmann::ordered_json(*cloud->loadedData()) : nlohmann::ordered_json();
   j["achievementsReported"] = state.unlockedAchievements;
   j["lastLeaderboardScore"] =
       state.lastReportedScore ? nlohmann::ordered_json(*state.lastReportedScore) : nlohmann::ordered_json();
@@ -38,8 +39,11 @@ nlohmann::ordered_json ServicesSnapshot(eng::World& world) {
   // The server's account, when the services are a server's.
   if (const eng::OnlineAccount* account = world.GetService<eng::OnlineAccount>()) {
     const eng::OnlineAccount::Status a = account->AccountStatus();
-    j["account"] = {{"signedIn", a.signedIn}, {"offline", a.offline}, {"id", a.account},
-                    {"name", a.name},         {"linkCode", a.linkCode}};
+    j["account"] = {{"signedIn", a.signedIn},
+                    {"offline", a.offline},
+                    {"id", a.account},
+                    {"name", a.name},
+                    {"linkCode", a.linkCode}};
   } else {
     j["account"] = nullptr;
   }
@@ -48,7 +52,8 @@ nlohmann::ordered_json ServicesSnapshot(eng::World& world) {
 
 nlohmann::ordered_json AchievementsSnapshot(eng::World& world) {
   eng::GameServices* services = world.GetService<eng::GameServices>();
-  const std::vector<std::string> unlocked = services ? services->State().unlockedAchievements : std::vector<std::string>{};
+  const std::vector<std::string> unlocked =
+      services ? services->State().unlockedAchievements : std::vector<std::string>{};
   const int followers = world.prefs().GetInt("gem", 0);
   const ServiceIds& ids = ServiceIds::Game();
   nlohmann::ordered_json list = nlohmann::ordered_json::array();

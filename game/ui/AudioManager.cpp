@@ -19,13 +19,17 @@ void AudioManager::PlayRandom(const std::vector<eng::AudioClipPtr>& clips) {
   PlaySound(clips[size_t(world().random.Range(0, int(clips.size())))]);
 }
 
-void AudioManager::PlayJump() { PlayRandom(jump); }
+void AudioManager::PlayJump() {
+  PlayRandom(jump);
+}
 
 void AudioManager::PlayHighJump() {
   if (jump.size() > 1) PlaySound(jump[1]);
 }
 
-void AudioManager::PlayCoco() { PlaySound(collect); }
+void AudioManager::PlayCoco() {
+  PlaySound(collect);
+}
 
 void AudioManager::PlayDeathSound() {
   if (defaultDeath.empty()) return;

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "engine/core/Math.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
 #include "engine/core/World.h"
 #include "game/ui/ListBank.h"
 #include "game/ui/ListBox.h"

@@ -24,7 +24,8 @@ void LoadingManager::Start() {
 void LoadingManager::ActivatePlayGames() {
   eng::GameServices* services = world().GetService<eng::GameServices>();
   if (!services) {
-    world().log.Info("Loading: no game services; the game starts after " + std::to_string(int(SignInPatience)) + " s");
+    world().log.Info("Loading: no game services; the game starts after " +
+                     std::to_string(int(SignInPatience)) + " s");
     return;
   }
   if (services->IsAuthenticated()) return;  // no request: the game scene comes in after the patience runs out
@@ -52,7 +53,9 @@ void LoadingManager::PlaceBar() {
   b->transform.localPosition = {BarStartX + (BarEndX - BarStartX) * t, 0.0f, 0.0f};
 }
 
-void LoadingManager::StartLoadScene() { StartRoutine(LoadGameScene()); }
+void LoadingManager::StartLoadScene() {
+  StartRoutine(LoadGameScene());
+}
 
 eng::Routine LoadingManager::LoadGameScene() {
   asyncLoad_ = world().scenes.LoadSceneAsync("Game");

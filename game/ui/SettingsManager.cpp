@@ -9,7 +9,9 @@ namespace game {
 
 namespace {
 
-bool On(const eng::Slider* s) { return s && s->value > 0.5f; }
+bool On(const eng::Slider* s) {
+  return s && s->value > 0.5f;
+}
 
 void Apply(eng::Image* img, const SettingsPicture& p) {
   if (!img) return;
@@ -45,8 +47,12 @@ void SettingsManager::UpdateMusicSetting(int value) {
     }
 }
 
-void SettingsManager::UpdateMusicSetting() { UpdateMusicSetting(On(sliderMusic.get()) ? 1 : 0); }
-void SettingsManager::ChangeMusicSetting() { UpdateMusicSetting(On(sliderMusic.get()) ? 0 : 1); }
+void SettingsManager::UpdateMusicSetting() {
+  UpdateMusicSetting(On(sliderMusic.get()) ? 1 : 0);
+}
+void SettingsManager::ChangeMusicSetting() {
+  UpdateMusicSetting(On(sliderMusic.get()) ? 0 : 1);
+}
 
 void SettingsManager::UpdateSFXSetting(int value) {
   value = value > 0 ? 1 : 0;
@@ -59,8 +65,12 @@ void SettingsManager::UpdateSFXSetting(int value) {
     if (eng::AudioSource* a = h.get()) a->volume = float(value);
 }
 
-void SettingsManager::UpdateSFXSetting() { UpdateSFXSetting(On(sliderSFX.get()) ? 1 : 0); }
-void SettingsManager::ChangeSFXSetting() { UpdateSFXSetting(On(sliderSFX.get()) ? 0 : 1); }
+void SettingsManager::UpdateSFXSetting() {
+  UpdateSFXSetting(On(sliderSFX.get()) ? 1 : 0);
+}
+void SettingsManager::ChangeSFXSetting() {
+  UpdateSFXSetting(On(sliderSFX.get()) ? 0 : 1);
+}
 
 // The switch's knob is child 0 of the slider's child 2; the icon is child 0 of the knob.
 void SettingsManager::UpdateSliderUI(eng::Slider* slider) {
@@ -73,7 +83,8 @@ void SettingsManager::UpdateSliderUI(eng::Slider* slider) {
   auto* knobRect = knob->gameObject()->GetComponent<eng::RectTransform>();
   if (track && knobRect) knob->localPosition.x = (slider->value - 0.5f) * (track->size.x - knobRect->size.x);
   Apply(knob->gameObject()->GetComponent<eng::Image>(), color[on]);
-  if (eng::Transform* icon = Child(knob, 0)) Apply(icon->gameObject()->GetComponent<eng::Image>(), musicPic[on]);
+  if (eng::Transform* icon = Child(knob, 0))
+    Apply(icon->gameObject()->GetComponent<eng::Image>(), musicPic[on]);
 }
 
 void SettingsManager::ChangeInfoLanguage() {
@@ -109,8 +120,12 @@ void SettingsManager::ShowList(int index) {
   if (eng::ScrollRect* s = lists[size_t(index)].get()) s->gameObject()->SetActive(true);
 }
 
-bool SettingsManager::MusicOn() const { return world().prefs().GetInt(MusicKey, 1) != 0; }
-bool SettingsManager::SfxOn() const { return world().prefs().GetInt(SfxKey, 1) != 0; }
+bool SettingsManager::MusicOn() const {
+  return world().prefs().GetInt(MusicKey, 1) != 0;
+}
+bool SettingsManager::SfxOn() const {
+  return world().prefs().GetInt(SfxKey, 1) != 0;
+}
 bool SettingsManager::TermsShown() const {
   const eng::GameObject* p = termsPopup.get();
   return p && p->activeInHierarchy();

@@ -26,8 +26,8 @@ class SettingsManager : public eng::Component {
   // Scene-set.
   eng::Handle<eng::GameObject> settingsPopup;
   eng::Handle<eng::Slider> sliderSFX, sliderMusic;
-  std::array<SettingsPicture, 2> musicPic;  // switch icon: off, on
-  std::array<SettingsPicture, 2> color;     // switch background: off, on
+  std::array<SettingsPicture, 2> musicPic;         // switch icon: off, on
+  std::array<SettingsPicture, 2> color;            // switch background: off, on
   std::vector<eng::Handle<eng::AudioSource>> src;  // sound-effect sources whose volume follows "sfx"
   std::vector<eng::Handle<eng::ScrollRect>> lists;
   eng::Handle<eng::GameObject> termsPopup;

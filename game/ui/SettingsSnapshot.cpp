@@ -4,8 +4,8 @@
 #include "engine/core/World.h"
 #include "game/ui/AccountPanel.h"
 #include "game/ui/AudioManager.h"
-#include "game/ui/TextEntry.h"
 #include "game/ui/SettingsManager.h"
+#include "game/ui/TextEntry.h"
 
 namespace game {
 
@@ -26,13 +26,14 @@ nlohmann::ordered_json SettingsSnapshot(eng::World& world) {
   if (const AccountPanel* a = world.FindObjectOfType<AccountPanel>(true)) {
     auto text = [](const eng::Handle<eng::Text>& t) { return t ? t->text : std::string(); };
     const TextEntry* e = a->entry.get();
-    j["account"] = {{"shown", a->gameObject()->activeInHierarchy()},
-                    {"status", text(a->status)},
-                    {"name", text(a->name)},
-                    {"code", text(a->code)},
-                    {"message", a->lastMessage()},
-                    {"entry", e && e->open() ? nlohmann::ordered_json{{"title", e->caption()}, {"text", e->text()}}
-                                             : nlohmann::ordered_json()}};
+    j["account"] = {
+        {"shown", a->gameObject()->activeInHierarchy()},
+        {"status", text(a->status)},
+        {"name", text(a->name)},
+        {"code", text(a->code)},
+        {"message", a->lastMessage()},
+        {"entry", e && e->open() ? nlohmann::ordered_json{{"title", e->caption()}, {"text", e->text()}}
+                                 : nlohmann::ordered_json()}};
   }
   return j;
 }

@@ -22,7 +22,7 @@ class UIManager : public eng::Component {
   eng::Handle<eng::Image> powerLevel;
   eng::Handle<eng::Button> pauseButton;
   std::vector<eng::Handle<eng::Text>> followersUI, coinsUI, metricUI, heartUI;  // empty slots are skipped
-  std::vector<eng::Handle<eng::GameObject>> switchablePanels;  // built at start
+  std::vector<eng::Handle<eng::GameObject>> switchablePanels;                   // built at start
   eng::Handle<ShopButton> scheduledButton;
   eng::Handle<eng::GameObject> mainDirectionalLight;
   std::vector<eng::Handle<eng::GameObject>> layers;  // the death panel's layers, at least two

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstddef>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -260,7 +260,8 @@ bool GlRenderer::MakeGpuObjects(std::string* error) {
   for (int m = 0; m < kUiModes; ++m) {
     std::string err;
     UiProgram& p = ui_[m];
-    p.program = GlProgram::Create(WithHeader(kUiVertex, kUiDefines[m]), WithHeader(kUiFragment, kUiDefines[m]), &err);
+    p.program =
+        GlProgram::Create(WithHeader(kUiVertex, kUiDefines[m]), WithHeader(kUiFragment, kUiDefines[m]), &err);
     if (!p.program) {
       if (error) *error = "UI shader: " + err;
       return false;
@@ -371,7 +372,9 @@ void GlRenderer::ReleaseGpuObjects(bool deleteNames) {
   for (bool& ready : variantReady_) ready = false;
 }
 
-GlRenderer::~GlRenderer() { ReleaseGpuObjects(true); }
+GlRenderer::~GlRenderer() {
+  ReleaseGpuObjects(true);
+}
 
 void GlRenderer::Log(const std::string& line) {
   if (log_)
@@ -560,7 +563,8 @@ void GlRenderer::Render(const eng::RenderFrame& frame, int width, int height) {
   if (frame_ % 60 == 0) EvictMeshes();
   if (governor_ && governorTimesFrames_) {
     glFinish();  // the cost of a frame is only known once the GL has drawn it
-    const float ms = std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - start).count();
+    const float ms =
+        std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - start).count();
     renderScale_ = governor_->Update(ms);
   }
 }

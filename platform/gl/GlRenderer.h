@@ -133,10 +133,10 @@ class GlRenderer : public eng::Renderer {
   bool counting_ = false;
   float renderScale_ = 1.0f;
   std::unique_ptr<RenderScaleGovernor> governor_;  // set while the scale is automatic
-  bool governorTimesFrames_ = true;  // false: the caller reports each frame's cost
+  bool governorTimesFrames_ = true;                // false: the caller reports each frame's cost
   GLuint sceneFbo_ = 0;
-  GLuint sceneColor_ = 0;  // texture the smaller 3D pass is drawn into
-  GLuint sceneDepth_ = 0;  // renderbuffer
+  GLuint sceneColor_ = 0;               // texture the smaller 3D pass is drawn into
+  GLuint sceneDepth_ = 0;               // renderbuffer
   std::unique_ptr<GlProgram> stretch_;  // draws the scene texture over the window
   GLuint stretchVao_ = 0, stretchVbo_ = 0;
   GLuint stretchSampler_ = 0;

@@ -11,11 +11,12 @@ namespace plat {
 // first few frames rather than a whole window of slow ones.
 class RenderScaleGovernor {
  public:
-  static constexpr int kWindow = 30;         // frames judged together
-  static constexpr float kStepDown = 0.1f;   // scale given up per slow window
-  static constexpr float kStepUp = 0.05f;    // scale won back per fast window
-  static constexpr float kRaiseBelow = 0.65f;  // of the budget: the 90th percentile must be under this to climb
-  static constexpr float kMustSave = 0.95f;    // a step down must bring the 90th percentile under this share
+  static constexpr int kWindow = 30;        // frames judged together
+  static constexpr float kStepDown = 0.1f;  // scale given up per slow window
+  static constexpr float kStepUp = 0.05f;   // scale won back per fast window
+  static constexpr float kRaiseBelow =
+      0.65f;                                 // of the budget: the 90th percentile must be under this to climb
+  static constexpr float kMustSave = 0.95f;  // a step down must bring the 90th percentile under this share
   static constexpr int kFirstLook = 3;  // frames after a step down whose median, over the 90th percentile
                                         // before it, takes the step back at once
 
@@ -31,7 +32,7 @@ class RenderScaleGovernor {
   float budgetMs_;
   float floor_;  // the lowest scale still worth trying
   float scale_ = 1.0f;
-  bool lowered_ = false;            // the last window stepped down
+  bool lowered_ = false;             // the last window stepped down
   float slowBeforeLowering_ = 0.0f;  // its 90th percentile, before that step
   std::array<float, kWindow> samples_{};
   int count_ = 0;

@@ -14,7 +14,8 @@ void SilenceAlsa() {
   using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
   static void* const alsa = dlopen("libasound.so.2", RTLD_LAZY);  // kept for the process' life
   if (!alsa) return;
-  if (auto set = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler"))) set(&QuietAlsa);
+  if (auto set = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler")))
+    set(&QuietAlsa);
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ namespace plat {
 class BrowserStorage {
  public:
   struct ReadResult {
-    bool available = false;       // the storage could be asked at all
+    bool available = false;            // the storage could be asked at all
     std::optional<std::string> value;  // nullopt: no such key
     std::string error;
   };

@@ -18,15 +18,18 @@ struct Transfer {
   std::vector<const char*> headers;  // name, value, ..., null
 };
 
-bool Acceptable(const std::string& url) { return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0; }
+bool Acceptable(const std::string& url) {
+  return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
+}
 
 void Answer(Transfer* t, eng::HttpResponse response) {
   std::unique_ptr<Transfer> owned(t);
   if (!t->state->alive) return;
-  t->state->mainThread->Post([state = t->state, done = std::move(t->onDone), r = std::move(response)]() mutable {
-    --state->inFlight;
-    if (state->alive) done(std::move(r));
-  });
+  t->state->mainThread->Post(
+      [state = t->state, done = std::move(t->onDone), r = std::move(response)]() mutable {
+        --state->inFlight;
+        if (state->alive) done(std::move(r));
+      });
 }
 
 void Finished(emscripten_fetch_t* fetch) {
@@ -51,7 +54,9 @@ FetchHttpClient::FetchHttpClient(eng::MainThreadQueue& mainThread) : state_(std:
   state_->mainThread = &mainThread;
 }
 
-FetchHttpClient::~FetchHttpClient() { state_->alive = false; }
+FetchHttpClient::~FetchHttpClient() {
+  state_->alive = false;
+}
 
 void FetchHttpClient::Send(eng::HttpRequest request, Callback onDone) {
   ++state_->inFlight;

@@ -32,7 +32,10 @@ bool AcceptableEndpoint(const std::string& url) {
 }  // namespace
 
 WebAnalytics::WebAnalytics(Config config, eng::HttpClient* http, LogFn log)
-    : config_(std::move(config)), http_(http), log_(std::move(log)), self_(std::make_shared<WebAnalytics*>(this)) {
+    : config_(std::move(config)),
+      http_(http),
+      log_(std::move(log)),
+      self_(std::make_shared<WebAnalytics*>(this)) {
   launch_ = std::to_string(long(std::time(nullptr))) + "-" + std::to_string(long(emscripten_random() * 1e9));
   if (!config_.endpoint.empty() && !AcceptableEndpoint(config_.endpoint)) {
     if (log_) log_("Analytics: the endpoint is not https; events are kept on this device");
@@ -79,7 +82,8 @@ void WebAnalytics::Upload() {
     auto local = r.value ? eng::ParseOutsideJson(*r.value) : nlohmann::json::array();
     if (!local.is_array()) local = nlohmann::json::array();
     for (const std::string& l : queue_) local.push_back(l);
-    if (local.size() > kLocalKept) local.erase(local.begin(), local.begin() + long(local.size() - kLocalKept));
+    if (local.size() > kLocalKept)
+      local.erase(local.begin(), local.begin() + long(local.size() - kLocalKept));
     BrowserStorage::Write(config_.prefix + "analytics", local.dump());
     sent_ += queue_.size();
     queue_.clear();
@@ -107,13 +111,14 @@ void WebAnalytics::Upload() {
                 }
                 if (a->log_)
                   a->log_("Analytics: upload failed (" +
-                          (r.networkError ? r.error : "HTTP " + std::to_string(r.status)) + "); retrying in " +
-                          std::to_string(int(a->retry_)) + " s");
+                          (r.networkError ? r.error : "HTTP " + std::to_string(r.status)) +
+                          "); retrying in " + std::to_string(int(a->retry_)) + " s");
                 a->waiting_ = true;
                 auto* held = new std::shared_ptr<WebAnalytics*>(self);
                 emscripten_async_call(
                     [](void* arg) {
-                      std::unique_ptr<std::shared_ptr<WebAnalytics*>> s(static_cast<std::shared_ptr<WebAnalytics*>*>(arg));
+                      std::unique_ptr<std::shared_ptr<WebAnalytics*>> s(
+                          static_cast<std::shared_ptr<WebAnalytics*>*>(arg));
                       if (WebAnalytics* b = **s) {
                         b->waiting_ = false;
                         b->Upload();

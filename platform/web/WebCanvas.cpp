@@ -56,7 +56,8 @@ void WebCanvas::UpdateSize(bool announce) {
   emscripten_get_element_css_size(selector_.c_str(), &cssW, &cssH);
   ratio_ = emscripten_get_device_pixel_ratio();
   if (ratio_ <= 0) ratio_ = 1.0;
-  const glm::ivec2 size(std::max(1, int(std::lround(cssW * ratio_))), std::max(1, int(std::lround(cssH * ratio_))));
+  const glm::ivec2 size(std::max(1, int(std::lround(cssW * ratio_))),
+                        std::max(1, int(std::lround(cssH * ratio_))));
   if (size == size_) return;
   size_ = size;
   emscripten_set_canvas_element_size(selector_.c_str(), size_.x, size_.y);
@@ -148,8 +149,10 @@ std::string WebCanvas::KeyName(const std::string& key, const std::string& code) 
   if (key == "Backspace") return "Backspace";
   if (key == "Tab") return "Tab";
   // Letters and digits by their place on the keyboard, whatever the layout or shift state.
-  if (code.size() == 4 && code.rfind("Key", 0) == 0 && code[3] >= 'A' && code[3] <= 'Z') return code.substr(3);
-  if (code.size() == 6 && code.rfind("Digit", 0) == 0 && code[5] >= '0' && code[5] <= '9') return code.substr(5);
+  if (code.size() == 4 && code.rfind("Key", 0) == 0 && code[3] >= 'A' && code[3] <= 'Z')
+    return code.substr(3);
+  if (code.size() == 6 && code.rfind("Digit", 0) == 0 && code[5] >= '0' && code[5] <= '9')
+    return code.substr(5);
   if (key.size() >= 2 && key.size() <= 3 && key[0] == 'F') {
     const int n = std::atoi(key.c_str() + 1);
     if (n >= 1 && n <= 12 && key == "F" + std::to_string(n)) return key;
@@ -197,9 +200,10 @@ EM_BOOL WebCanvas::OnContextLost(int, const void*, void* self) {
   c->lost_ = true;
   c->restored_ = false;
   // Input already queued was aimed at a picture that is gone; a finger or button down is let go.
-  c->pending_.erase(std::remove_if(c->pending_.begin(), c->pending_.end(),
-                                   [](const eng::InputEvent& e) { return e.kind != eng::InputEvent::Kind::Resize; }),
-                    c->pending_.end());
+  c->pending_.erase(
+      std::remove_if(c->pending_.begin(), c->pending_.end(),
+                     [](const eng::InputEvent& e) { return e.kind != eng::InputEvent::Kind::Resize; }),
+      c->pending_.end());
   c->touch_ = -1;
   c->mouseDown_ = false;
   c->PushApplicationState(false);

@@ -52,7 +52,7 @@ class WebCanvas {
   EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context_ = 0;
   glm::ivec2 size_{0, 0};
   double ratio_ = 1.0;
-  long touch_ = -1;       // the browser's identifier of the finger that swipes; -1: none down
+  long touch_ = -1;  // the browser's identifier of the finger that swipes; -1: none down
   bool mouseDown_ = false;
   bool lost_ = false, restored_ = false;
   std::vector<eng::InputEvent> pending_;

@@ -63,7 +63,8 @@ nlohmann::json ReadJson(const std::string& slot, nlohmann::json fallback) {
 }
 
 int64_t NowMs() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::system_clock::now().time_since_epoch())
       .count();
 }
 
@@ -87,14 +88,17 @@ void WebGameServices::Authenticate(std::function<void(bool)> answer) {
 }
 
 void WebGameServices::OpenWithAutomaticConflictResolution(const std::string& filename, eng::DataSource,
-                                                          eng::ConflictResolutionStrategy, OpenAnswer answer) {
+                                                          eng::ConflictResolutionStrategy,
+                                                          OpenAnswer answer) {
   After(config_.answerDelay, [this, filename, answer] {
     eng::SavedGameMetadata m;
     m.filename = filename;
     if (!signedIn_) return answer(eng::SavedGameRequestStatus::AuthenticationError, m);
     m.isOpen = true;
-    const nlohmann::json meta = ReadJson(config_.prefix + "cloud." + filename + ".meta", nlohmann::json::object());
-    if (meta.contains("modified") && meta["modified"].is_number_integer()) m.lastModifiedMs = meta["modified"].get<int64_t>();
+    const nlohmann::json meta =
+        ReadJson(config_.prefix + "cloud." + filename + ".meta", nlohmann::json::object());
+    if (meta.contains("modified") && meta["modified"].is_number_integer())
+      m.lastModifiedMs = meta["modified"].get<int64_t>();
     answer(eng::SavedGameRequestStatus::Success, m);
   });
 }
@@ -106,7 +110,8 @@ void WebGameServices::ReadBinaryData(const eng::SavedGameMetadata& game, ReadAns
     if (!r.available) return answer(eng::SavedGameRequestStatus::InternalError, std::nullopt);
     if (!r.value) return answer(eng::SavedGameRequestStatus::Success, std::nullopt);
     auto bytes = FromHex(*r.value);
-    if (!bytes) world_.log.Info("Game services: the saved game " + game.filename + " is damaged; read as empty");
+    if (!bytes)
+      world_.log.Info("Game services: the saved game " + game.filename + " is damaged; read as empty");
     answer(eng::SavedGameRequestStatus::Success, bytes);
   });
 }
@@ -119,7 +124,8 @@ void WebGameServices::CommitUpdate(const eng::SavedGameMetadata& game, const eng
     std::string error;
     m.lastModifiedMs = NowMs();
     if (!BrowserStorage::Write(config_.prefix + "cloud." + game.filename, ToHex(data), &error)) {
-      world_.log.Info("Game services: the saved game " + game.filename + " could not be stored (" + error + ")");
+      world_.log.Info("Game services: the saved game " + game.filename + " could not be stored (" + error +
+                      ")");
       return answer(eng::SavedGameRequestStatus::InternalError, m);
     }
     BrowserStorage::Write(config_.prefix + "cloud." + game.filename + ".meta",
@@ -170,7 +176,8 @@ void WebGameServices::ReportScore(int64_t score, const std::string&, std::functi
   });
 }
 
-void WebGameServices::LoadScores(const std::string&, std::function<void(const std::vector<int64_t>&)> answer) {
+void WebGameServices::LoadScores(const std::string&,
+                                 std::function<void(const std::vector<int64_t>&)> answer) {
   After(config_.answerDelay, [this, answer] { answer(signedIn_ ? BestScores() : std::vector<int64_t>{}); });
 }
 
@@ -188,7 +195,8 @@ void WebGameServices::ShowLeaderboardUI() {
     const std::vector<int64_t> scores = BestScores();
     for (size_t i = 0; i < scores.size(); ++i)
       rows.push_back(std::to_string(i + 1) + ".   " + std::to_string(scores[i]) + " m");
-    overlay_->Show("LEADERBOARD", rows.empty() ? "No distance posted yet: run!" : config_.leaderboardTitle, rows);
+    overlay_->Show("LEADERBOARD", rows.empty() ? "No distance posted yet: run!" : config_.leaderboardTitle,
+                   rows);
   });
 }
 

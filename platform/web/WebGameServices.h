@@ -40,12 +40,15 @@ class WebGameServices final : public eng::GameServices {
   bool IsAuthenticated() const override { return signedIn_; }
   void Authenticate(std::function<void(bool)> answer) override;
   void OpenWithAutomaticConflictResolution(const std::string& filename, eng::DataSource source,
-                                           eng::ConflictResolutionStrategy strategy, OpenAnswer answer) override;
+                                           eng::ConflictResolutionStrategy strategy,
+                                           OpenAnswer answer) override;
   void ReadBinaryData(const eng::SavedGameMetadata& game, ReadAnswer answer) override;
   void CommitUpdate(const eng::SavedGameMetadata& game, const eng::SavedGameMetadataUpdate& update,
                     std::vector<uint8_t> data, OpenAnswer answer) override;
-  void ReportProgress(const std::string& achievementId, double percent, std::function<void(bool)> answer) override;
-  void ReportScore(int64_t score, const std::string& leaderboardId, std::function<void(bool)> answer) override;
+  void ReportProgress(const std::string& achievementId, double percent,
+                      std::function<void(bool)> answer) override;
+  void ReportScore(int64_t score, const std::string& leaderboardId,
+                   std::function<void(bool)> answer) override;
   void LoadScores(const std::string& leaderboardId,
                   std::function<void(const std::vector<int64_t>&)> answer) override;
   void ShowAchievementsUI() override;

@@ -20,7 +20,8 @@ std::unique_ptr<WebStore> WebStore::Open(const std::string& slot, LogFn log) {
     const std::string aside = slot + ".unreadable";
     std::string error;
     if (BrowserStorage::Write(aside, *stored.value, &error))
-      store->Say("Preferences store " + slot + " was unreadable (" + record.error + "); moved aside to " + aside);
+      store->Say("Preferences store " + slot + " was unreadable (" + record.error + "); moved aside to " +
+                 aside);
     else
       store->Say("Preferences store " + slot + " was unreadable (" + record.error +
                  ") and could not be moved aside (" + error + "); starting afresh");

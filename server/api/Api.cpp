@@ -18,7 +18,9 @@ struct ApiError {
   Json extra = Json::object();
 };
 
-std::string Dump(const Json& j) { return j.dump(-1, ' ', false, Json::error_handler_t::replace); }
+std::string Dump(const Json& j) {
+  return j.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
 
 std::map<std::string, std::string> ParseQuery(std::string_view q) {
   std::map<std::string, std::string> out;
@@ -26,7 +28,8 @@ std::map<std::string, std::string> ParseQuery(std::string_view q) {
     const size_t amp = q.find('&');
     const std::string_view part = q.substr(0, amp);
     const size_t eq = part.find('=');
-    out.emplace(std::string(part.substr(0, eq)), eq == std::string_view::npos ? "" : std::string(part.substr(eq + 1)));
+    out.emplace(std::string(part.substr(0, eq)),
+                eq == std::string_view::npos ? "" : std::string(part.substr(eq + 1)));
     if (amp == std::string_view::npos) break;
     q.remove_prefix(amp + 1);
   }
@@ -66,11 +69,14 @@ const Json& Field(const Json& body, const char* name) {
 
 int64_t IntField(const Json& body, const char* name, int64_t lo, int64_t hi, const char* code) {
   const Json& v = Field(body, name);
-  if (!v.is_number_integer()) throw ApiError{400, code, std::string("\"") + name + "\" must be a whole number"};
-  const int64_t n = v.is_number_unsigned() && v.get<uint64_t>() > uint64_t(INT64_MAX) ? INT64_MAX : v.get<int64_t>();
+  if (!v.is_number_integer())
+    throw ApiError{400, code, std::string("\"") + name + "\" must be a whole number"};
+  const int64_t n =
+      v.is_number_unsigned() && v.get<uint64_t>() > uint64_t(INT64_MAX) ? INT64_MAX : v.get<int64_t>();
   if (n < lo || n > hi)
-    throw ApiError{400, code, std::string("\"") + name + "\" must be from " + std::to_string(lo) + " to " +
-                                  std::to_string(hi)};
+    throw ApiError{
+        400, code,
+        std::string("\"") + name + "\" must be from " + std::to_string(lo) + " to " + std::to_string(hi)};
   return n;
 }
 
@@ -83,13 +89,17 @@ std::string StringField(const Json& body, const char* name, const char* code) {
 Json EntriesJson(const BoardPage& page) {
   Json entries = Json::array();
   for (const BoardEntry& e : page.entries)
-    entries.push_back(Json{{"rank", e.rank}, {"name", e.name}, {"score", e.score}, {"account", e.account},
+    entries.push_back(Json{{"rank", e.rank},
+                           {"name", e.name},
+                           {"score", e.score},
+                           {"account", e.account},
                            {"verified", e.verified}});
   return Json{{"entries", std::move(entries)}, {"me", page.me ? Json(*page.me) : Json(nullptr)}};
 }
 
 int64_t SystemNowMs() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::system_clock::now().time_since_epoch())
       .count();
 }
 }  // namespace
@@ -112,9 +122,11 @@ struct Api::Call {
   const Json& Body() {
     if (!body.is_null()) return body;
     if (JsonDepth(req.body) > kJsonDepthLimit)
-      throw ApiError{400, "bad_json", "the body nests deeper than " + std::to_string(kJsonDepthLimit) + " levels"};
+      throw ApiError{400, "bad_json",
+                     "the body nests deeper than " + std::to_string(kJsonDepthLimit) + " levels"};
     body = Json::parse(req.body, nullptr, false);
-    if (body.is_discarded() || !body.is_object()) throw ApiError{400, "bad_json", "the body must be a JSON object"};
+    if (body.is_discarded() || !body.is_object())
+      throw ApiError{400, "bad_json", "the body must be a JSON object"};
     return body;
   }
   const std::string& Param(const char* name, const char* code) {
@@ -169,7 +181,8 @@ Response Api::Handle(const Request& req) {
     call.Answer(j, e.status);
     res.error = e.code;
   } catch (const StoreUnavailable&) {
-    call.Answer(Json{{"error", "store_unavailable"}, {"message", "the store cannot answer now; try again"}}, 503);
+    call.Answer(Json{{"error", "store_unavailable"}, {"message", "the store cannot answer now; try again"}},
+                503);
     res.error = "store_unavailable";
   }
   // Browsers read the answer only for the origins configured.
@@ -210,11 +223,13 @@ void Api::Dispatch(Call& call) {
                         {"Access-Control-Max-Age", "600"}};
     return;
   }
-  if (!found) throw ApiError{405, "method_not_allowed", "this resource does not take " + std::string(
-                                                            req.method == "GET" || req.method == "PUT" ||
-                                                                    req.method == "POST" || req.method == "DELETE"
-                                                                ? req.method
-                                                                : "that method")};
+  if (!found)
+    throw ApiError{
+        405, "method_not_allowed",
+        "this resource does not take " + std::string(req.method == "GET" || req.method == "PUT" ||
+                                                             req.method == "POST" || req.method == "DELETE"
+                                                         ? req.method
+                                                         : "that method")};
   const bool operational = found->handler == &Api::Health || found->handler == &Api::MetricsText;
   if (!operational)
     if (int wait = byAddress_.Take("address " + req.remote)) {
@@ -237,20 +252,23 @@ void Api::Dispatch(Call& call) {
 
 void Api::Time(Call& call) {
   auto it = call.query.find("date");
-  if (it == call.query.end() || it->second != "now") throw ApiError{400, "bad_date", "only date=now is served"};
+  if (it == call.query.end() || it->second != "now")
+    throw ApiError{400, "bad_date", "only date=now is served"};
   call.res.body = std::to_string(call.now / 1000);
 }
 
 void Api::Session(Call& call) {
   const Json& body = call.Body();
   const std::string device = StringField(body, "device", "bad_device");
-  if (!IsDevice(device)) throw ApiError{400, "bad_device", "a device id is 16 to 128 characters of A-Z, a-z, 0-9, _ -"};
+  if (!IsDevice(device))
+    throw ApiError{400, "bad_device", "a device id is 16 to 128 characters of A-Z, a-z, 0-9, _ -"};
   std::optional<std::string> code;
   if (const Json& c = Field(body, "link_code"); !c.is_null()) {
     if (!c.is_string()) throw ApiError{400, "bad_link_code", "\"link_code\" must be a string"};
     std::string upper = c.get<std::string>();
     for (char& ch : upper) ch = char(std::toupper(static_cast<unsigned char>(ch)));
-    if (!IsLinkCode(upper)) throw ApiError{404, "link_code", "no such link code, or it was used or has expired"};
+    if (!IsLinkCode(upper))
+      throw ApiError{404, "link_code", "no such link code, or it was used or has expired"};
     code = upper;
   }
   auto signedIn = store_.SignIn(device, code, call.now);
@@ -261,25 +279,30 @@ void Api::Session(Call& call) {
                    {"expires_in", Store::kSessionLifeMs / 1000}});
 }
 
-void Api::Me(Call& call) { call.Answer(Json{{"account", call.Me().publicId}, {"name", call.Me().name}}); }
+void Api::Me(Call& call) {
+  call.Answer(Json{{"account", call.Me().publicId}, {"name", call.Me().name}});
+}
 
 void Api::SetName(Call& call) {
   const std::string name = StringField(call.Body(), "name", "bad_name");
   if (!IsName(name))
-    throw ApiError{400, "bad_name", "a name is 1 to 20 letters, digits, spaces and _ - . (no spaces at its ends)"};
+    throw ApiError{400, "bad_name",
+                   "a name is 1 to 20 letters, digits, spaces and _ - . (no spaces at its ends)"};
   if (!store_.SetName(call.Me().id, name)) throw ApiError{409, "name_taken", "another player has this name"};
   call.Answer(Json{{"name", name}});
 }
 
 void Api::LinkCode(Call& call) {
-  call.Answer(Json{{"code", store_.NewLinkCode(call.Me().id, call.now)}, {"expires_in", Store::kLinkCodeLifeMs / 1000}});
+  call.Answer(Json{{"code", store_.NewLinkCode(call.Me().id, call.now)},
+                   {"expires_in", Store::kLinkCodeLifeMs / 1000}});
 }
 
 void Api::GetSave(Call& call) {
   const std::string& name = call.Param("name", "bad_name");
   auto save = store_.GetSave(call.Me().id, name);
   if (!save) throw ApiError{404, "no_save", "no saved game of that name"};
-  call.Answer(Json{{"name", name}, {"version", save->version}, {"data", save->data}, {"modified_ms", save->modifiedMs}});
+  call.Answer(Json{
+      {"name", name}, {"version", save->version}, {"data", save->data}, {"modified_ms", save->modifiedMs}});
 }
 
 void Api::PutSave(Call& call) {
@@ -291,7 +314,8 @@ void Api::PutSave(Call& call) {
   auto decoded = DecodeBase64(data);
   if (!decoded) throw ApiError{400, "bad_data", "\"data\" must be standard base64"};
   if (decoded->size() > kSavePayloadLimit)
-    throw ApiError{413, "too_large", "a saved game is at most " + std::to_string(kSavePayloadLimit / 1024) + " KiB"};
+    throw ApiError{413, "too_large",
+                   "a saved game is at most " + std::to_string(kSavePayloadLimit / 1024) + " KiB"};
   auto r = store_.PutSave(call.Me().id, name, version, data, modified);
   if (!r.written)
     throw ApiError{409, "conflict", "another device wrote this saved game first",
@@ -308,7 +332,8 @@ void Api::Unlock(Call& call) {
 
 void Api::Achievements(Call& call) {
   Json list = Json::array();
-  for (const auto& [id, at] : store_.Achievements(call.Me().id)) list.push_back(Json{{"id", id}, {"unlocked_ms", at}});
+  for (const auto& [id, at] : store_.Achievements(call.Me().id))
+    list.push_back(Json{{"id", id}, {"unlocked_ms", at}});
   call.Answer(Json{{"achievements", std::move(list)}});
 }
 
@@ -349,7 +374,8 @@ void Api::Around(Call& call) {
 void Api::Analytics(Call& call) {
   const std::string token = BearerToken(call.req.authorization);
   const std::string& want = config_.analyticsToken;
-  if (want.empty() || token.size() != want.size() || CRYPTO_memcmp(token.data(), want.data(), want.size()) != 0)
+  if (want.empty() || token.size() != want.size() ||
+      CRYPTO_memcmp(token.data(), want.data(), want.size()) != 0)
     throw ApiError{401, "unauthorized", "the analytics token is missing or wrong"};
   const Json& batch = Field(call.Body(), "batch");
   if (!batch.is_array() || batch.empty() || batch.size() > 1000)

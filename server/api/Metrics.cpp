@@ -31,7 +31,9 @@ std::string Metrics::Prometheus() const {
     if (std::get<2>(key) >= 500) errors[std::get<0>(key)] += n;
   for (const auto& [route, h] : latency_)
     out += "norrik_http_errors_total{route=\"" + route + "\"} " + std::to_string(errors[route]) + "\n";
-  out += "# HELP norrik_http_request_duration_seconds Time from the request's headers to its answer, by route.\n";
+  out +=
+      "# HELP norrik_http_request_duration_seconds Time from the request's headers to its answer, by "
+      "route.\n";
   out += "# TYPE norrik_http_request_duration_seconds histogram\n";
   char num[32];
   for (const auto& [route, h] : latency_) {
@@ -44,7 +46,8 @@ std::string Metrics::Prometheus() const {
            std::to_string(h.count) + "\n";
     std::snprintf(num, sizeof num, "%.6f", h.sum);
     out += "norrik_http_request_duration_seconds_sum{route=\"" + route + "\"} " + num + "\n";
-    out += "norrik_http_request_duration_seconds_count{route=\"" + route + "\"} " + std::to_string(h.count) + "\n";
+    out += "norrik_http_request_duration_seconds_count{route=\"" + route + "\"} " + std::to_string(h.count) +
+           "\n";
   }
   return out;
 }

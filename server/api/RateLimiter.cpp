@@ -12,8 +12,10 @@ int RateLimiter::Take(const std::string& key, Clock::time_point now) {
   if (now - lastSweep_ > std::chrono::minutes(1)) {
     for (auto it = buckets_.begin(); it != buckets_.end();) {
       const double secs = std::chrono::duration<double>(now - it->second.at).count();
-      if (it->second.tokens + secs * rate_ >= burst_) it = buckets_.erase(it);
-      else ++it;
+      if (it->second.tokens + secs * rate_ >= burst_)
+        it = buckets_.erase(it);
+      else
+        ++it;
     }
     lastSweep_ = now;
   }

@@ -8,7 +8,9 @@
 namespace srv {
 
 namespace {
-bool Alnum(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
+bool Alnum(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
 }  // namespace
 
 bool IsId(std::string_view s) {
@@ -28,8 +30,9 @@ bool IsName(std::string_view s) {
 }
 
 bool IsLinkCode(std::string_view s) {
-  return s.size() == 8 &&
-         std::all_of(s.begin(), s.end(), [](char c) { return kLinkCodeAlphabet.find(c) != std::string_view::npos; });
+  return s.size() == 8 && std::all_of(s.begin(), s.end(), [](char c) {
+           return kLinkCodeAlphabet.find(c) != std::string_view::npos;
+         });
 }
 
 std::optional<std::string> DecodeBase64(std::string_view s) {
@@ -73,13 +76,18 @@ int JsonDepth(std::string_view text) {
   for (size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
     if (inString) {
-      if (c == '\\') ++i;
-      else if (c == '"') inString = false;
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        inString = false;
       continue;
     }
-    if (c == '"') inString = true;
-    else if (c == '[' || c == '{') deepest = std::max(deepest, ++depth);
-    else if (c == ']' || c == '}') depth = std::max(0, depth - 1);
+    if (c == '"')
+      inString = true;
+    else if (c == '[' || c == '{')
+      deepest = std::max(deepest, ++depth);
+    else if (c == ']' || c == '}')
+      depth = std::max(0, depth - 1);
   }
   return deepest;
 }

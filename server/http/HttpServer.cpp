@@ -25,7 +25,7 @@ using tcp = asio::ip::tcp;
 using asio::use_awaitable;
 
 namespace {
-constexpr auto kIdle = std::chrono::seconds(60);     // a keep-alive connection waiting for its next request
+constexpr auto kIdle = std::chrono::seconds(60);      // a keep-alive connection waiting for its next request
 constexpr auto kTransfer = std::chrono::seconds(30);  // a request's body, an answer's writing, a handshake
 constexpr size_t kDrainLimit = 1024 * 1024;
 
@@ -50,12 +50,14 @@ struct HttpServer::Impl {
   std::vector<std::thread> threads;
   asio::signal_set signals{ioc};
 
-  Impl(Config c, Api& a, RequestLog& l) : config(std::move(c)), api(a), log(l), ioc(std::max(1, config.threads)) {}
+  Impl(Config c, Api& a, RequestLog& l)
+      : config(std::move(c)), api(a), log(l), ioc(std::max(1, config.threads)) {}
 
   asio::awaitable<void> Accept() {
     for (;;) {
       beast::error_code ec;
-      tcp::socket socket = co_await acceptor.async_accept(asio::make_strand(ioc), asio::redirect_error(use_awaitable, ec));
+      tcp::socket socket =
+          co_await acceptor.async_accept(asio::make_strand(ioc), asio::redirect_error(use_awaitable, ec));
       if (ec) {
         if (ec == asio::error::operation_aborted || !acceptor.is_open()) co_return;
         // Out of descriptors, or a connection reset before it was taken: wait a moment rather than spin.
@@ -185,7 +187,9 @@ struct HttpServer::Impl {
 HttpServer::HttpServer(Config config, Api& api, RequestLog& log)
     : impl_(std::make_unique<Impl>(std::move(config), api, log)) {}
 
-HttpServer::~HttpServer() { Stop(); }
+HttpServer::~HttpServer() {
+  Stop();
+}
 
 uint16_t HttpServer::Start() {
   Impl& m = *impl_;
@@ -207,8 +211,9 @@ uint16_t HttpServer::Start() {
   if (!ec) m.acceptor.set_option(asio::socket_base::reuse_address(true), ec);
   if (!ec) m.acceptor.bind(at, ec);
   if (!ec) m.acceptor.listen(asio::socket_base::max_listen_connections, ec);
-  if (ec) throw std::runtime_error("cannot listen on " + m.config.host + ":" + std::to_string(m.config.port) + ": " +
-                                   ec.message());
+  if (ec)
+    throw std::runtime_error("cannot listen on " + m.config.host + ":" + std::to_string(m.config.port) +
+                             ": " + ec.message());
   const uint16_t port = m.acceptor.local_endpoint().port();
   asio::co_spawn(m.ioc, m.Accept(), asio::detached);
   for (int i = 0; i < std::max(1, m.config.threads); ++i) m.threads.emplace_back([&m] { m.ioc.run(); });

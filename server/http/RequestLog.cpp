@@ -8,7 +8,8 @@ namespace srv {
 
 namespace {
 int64_t NowMs() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::system_clock::now().time_since_epoch())
       .count();
 }
 }  // namespace
@@ -16,8 +17,11 @@ int64_t NowMs() {
 void RequestLog::Write(const std::string& method, const std::string& route, int status, double seconds,
                        const std::string& error) {
   if (!out_) return;
-  nlohmann::ordered_json j{{"ts_ms", NowMs()},          {"method", method}, {"route", route},
-                           {"status", status},          {"duration_ms", double(int64_t(seconds * 1e6)) / 1000}};
+  nlohmann::ordered_json j{{"ts_ms", NowMs()},
+                           {"method", method},
+                           {"route", route},
+                           {"status", status},
+                           {"duration_ms", double(int64_t(seconds * 1e6)) / 1000}};
   if (!error.empty()) j["error"] = error;
   const std::string line = j.dump(-1, ' ', true, nlohmann::ordered_json::error_handler_t::replace) + "\n";
   std::lock_guard<std::mutex> lock(mutex_);

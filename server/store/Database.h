@@ -69,6 +69,8 @@ inline std::string AsText(const SqlValue& v) {
   if (const auto* i = std::get_if<int64_t>(&v)) return std::to_string(*i);
   return {};
 }
-inline bool IsNull(const SqlValue& v) { return std::holds_alternative<std::monostate>(v); }
+inline bool IsNull(const SqlValue& v) {
+  return std::holds_alternative<std::monostate>(v);
+}
 
 }  // namespace srv

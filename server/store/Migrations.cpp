@@ -91,13 +91,16 @@ const Statement kApplied{"SELECT version FROM schema_migrations WHERE version = 
 const Statement kRecord{"INSERT INTO schema_migrations (version, applied_ms) VALUES ($1, $2)"};
 }  // namespace
 
-int LatestSchemaVersion() { return int(kMigrations.size()); }
+int LatestSchemaVersion() {
+  return int(kMigrations.size());
+}
 
 void Migrate(Database& db) {
   const bool pg = db.dialect() == Database::Dialect::Postgres;
   db.Write([&](Connection& c) {
     if (pg) c.Execute("SELECT pg_advisory_xact_lock(7303170)");
-    c.Execute(std::string("CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY KEY, applied_ms ") +
+    c.Execute(std::string(
+                  "CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY KEY, applied_ms ") +
               (pg ? "BIGINT" : "INTEGER") + " NOT NULL)");
   });
   for (size_t i = 0; i < kMigrations.size(); ++i) {

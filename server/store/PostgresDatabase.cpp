@@ -94,7 +94,8 @@ class PostgresDatabase::Conn : public Connection {
     if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK) return;
     const char* code = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
     const std::string state = code ? code : "";
-    const std::string what = std::string("postgresql: ") + (r ? PQresultErrorMessage(r) : PQerrorMessage(pg_));
+    const std::string what =
+        std::string("postgresql: ") + (r ? PQresultErrorMessage(r) : PQerrorMessage(pg_));
     if (r) PQclear(r);
     if (state.rfind("23", 0) == 0) throw ConstraintViolation(what);
     if (state == "40001" || state == "40P01") throw SerializationFailure(what);
@@ -106,7 +107,8 @@ class PostgresDatabase::Conn : public Connection {
   std::unordered_map<const Statement*, std::string> prepared_;
 };
 
-PostgresDatabase::PostgresDatabase(std::string url, int poolSize) : url_(std::move(url)), poolSize_(poolSize) {
+PostgresDatabase::PostgresDatabase(std::string url, int poolSize)
+    : url_(std::move(url)), poolSize_(poolSize) {
   // The first connection proves the address and the credentials at start.
   Give(Take());
 }
@@ -115,7 +117,8 @@ PostgresDatabase::~PostgresDatabase() = default;
 
 std::unique_ptr<PostgresDatabase::Conn> PostgresDatabase::Take() {
   std::unique_lock<std::mutex> lock(mutex_);
-  if (!freed_.wait_for(lock, std::chrono::seconds(5), [&] { return !idle_.empty() || outstanding_ < poolSize_; }))
+  if (!freed_.wait_for(lock, std::chrono::seconds(5),
+                       [&] { return !idle_.empty() || outstanding_ < poolSize_; }))
     throw StoreUnavailable("postgresql: every pooled connection is busy");
   std::unique_ptr<Conn> c;
   if (!idle_.empty()) {
@@ -126,8 +129,10 @@ std::unique_ptr<PostgresDatabase::Conn> PostgresDatabase::Take() {
   }
   lock.unlock();
   try {
-    if (!c) c = std::make_unique<Conn>(url_);
-    else if (!c->Ok()) c->Connect();
+    if (!c)
+      c = std::make_unique<Conn>(url_);
+    else if (!c->Ok())
+      c->Connect();
   } catch (...) {
     if (c) {
       Give(std::move(c));  // kept, broken: the next request connects it again
@@ -178,8 +183,12 @@ void PostgresDatabase::Transaction(const std::function<void(Connection&)>& fn, b
   }
 }
 
-void PostgresDatabase::Write(const std::function<void(Connection&)>& fn) { Transaction(fn, false); }
-void PostgresDatabase::Read(const std::function<void(Connection&)>& fn) { Transaction(fn, true); }
+void PostgresDatabase::Write(const std::function<void(Connection&)>& fn) {
+  Transaction(fn, false);
+}
+void PostgresDatabase::Read(const std::function<void(Connection&)>& fn) {
+  Transaction(fn, true);
+}
 
 bool PostgresDatabase::Healthy() {
   static const Statement ping{"SELECT 1"};

@@ -62,7 +62,8 @@ std::string RandomHex(size_t bytes) {
 std::string Sha256Hex(std::string_view s) {
   unsigned char md[EVP_MAX_MD_SIZE];
   unsigned int len = 0;
-  if (EVP_Digest(s.data(), s.size(), md, &len, EVP_sha256(), nullptr) != 1) throw std::runtime_error("sha-256 failed");
+  if (EVP_Digest(s.data(), s.size(), md, &len, EVP_sha256(), nullptr) != 1)
+    throw std::runtime_error("sha-256 failed");
   return Hex(md, len);
 }
 

@@ -88,7 +88,8 @@ class SqliteDatabase::Conn : public Connection {
     if (it != cache_.end()) return it->second;
     sqlite3_stmt* st = nullptr;
     const std::string sql = Translate(s.sql);
-    const int rc = sqlite3_prepare_v3(db_, sql.c_str(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &st, nullptr);
+    const int rc =
+        sqlite3_prepare_v3(db_, sql.c_str(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &st, nullptr);
     if (rc != SQLITE_OK) Fail(rc);
     cache_.emplace(&s, st);
     return st;
@@ -133,7 +134,8 @@ std::unique_ptr<SqliteDatabase::Conn> SqliteDatabase::Open(bool readOnly) {
                     SQLITE_OPEN_NOFOLLOW;
   const int rc = sqlite3_open_v2(path_.c_str(), &db, flags, nullptr);
   if (rc != SQLITE_OK) {
-    const std::string what = "sqlite: cannot open " + path_ + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+    const std::string what =
+        "sqlite: cannot open " + path_ + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
     sqlite3_close_v2(db);
     throw StoreUnavailable(what);
   }

@@ -28,14 +28,17 @@ const Statement kTakeLinkCode{
     "DELETE FROM link_codes WHERE code_hash = $1 AND expires_ms > $2 RETURNING account_id"};
 const Statement kNewSession{"INSERT INTO sessions (token_hash, account_id, expires_ms) VALUES ($1, $2, $3)"};
 const Statement kDropExpiredSessions{
-    "DELETE FROM sessions WHERE token_hash IN (SELECT token_hash FROM sessions WHERE expires_ms <= $1 LIMIT 100)"};
+    "DELETE FROM sessions WHERE token_hash IN (SELECT token_hash FROM sessions WHERE expires_ms <= $1 LIMIT "
+    "100)"};
 const Statement kDropExpiredCodes{
-    "DELETE FROM link_codes WHERE code_hash IN (SELECT code_hash FROM link_codes WHERE expires_ms <= $1 LIMIT 100)"};
+    "DELETE FROM link_codes WHERE code_hash IN (SELECT code_hash FROM link_codes WHERE expires_ms <= $1 "
+    "LIMIT 100)"};
 const Statement kSessionAccount{
     "SELECT a.id, a.public_id, a.name FROM sessions s JOIN accounts a ON a.id = s.account_id "
     "WHERE s.token_hash = $1 AND s.expires_ms > $2"};
 const Statement kSetName{"UPDATE accounts SET name = $2, name_key = $3 WHERE id = $1"};
-const Statement kNewLinkCode{"INSERT INTO link_codes (code_hash, account_id, expires_ms) VALUES ($1, $2, $3)"};
+const Statement kNewLinkCode{
+    "INSERT INTO link_codes (code_hash, account_id, expires_ms) VALUES ($1, $2, $3)"};
 
 // Saved games
 const Statement kGetSave{"SELECT version, data, modified_ms FROM saves WHERE account_id = $1 AND name = $2"};
@@ -49,12 +52,15 @@ const Statement kNextSave{
 // Achievements
 const Statement kUnlock{
     "INSERT INTO achievements (account_id, id, unlocked_ms) VALUES ($1, $2, $3) "
-    "ON CONFLICT (account_id, id) DO UPDATE SET unlocked_ms = achievements.unlocked_ms RETURNING unlocked_ms"};
-const Statement kAchievements{"SELECT id, unlocked_ms FROM achievements WHERE account_id = $1 ORDER BY unlocked_ms, id"};
+    "ON CONFLICT (account_id, id) DO UPDATE SET unlocked_ms = achievements.unlocked_ms RETURNING "
+    "unlocked_ms"};
+const Statement kAchievements{
+    "SELECT id, unlocked_ms FROM achievements WHERE account_id = $1 ORDER BY unlocked_ms, id"};
 
 // Leaderboards
 const Statement kBestSqlite{"SELECT score, reached_ms FROM scores WHERE board = $1 AND account_id = $2"};
-const Statement kBestPostgres{"SELECT score, reached_ms FROM scores WHERE board = $1 AND account_id = $2 FOR UPDATE"};
+const Statement kBestPostgres{
+    "SELECT score, reached_ms FROM scores WHERE board = $1 AND account_id = $2 FOR UPDATE"};
 const Statement kInsertScore{
     "INSERT INTO scores (board, account_id, score, reached_ms, verified) VALUES ($1, $2, $3, $4, $5)"};
 const Statement kUpdateScore{
@@ -62,7 +68,8 @@ const Statement kUpdateScore{
 // A best score moving from one score to another: -1 on the old score's range at each level, +1 on the new
 // one's, in one statement ($1 board, $2 shard, then level, bucket and change for each of eight rows). Rows
 // naming one range twice are summed first; an unchanged range is written with +0.
-#define NORRIK_COUNT_ROW(l, b, d) "(CAST($" #l " AS INTEGER), CAST($" #b " AS BIGINT), CAST($" #d " AS BIGINT))"
+#define NORRIK_COUNT_ROW(l, b, d) \
+  "(CAST($" #l " AS INTEGER), CAST($" #b " AS BIGINT), CAST($" #d " AS BIGINT))"
 const Statement kCount{
     "INSERT INTO rank_counts (board, level, bucket, shard, n) "
     "SELECT $1, v.column1, v.column2, $2, SUM(v.column3) FROM (VALUES " NORRIK_COUNT_ROW(3, 4, 5) ", " NORRIK_COUNT_ROW(6, 7, 8) ", "
@@ -76,31 +83,41 @@ const Statement kCount{
 const Statement kAhead{
     "SELECT "
     "(SELECT COALESCE(SUM(n), 0) FROM rank_counts WHERE board = $1 AND level = 3 AND bucket > $5) + "
-    "(SELECT COALESCE(SUM(n), 0) FROM rank_counts WHERE board = $1 AND level = 2 AND bucket > $6 AND bucket < $7) + "
-    "(SELECT COALESCE(SUM(n), 0) FROM rank_counts WHERE board = $1 AND level = 1 AND bucket > $8 AND bucket < $9) + "
-    "(SELECT COALESCE(SUM(n), 0) FROM rank_counts WHERE board = $1 AND level = 0 AND bucket > $2 AND bucket < $10) + "
+    "(SELECT COALESCE(SUM(n), 0) FROM rank_counts WHERE board = $1 AND level = 2 AND bucket > $6 AND bucket "
+    "< $7) + "
+    "(SELECT COALESCE(SUM(n), 0) FROM rank_counts WHERE board = $1 AND level = 1 AND bucket > $8 AND bucket "
+    "< $9) + "
+    "(SELECT COALESCE(SUM(n), 0) FROM rank_counts WHERE board = $1 AND level = 0 AND bucket > $2 AND bucket "
+    "< $10) + "
     "(SELECT COUNT(*) FROM scores WHERE board = $1 AND score = $2 AND "
     "(reached_ms < $3 OR (reached_ms = $3 AND account_id < $4)))"};
-#define NORRIK_ENTRY "SELECT s.score, s.reached_ms, s.account_id, a.public_id, a.name, s.verified FROM scores s " \
-                     "JOIN accounts a ON a.id = s.account_id "
-const Statement kTop{NORRIK_ENTRY "WHERE s.board = $1 ORDER BY s.score DESC, s.reached_ms, s.account_id LIMIT $2"};
-const Statement kTiesBefore{NORRIK_ENTRY
-                            "WHERE s.board = $1 AND s.score = $2 AND (s.reached_ms < $3 OR (s.reached_ms = $3 AND "
-                            "s.account_id < $4)) ORDER BY s.reached_ms DESC, s.account_id DESC LIMIT $5"};
-const Statement kHigher{NORRIK_ENTRY
-                        "WHERE s.board = $1 AND s.score > $2 ORDER BY s.score, s.reached_ms DESC, s.account_id DESC "
-                        "LIMIT $3"};
-const Statement kTiesAfter{NORRIK_ENTRY
-                           "WHERE s.board = $1 AND s.score = $2 AND (s.reached_ms > $3 OR (s.reached_ms = $3 AND "
-                           "s.account_id > $4)) ORDER BY s.reached_ms, s.account_id LIMIT $5"};
-const Statement kLower{NORRIK_ENTRY
-                       "WHERE s.board = $1 AND s.score < $2 ORDER BY s.score DESC, s.reached_ms, s.account_id LIMIT $3"};
+#define NORRIK_ENTRY                                                                           \
+  "SELECT s.score, s.reached_ms, s.account_id, a.public_id, a.name, s.verified FROM scores s " \
+  "JOIN accounts a ON a.id = s.account_id "
+const Statement kTop{NORRIK_ENTRY
+                     "WHERE s.board = $1 ORDER BY s.score DESC, s.reached_ms, s.account_id LIMIT $2"};
+const Statement kTiesBefore{
+    NORRIK_ENTRY
+    "WHERE s.board = $1 AND s.score = $2 AND (s.reached_ms < $3 OR (s.reached_ms = $3 AND "
+    "s.account_id < $4)) ORDER BY s.reached_ms DESC, s.account_id DESC LIMIT $5"};
+const Statement kHigher{
+    NORRIK_ENTRY
+    "WHERE s.board = $1 AND s.score > $2 ORDER BY s.score, s.reached_ms DESC, s.account_id DESC "
+    "LIMIT $3"};
+const Statement kTiesAfter{
+    NORRIK_ENTRY
+    "WHERE s.board = $1 AND s.score = $2 AND (s.reached_ms > $3 OR (s.reached_ms = $3 AND "
+    "s.account_id > $4)) ORDER BY s.reached_ms, s.account_id LIMIT $5"};
+const Statement kLower{
+    NORRIK_ENTRY
+    "WHERE s.board = $1 AND s.score < $2 ORDER BY s.score DESC, s.reached_ms, s.account_id LIMIT $3"};
 const Statement kEntryOf{NORRIK_ENTRY "WHERE s.board = $1 AND s.account_id = $2"};
 #undef NORRIK_ENTRY
 
 // Analytics
 const Statement kAddEvent{
-    "INSERT INTO analytics_events (insert_id, received_ms, event) VALUES ($1, $2, $3) ON CONFLICT DO NOTHING"};
+    "INSERT INTO analytics_events (insert_id, received_ms, event) VALUES ($1, $2, $3) ON CONFLICT DO "
+    "NOTHING"};
 const Statement kEventsAfter{
     "SELECT id, received_ms, event FROM analytics_events WHERE id > $1 ORDER BY id LIMIT 1000"};
 
@@ -109,7 +126,9 @@ std::string Lower(std::string s) {
   return s;
 }
 
-Account ReadAccount(const SqlRow& r) { return Account{AsInt(r[0]), AsText(r[1]), AsText(r[2])}; }
+Account ReadAccount(const SqlRow& r) {
+  return Account{AsInt(r[0]), AsText(r[1]), AsText(r[2])};
+}
 
 struct Place {
   int64_t score, reachedMs, account;
@@ -147,13 +166,16 @@ BoardEntry ReadEntry(const SqlRow& r, int64_t rank) {
 std::unique_ptr<Database> Store::OpenDatabase(const std::string& where, int poolSize, bool fullSync) {
   if (where.rfind("postgresql://", 0) == 0 || where.rfind("postgres://", 0) == 0)
     return std::make_unique<PostgresDatabase>(where, poolSize);
-  return std::make_unique<SqliteDatabase>(where, fullSync ? SqliteDatabase::Sync::Full : SqliteDatabase::Sync::Normal);
+  return std::make_unique<SqliteDatabase>(
+      where, fullSync ? SqliteDatabase::Sync::Full : SqliteDatabase::Sync::Normal);
 }
 
-Store::Store(std::unique_ptr<Database> db) : db_(std::move(db)) { Migrate(*db_); }
+Store::Store(std::unique_ptr<Database> db) : db_(std::move(db)) {
+  Migrate(*db_);
+}
 
-std::optional<Store::SignedIn> Store::SignIn(const std::string& device, const std::optional<std::string>& linkCode,
-                                             int64_t nowMs) {
+std::optional<Store::SignedIn> Store::SignIn(const std::string& device,
+                                             const std::optional<std::string>& linkCode, int64_t nowMs) {
   const std::string deviceHash = Sha256Hex("device:" + device);
   std::optional<SignedIn> out;
   db_->Write([&](Connection& c) {
@@ -218,13 +240,14 @@ std::string Store::NewLinkCode(int64_t account, int64_t nowMs) {
 std::optional<SavedGame> Store::GetSave(int64_t account, const std::string& name) {
   std::optional<SavedGame> out;
   db_->Read([&](Connection& c) {
-    if (auto r = c.One(kGetSave, {account, name})) out = SavedGame{AsInt((*r)[0]), AsText((*r)[1]), AsInt((*r)[2])};
+    if (auto r = c.One(kGetSave, {account, name}))
+      out = SavedGame{AsInt((*r)[0]), AsText((*r)[1]), AsInt((*r)[2])};
   });
   return out;
 }
 
-Store::PutResult Store::PutSave(int64_t account, const std::string& name, int64_t replaces, const std::string& data,
-                                int64_t modifiedMs) {
+Store::PutResult Store::PutSave(int64_t account, const std::string& name, int64_t replaces,
+                                const std::string& data, int64_t modifiedMs) {
   PutResult out;
   db_->Write([&](Connection& c) {
     out = PutResult{};
@@ -305,13 +328,17 @@ BoardPage Store::Around(const std::string& board, int radius, int64_t account) {
     // Ahead: the ties reached earlier, nearest first, then the higher scores, lowest first.
     std::vector<SqlRow> ahead = c.Run(kTiesBefore, {board, me->score, me->reachedMs, account, want});
     if (int64_t(ahead.size()) < want)
-      for (SqlRow& r : c.Run(kHigher, {board, me->score, want - int64_t(ahead.size())})) ahead.push_back(std::move(r));
-    for (size_t i = ahead.size(); i-- > 0;) page.entries.push_back(ReadEntry(ahead[i], rank - int64_t(i) - 1));
+      for (SqlRow& r : c.Run(kHigher, {board, me->score, want - int64_t(ahead.size())}))
+        ahead.push_back(std::move(r));
+    for (size_t i = ahead.size(); i-- > 0;)
+      page.entries.push_back(ReadEntry(ahead[i], rank - int64_t(i) - 1));
     if (auto mine = c.One(kEntryOf, {board, account})) page.entries.push_back(ReadEntry(*mine, rank));
     std::vector<SqlRow> behind = c.Run(kTiesAfter, {board, me->score, me->reachedMs, account, want});
     if (int64_t(behind.size()) < want)
-      for (SqlRow& r : c.Run(kLower, {board, me->score, want - int64_t(behind.size())})) behind.push_back(std::move(r));
-    for (size_t i = 0; i < behind.size(); ++i) page.entries.push_back(ReadEntry(behind[i], rank + int64_t(i) + 1));
+      for (SqlRow& r : c.Run(kLower, {board, me->score, want - int64_t(behind.size())}))
+        behind.push_back(std::move(r));
+    for (size_t i = 0; i < behind.size(); ++i)
+      page.entries.push_back(ReadEntry(behind[i], rank + int64_t(i) + 1));
   });
   return page;
 }

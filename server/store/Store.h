@@ -11,8 +11,8 @@
 namespace srv {
 
 struct Account {
-  int64_t id = 0;         // the store's own key, never shown
-  std::string publicId;   // the "account" players and the game see
+  int64_t id = 0;        // the store's own key, never shown
+  std::string publicId;  // the "account" players and the game see
   std::string name;
 };
 
@@ -49,7 +49,8 @@ class Store {
 
   // "postgresql://..." or "postgres://..." opens PostgreSQL (poolSize connections), anything else a SQLite file
   // (fullSync: every commit flushed to the disk, see SqliteDatabase).
-  static std::unique_ptr<Database> OpenDatabase(const std::string& where, int poolSize, bool fullSync = false);
+  static std::unique_ptr<Database> OpenDatabase(const std::string& where, int poolSize,
+                                                bool fullSync = false);
 
   explicit Store(std::unique_ptr<Database> db);  // applies the migrations
   Database& database() { return *db_; }
@@ -60,7 +61,8 @@ class Store {
   };
   // A device seen before gets its account back; a new one gets a new account. With a link code the device
   // joins the code's account instead; none when the code is unknown, used or expired.
-  std::optional<SignedIn> SignIn(const std::string& device, const std::optional<std::string>& linkCode, int64_t nowMs);
+  std::optional<SignedIn> SignIn(const std::string& device, const std::optional<std::string>& linkCode,
+                                 int64_t nowMs);
   std::optional<Account> Authenticate(const std::string& token, int64_t nowMs);
   // False when another account holds the name (compared without case).
   bool SetName(int64_t account, const std::string& name);
@@ -84,7 +86,8 @@ class Store {
     int64_t best = 0;
     int64_t rank = 0;
   };
-  ScoreResult PostScore(int64_t account, const std::string& board, int64_t score, bool verified, int64_t nowMs);
+  ScoreResult PostScore(int64_t account, const std::string& board, int64_t score, bool verified,
+                        int64_t nowMs);
   BoardPage Top(const std::string& board, int limit, int64_t account);
   BoardPage Around(const std::string& board, int radius, int64_t account);
 

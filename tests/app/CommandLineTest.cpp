@@ -50,7 +50,8 @@ void WriteAll(const fs::path& p, const std::string& text) {
 }
 
 std::string Replace(std::string s, const std::string& from, const std::string& to) {
-  for (size_t at = 0; (at = s.find(from, at)) != std::string::npos; at += to.size()) s.replace(at, from.size(), to);
+  for (size_t at = 0; (at = s.find(from, at)) != std::string::npos; at += to.size())
+    s.replace(at, from.size(), to);
   return s;
 }
 
@@ -72,8 +73,9 @@ class Launcher : public ::testing::Test {
  public:
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir = fs::temp_directory_path() /
-          Replace(Replace("norrik-cli-" + std::to_string(::getpid()) + "-" + info->name(), "/", "-"), ".", "-");
+    dir =
+        fs::temp_directory_path() /
+        Replace(Replace("norrik-cli-" + std::to_string(::getpid()) + "-" + info->name(), "/", "-"), ".", "-");
     fs::remove_all(dir);
     fs::create_directories(dir);
     server.server.Get("/UnixTime/tounix", [this](const httplib::Request&, httplib::Response& res) {
@@ -94,7 +96,8 @@ class Launcher : public ::testing::Test {
       std::lock_guard<std::mutex> l(m);
       const auto body = nlohmann::json::parse(req.body, nullptr, false);
       if (body.is_object() && body["device"].is_string()) sessionDevices.push_back(body["device"]);
-      res.set_content(R"({"account":"a1","token":"t0k3n","name":"","expires_in":2592000})", "application/json");
+      res.set_content(R"({"account":"a1","token":"t0k3n","name":"","expires_in":2592000})",
+                      "application/json");
     });
     server.Start();
   }
@@ -112,9 +115,10 @@ class Launcher : public ::testing::Test {
     const fs::path in = dir / ("in" + n), out = dir / ("out" + n), err = dir / ("err" + n);
     WriteAll(in, Fill(input));
     WriteAll(dir / "script.txt", Fill(input));
-    const std::string cmd = "cd '" + dir.string() + "' && env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy" +
-                            " XDG_DATA_HOME='" + (dir / "xdg").string() + "' " + Fill(env) + " " NORRIK_BINARY " " +
-                            Fill(args) + " <'" + in.string() + "' >'" + out.string() + "' 2>'" + err.string() + "'";
+    const std::string cmd = "cd '" + dir.string() +
+                            "' && env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy" + " XDG_DATA_HOME='" +
+                            (dir / "xdg").string() + "' " + Fill(env) + " " NORRIK_BINARY " " + Fill(args) +
+                            " <'" + in.string() + "' >'" + out.string() + "' 2>'" + err.string() + "'";
     const int status = std::system(cmd.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadAll(out), ReadAll(err)};
   }
@@ -138,8 +142,9 @@ const std::string kScript = " --headless --seed 3 --script -" + kStore;
 const std::string kWindow = " --autoplay --seconds 0.5" + kStore;  // the window, offscreen
 const std::string kRunStarted = "wait 2\ntap AcceptTermsButton\ntap PlayButton\nwait 2\ndump\n";
 const std::string kDeath = "wait 2\ntap AcceptTermsButton\ntap PlayButton\nwait 9\n";
-const std::string kPurchase = "wait 2\ntap AcceptTermsButton\nsetpref coin int 50\ntap ShopButton\nwait 1\n"
-                              "tap Deal0\ntap BuyButton\nwait 1\n";
+const std::string kPurchase =
+    "wait 2\ntap AcceptTermsButton\nsetpref coin int 50\ntap ShopButton\nwait 1\n"
+    "tap Deal0\ntap BuyButton\nwait 1\n";
 
 // ---- the config file ----
 
@@ -147,23 +152,26 @@ class ConfigKeyTest;
 class OptionTest;
 
 struct KeyCase {
-  const char* key;              // "section.key", as ConfigFile::kKeys and the README name it
-  std::string config;           // a file setting it to a valid value
-  std::string args;             // how the game runs besides --config
-  std::string script;           // standard input
+  const char* key;     // "section.key", as ConfigFile::kKeys and the README name it
+  std::string config;  // a file setting it to a valid value
+  std::string args;    // how the game runs besides --config
+  std::string script;  // standard input
   std::function<void(ConfigKeyTest&, const Ran&)> check;  // what the value changed in the game
-  std::string invalid;          // the key with a value of the wrong type or out of its range
-  const char* message;          // what the usage fault says
+  std::string invalid;  // the key with a value of the wrong type or out of its range
+  const char* message;  // what the usage fault says
   std::string env = "";
 };
 
-void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.key; }
+void PrintTo(const KeyCase& c, std::ostream* os) {
+  *os << c.key;
+}
 
 class ConfigKeyTest : public Launcher, public ::testing::WithParamInterface<KeyCase> {
  public:
   // The track a run starts on, which the seed lays; each launch on a fresh data folder.
   nlohmann::json TrackWith(const std::string& args) {
-    const Ran r = Launch("--headless --script - --data-dir {dir}/data" + std::to_string(launches) + args, kRunStarted);
+    const Ran r =
+        Launch("--headless --script - --data-dir {dir}/data" + std::to_string(launches) + args, kRunStarted);
     const auto lines = r.Json();
     EXPECT_EQ(lines.size(), 1u) << r.err;
     return lines.empty() ? nlohmann::json() : lines[0]["track"];
@@ -193,7 +201,8 @@ class ConfigKeyTest : public Launcher, public ::testing::WithParamInterface<KeyC
 
 const std::string kShopDay = "wait 2\ntap AcceptTermsButton\ntap ShopButton\nwait 0.2\nwaitweb\ndump\n";
 const std::string kWatchAd = kDeath + "tap WatchAdButton\nwait 0.5\ndump\n";
-const std::string kAdClosed = kDeath + "tap WatchAdButton\nwait 2.2\ntap AdCloseButton\nwait 0.6\ndump\nwait 2\ndump\n";
+const std::string kAdClosed =
+    kDeath + "tap WatchAdButton\nwait 2.2\ntap AdCloseButton\nwait 0.6\ndump\nwait 2\ndump\n";
 
 nlohmann::json LastDump(const Ran& r) {
   const auto lines = r.Json();
@@ -214,14 +223,22 @@ std::vector<KeyCase> KeyCases() {
          EXPECT_NE(track, t.TrackWith(" --seed 5"));
        },
        "[game]\nseed = -1\n", "game.seed must be an integer from 0 to 4294967295"},
-      {"window.width", "[window]\nwidth = 320\n", " --headless --seconds 0.1 --screenshot {dir}/shot.png" + kStore, "",
-       [](ConfigKeyTest& t, const Ran&) { EXPECT_EQ(PngSize(t.dir / "shot.png"), (std::pair{320, 960})); },
+      {"window.width", "[window]\nwidth = 320\n",
+       " --headless --seconds 0.1 --screenshot {dir}/shot.png" + kStore, "",
+       [](ConfigKeyTest& t, const Ran&) {
+         EXPECT_EQ(PngSize(t.dir / "shot.png"), (std::pair{320, 960}));
+       },
        "[window]\nwidth = 15\n", "window.width must be an integer from 16 to 8192"},
-      {"window.height", "[window]\nheight = 400\n", " --headless --seconds 0.1 --screenshot {dir}/shot.png" + kStore,
-       "", [](ConfigKeyTest& t, const Ran&) { EXPECT_EQ(PngSize(t.dir / "shot.png"), (std::pair{540, 400})); },
+      {"window.height", "[window]\nheight = 400\n",
+       " --headless --seconds 0.1 --screenshot {dir}/shot.png" + kStore, "",
+       [](ConfigKeyTest& t, const Ran&) {
+         EXPECT_EQ(PngSize(t.dir / "shot.png"), (std::pair{540, 400}));
+       },
        "[window]\nheight = \"400\"\n", "window.height must be an integer from 16 to 8192"},
       {"window.fullscreen", "[window]\nfullscreen = true\n", kWindow, "",
-       [](ConfigKeyTest&, const Ran& r) { EXPECT_NE(r.err.find(" fullscreen, 3D pass"), std::string::npos) << r.err; },
+       [](ConfigKeyTest&, const Ran& r) {
+         EXPECT_NE(r.err.find(" fullscreen, 3D pass"), std::string::npos) << r.err;
+       },
        "[window]\nfullscreen = 1\n", "window.fullscreen must be true or false"},
       {"audio.master_volume", "[audio]\nmaster_volume = 0.25\n", " --autoplay --seconds 2" + kStore, "",
        [](ConfigKeyTest& t, const Ran&) {
@@ -242,7 +259,9 @@ std::vector<KeyCase> KeyCases() {
        },
        "[time_service]\nurl = 80\n", "time_service.url must be a string", "TZ=UTC"},
       {"render.scale", "[render]\nscale = 0.75\n", kWindow, "",
-       [](ConfigKeyTest&, const Ran& r) { EXPECT_NE(r.err.find("3D pass at scale 0.75\n"), std::string::npos) << r.err; },
+       [](ConfigKeyTest&, const Ran& r) {
+         EXPECT_NE(r.err.find("3D pass at scale 0.75\n"), std::string::npos) << r.err;
+       },
        "[render]\nscale = 0.4\n", "render.scale must be a number from 0.5 to 1, or \"auto\""},
       {"render.scale", "[render]\nscale = \"auto\"\n", kWindow, "",
        [](ConfigKeyTest&, const Ran& r) {
@@ -255,7 +274,8 @@ std::vector<KeyCase> KeyCases() {
          EXPECT_EQ(d["scene"], "Game");  // the failed answer lets the game in
          EXPECT_EQ(d["services"]["signedIn"], false);
        },
-       "[game_services]\nsign_in = \"maybe\"\n", "game_services.sign_in must be \"succeed\", \"fail\" or \"never\""},
+       "[game_services]\nsign_in = \"maybe\"\n",
+       "game_services.sign_in must be \"succeed\", \"fail\" or \"never\""},
       {"game_services.sign_in", "[game_services]\nsign_in = \"never\"\n", kScript, "wait 2\ndump\n",
        [](ConfigKeyTest&, const Ran& r) { EXPECT_EQ(LastDump(r)["scene"], "LoadingScene"); },
        "[game_services]\nsign_in = true\n", "game_services.sign_in must be"},
@@ -263,7 +283,8 @@ std::vector<KeyCase> KeyCases() {
        "wait 2\ntap AcceptTermsButton\nwait 6\n",
        [](ConfigKeyTest& t, const Ran&) { EXPECT_TRUE(fs::exists(t.dir / "cloud" / "items2.sav")); },
        "[game_services]\nfolder = \"\"\n", "game_services.folder must be a folder path"},
-      {"game_services.url", "[game_services]\nurl = \"{server}\"\n", kScript, "waitweb\nwait 2\nwaitweb\ndump\n",
+      {"game_services.url", "[game_services]\nurl = \"{server}\"\n", kScript,
+       "waitweb\nwait 2\nwaitweb\ndump\n",
        [](ConfigKeyTest& t, const Ran& r) {
          const nlohmann::json d = LastDump(r);
          EXPECT_EQ(d["services"]["signedIn"], true);
@@ -282,8 +303,11 @@ std::vector<KeyCase> KeyCases() {
          EXPECT_EQ(LastDump(r)["services"]["ad"]["state"], "failedToLoad");
        },
        "[ads]\nfill = \"bogus\"\n", "ads.fill must be \"loaded\", \"no_fill\" or \"fail_to_show\""},
-      {"ads.fill", "[ads]\nfill = \"fail_to_show\"\n", kScript, kDeath + "tap WatchAdButton\nwait 0.2\ndump\n",
-       [](ConfigKeyTest&, const Ran& r) { EXPECT_EQ(LastDump(r)["services"]["ad"]["state"], "failedToShow"); },
+      {"ads.fill", "[ads]\nfill = \"fail_to_show\"\n", kScript,
+       kDeath + "tap WatchAdButton\nwait 0.2\ndump\n",
+       [](ConfigKeyTest&, const Ran& r) {
+         EXPECT_EQ(LastDump(r)["services"]["ad"]["state"], "failedToShow");
+       },
        "[ads]\nfill = 3\n", "ads.fill must be"},
       {"ads.duration", "[ads]\nduration = 2\n", kScript, kWatchAd,
        [](ConfigKeyTest&, const Ran& r) {
@@ -303,7 +327,8 @@ std::vector<KeyCase> KeyCases() {
          EXPECT_EQ(ios[1]["services"]["adContinues"], 1);
          WriteAll(t.dir / "android.toml", "[ads]\nduration = 2\n");
          const auto android =
-             t.Launch("--config {dir}/android.toml --headless --seed 3 --script - --data-dir {dir}/android", kAdClosed)
+             t.Launch("--config {dir}/android.toml --headless --seed 3 --script - --data-dir {dir}/android",
+                      kAdClosed)
                  .Json();
          ASSERT_EQ(android.size(), 2u);
          EXPECT_EQ(android[0]["runner"]["dead"], false);
@@ -317,8 +342,8 @@ std::vector<KeyCase> KeyCases() {
        },
        "[analytics]\nendpoint = \"http://collect.example.org/track\"\n",
        "analytics.endpoint must be an https URL (plain http only to this machine)"},
-      {"analytics.token", "[analytics]\nendpoint = \"{server}/track\"\ntoken = \"tok-from-config\"\n", kScript,
-       kPurchase,
+      {"analytics.token", "[analytics]\nendpoint = \"{server}/track\"\ntoken = \"tok-from-config\"\n",
+       kScript, kPurchase,
        [](ConfigKeyTest& t, const Ran& r) {
          t.Delivered();
          std::lock_guard<std::mutex> l(t.m);
@@ -366,9 +391,12 @@ TEST_F(UnknownConfigNames, AreReportedWithTheNearestKnownNameAndTheGameStarts) {
     std::string text, message;
   };
   const Case cases[] = {
-      {"[analytic]\nendpoint = \"x\"\n", "(line 1): unknown section [analytic], left alone; did you mean [analytics]?"},
-      {"[ads]\ndurration = 3\n", "(line 2): unknown key ads.durration, left alone; did you mean ads.duration?"},
-      {"[window]\nheight = 400\nwidht = 320\n", "(line 3): unknown key window.widht, left alone; did you mean window.width?"},
+      {"[analytic]\nendpoint = \"x\"\n",
+       "(line 1): unknown section [analytic], left alone; did you mean [analytics]?"},
+      {"[ads]\ndurration = 3\n",
+       "(line 2): unknown key ads.durration, left alone; did you mean ads.duration?"},
+      {"[window]\nheight = 400\nwidht = 320\n",
+       "(line 3): unknown key window.widht, left alone; did you mean window.width?"},
       {"seed = 4\n", "(line 1): unknown key seed, left alone; did you mean game.seed?"},
       {"[game_service]\nsign_in = \"fail\"\n", "did you mean [game_services]?"},
       {"[render]\nsacle = 0.5\n", "did you mean render.scale?"},
@@ -376,9 +404,11 @@ TEST_F(UnknownConfigNames, AreReportedWithTheNearestKnownNameAndTheGameStarts) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     WriteAll(dir / "typo.toml", c.text);
-    const Ran r = Launch("--config {dir}/typo.toml --headless --seconds 0.1 --screenshot {dir}/shot.png" + kStore);
+    const Ran r =
+        Launch("--config {dir}/typo.toml --headless --seconds 0.1 --screenshot {dir}/shot.png" + kStore);
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.err.find("norrik: config " + (dir / "typo.toml").string() + " (line "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("norrik: config " + (dir / "typo.toml").string() + " (line "), std::string::npos)
+        << r.err;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     EXPECT_EQ(PngSize(dir / "shot.png").second, c.text.find("height = 400") != std::string::npos ? 400 : 960)
         << "the keys it knows still apply";
@@ -394,7 +424,9 @@ struct OptionCase {
   std::function<void(OptionTest&, const Ran&)> check;
 };
 
-void PrintTo(const OptionCase& c, std::ostream* os) { *os << c.option; }
+void PrintTo(const OptionCase& c, std::ostream* os) {
+  *os << c.option;
+}
 
 class OptionTest : public Launcher, public ::testing::WithParamInterface<OptionCase> {};
 
@@ -414,23 +446,35 @@ std::vector<OptionCase> OptionCases() {
   };
   return {
       {"--headless", "--headless --seconds 0.5" + kStore, "",
-       [](OptionTest&, const Ran& r) { EXPECT_EQ(r.err.find("Frame pacing"), std::string::npos) << "no window"; }},
+       [](OptionTest&, const Ran& r) {
+         EXPECT_EQ(r.err.find("Frame pacing"), std::string::npos) << "no window";
+       }},
       {"--script FILE", "--script {dir}/script.txt" + kStore, "wait 2\ndump\n", dumps},
       {"--script -", "--script -" + kStore, "wait 2\ndump\n", dumps},
       {"--autoplay", "--headless --autoplay" + kStore, "", report(60.0)},
       {"--seconds S", "--headless --autoplay --seconds 1.5" + kStore, "", report(1.5)},
       {"--screenshot FILE.png", "--headless --seconds 0.1 --screenshot {dir}/shot.png" + kStore, "",
-       [](OptionTest& t, const Ran&) { EXPECT_EQ(PngSize(t.dir / "shot.png"), (std::pair{540, 960})); }},
+       [](OptionTest& t, const Ran&) {
+         EXPECT_EQ(PngSize(t.dir / "shot.png"), (std::pair{540, 960}));
+       }},
       {"--size WxH", "--headless --seconds 0.1 --size 200x300 --screenshot {dir}/shot.png" + kStore, "",
-       [](OptionTest& t, const Ran&) { EXPECT_EQ(PngSize(t.dir / "shot.png"), (std::pair{200, 300})); }},
+       [](OptionTest& t, const Ran&) {
+         EXPECT_EQ(PngSize(t.dir / "shot.png"), (std::pair{200, 300}));
+       }},
       {"--fullscreen", "--fullscreen" + kWindow, "",
-       [](OptionTest&, const Ran& r) { EXPECT_NE(r.err.find(" fullscreen, 3D pass"), std::string::npos) << r.err; }},
+       [](OptionTest&, const Ran& r) {
+         EXPECT_NE(r.err.find(" fullscreen, 3D pass"), std::string::npos) << r.err;
+       }},
       {"--fps N", "--fps 30" + kWindow, "",
-       [](OptionTest&, const Ran& r) { EXPECT_NE(r.err.find("Frame pacing: 30 Hz"), std::string::npos) << r.err; }},
+       [](OptionTest&, const Ran& r) {
+         EXPECT_NE(r.err.find("Frame pacing: 30 Hz"), std::string::npos) << r.err;
+       }},
       {"--seed N", "--headless --seed 4 --script -" + kStore, kRunStarted,
        [](OptionTest& t, const Ran& r) {
-         const auto again = t.Launch("--headless --seed 4 --script - --data-dir {dir}/again", kRunStarted).Json();
-         const auto other = t.Launch("--headless --seed 5 --script - --data-dir {dir}/other", kRunStarted).Json();
+         const auto again =
+             t.Launch("--headless --seed 4 --script - --data-dir {dir}/again", kRunStarted).Json();
+         const auto other =
+             t.Launch("--headless --seed 5 --script - --data-dir {dir}/other", kRunStarted).Json();
          ASSERT_EQ(again.size(), 1u);
          ASSERT_EQ(other.size(), 1u);
          EXPECT_EQ(r.Json().at(0)["track"], again[0]["track"]);
@@ -444,9 +488,12 @@ std::vector<OptionCase> OptionCases() {
          EXPECT_EQ(read[0]["value"], 7);
        }},
       {"--verbose", "--verbose" + kScript, "wait 2\ntap AcceptTermsButton\ntap ShopButton\nwait 1\n",
-       [](OptionTest&, const Ran& r) { EXPECT_NE(r.err.find("On enable pe shop:"), std::string::npos) << r.err; }},
+       [](OptionTest&, const Ran& r) {
+         EXPECT_NE(r.err.find("On enable pe shop:"), std::string::npos) << r.err;
+       }},
       // The file is the text given as the script (kept as {dir}/script.txt).
-      {"--config FILE", "--config {dir}/script.txt --headless --seconds 0.1 --screenshot {dir}/shot.png" + kStore,
+      {"--config FILE",
+       "--config {dir}/script.txt --headless --seconds 0.1 --screenshot {dir}/shot.png" + kStore,
        "[window]\nwidth = 320\n",
        [](OptionTest& t, const Ran&) { EXPECT_EQ(PngSize(t.dir / "shot.png").first, 320); }},
       // A recorded run's best replay, played by the rules to its digest.
@@ -460,8 +507,9 @@ std::vector<OptionCase> OptionCases() {
        }},
       {"--help", "--help", "",
        [](OptionTest&, const Ran& r) {
-         for (const char* option : {"--headless", "--script", "--autoplay", "--seconds", "--screenshot", "--size",
-                                    "--fullscreen", "--fps", "--seed", "--data-dir", "--verbose", "--config", "--replay"})
+         for (const char* option :
+              {"--headless", "--script", "--autoplay", "--seconds", "--screenshot", "--size", "--fullscreen",
+               "--fps", "--seed", "--data-dir", "--verbose", "--config", "--replay"})
            EXPECT_NE(r.out.find(option), std::string::npos) << option;
        }},
   };
@@ -490,7 +538,8 @@ TEST_F(OptionsInTheHelp, EachHasARowInTheTable) {
   ASSERT_EQ(help.status, 0);
   std::set<std::string> offered, tried;
   const std::regex option("--[a-z][a-z-]*");
-  for (auto it = std::sregex_iterator(help.out.begin(), help.out.end(), option); it != std::sregex_iterator(); ++it)
+  for (auto it = std::sregex_iterator(help.out.begin(), help.out.end(), option); it != std::sregex_iterator();
+       ++it)
     offered.insert(it->str());
   for (const OptionCase& c : OptionCases()) {
     const std::string name = c.option;
@@ -545,7 +594,8 @@ TEST_F(UsageFaults, ExitWithStatusTwoAndStartNothing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
-    const std::string store = c.args.find("--data-dir") == std::string::npos ? " --data-dir {dir}/untouched" : "";
+    const std::string store =
+        c.args.find("--data-dir") == std::string::npos ? " --data-dir {dir}/untouched" : "";
     const Ran r = Launch("--headless " + c.args + store);
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find(Fill(c.message)), std::string::npos) << r.err;
@@ -557,7 +607,8 @@ TEST_F(UsageFaults, ExitWithStatusTwoAndStartNothing) {
 
 // Each bound itself is a valid value.
 TEST(OptionsTest, BoundsThemselvesAreAccepted) {
-  const char* argv[] = {"norrik", "--seconds", "86400", "--size", "16x8192", "--seed", "4294967295", "--fps", "1000"};
+  const char* argv[] = {"norrik", "--seconds",  "86400", "--size", "16x8192",
+                        "--seed", "4294967295", "--fps", "1000"};
   app::Options o;
   EXPECT_EQ(app::ParseOptions(int(std::size(argv)), const_cast<char**>(argv), o), std::nullopt);
   EXPECT_EQ(o.seconds, 86400.0f);

@@ -13,13 +13,14 @@ using app::ConfigFile;
 TEST(ConfigFileTest, ReadsEveryValueItKnows) {
   ConfigFile f;
   std::string error;
-  ASSERT_TRUE(app::ParseConfig("[data]\ndir = \"/tmp/n\"\n[game]\nseed = 4294967295\n"
-                               "[window]\nwidth = 16\nheight = 8192\nfullscreen = true\n"
-                               "[audio]\nmaster_volume = 1\n[other]\nkept = \"quiet\"\n"
-                               "[ads]\nfill = \"fail_to_show\"\nduration = 600\norder = \"ios\"\n"
-                               "[analytics]\nendpoint = \"https://c.example.org/t\"\ntoken = \"t\"\n"
-                               "[game_services]\nurl = \"https://play.example.org:8443\"\n",
-                               "c.toml", f, error))
+  ASSERT_TRUE(
+      app::ParseConfig("[data]\ndir = \"/tmp/n\"\n[game]\nseed = 4294967295\n"
+                       "[window]\nwidth = 16\nheight = 8192\nfullscreen = true\n"
+                       "[audio]\nmaster_volume = 1\n[other]\nkept = \"quiet\"\n"
+                       "[ads]\nfill = \"fail_to_show\"\nduration = 600\norder = \"ios\"\n"
+                       "[analytics]\nendpoint = \"https://c.example.org/t\"\ntoken = \"t\"\n"
+                       "[game_services]\nurl = \"https://play.example.org:8443\"\n",
+                       "c.toml", f, error))
       << error;
   EXPECT_EQ(f.adFill, "fail_to_show");
   EXPECT_EQ(f.adDuration, 600.0);
@@ -27,7 +28,8 @@ TEST(ConfigFileTest, ReadsEveryValueItKnows) {
   EXPECT_EQ(f.analyticsEndpoint, "https://c.example.org/t");
   EXPECT_EQ(f.analyticsToken, "t");
   ASSERT_EQ(f.warnings.size(), 1u);
-  EXPECT_EQ(f.warnings[0].rfind("c.toml (line 11): unknown section [other], left alone; did you mean [", 0), 0u)
+  EXPECT_EQ(f.warnings[0].rfind("c.toml (line 11): unknown section [other], left alone; did you mean [", 0),
+            0u)
       << f.warnings[0];
   EXPECT_EQ(f.dataDir, "/tmp/n");
   EXPECT_EQ(f.seed, 4294967295u);
@@ -37,7 +39,8 @@ TEST(ConfigFileTest, ReadsEveryValueItKnows) {
   EXPECT_EQ(f.masterVolume, 1.0f);
   EXPECT_EQ(f.gameServicesUrl, "https://play.example.org:8443");
   ConfigFile local;
-  ASSERT_TRUE(app::ParseConfig("[game_services]\nurl = \"http://127.0.0.1:8080\"\n", "c.toml", local, error)) << error;
+  ASSERT_TRUE(app::ParseConfig("[game_services]\nurl = \"http://127.0.0.1:8080\"\n", "c.toml", local, error))
+      << error;
   EXPECT_EQ(local.gameServicesUrl, "http://127.0.0.1:8080") << "plain http to this machine";
 }
 
@@ -64,7 +67,8 @@ TEST(ConfigFileTest, WrongTypesAndRangesAreReportedWithTheirLine) {
       {"[ads]\nduration = -1\n", "ads.duration must be"},
       {"[ads]\nfill = \"No_Fill\"\n", "ads.fill must be"},
       {"[analytics]\nendpoint = \"ftp://127.0.0.1/t\"\n", "analytics.endpoint must be an https URL"},
-      {"[analytics]\nendpoint = \"http://localhost:9@203.0.113.5/collect\"\n", "analytics.endpoint must be an https URL"},
+      {"[analytics]\nendpoint = \"http://localhost:9@203.0.113.5/collect\"\n",
+       "analytics.endpoint must be an https URL"},
       {"[analytics]\nendpoint = \"https://me:pw@c.example.org/t\"\n", "without a user name or password"},
       {"[time_service]\nurl = \"http://localhost:9@203.0.113.5\"\n",
        "c.toml (line 2): time_service.url must not hold a user name or password"},
@@ -72,7 +76,8 @@ TEST(ConfigFileTest, WrongTypesAndRangesAreReportedWithTheirLine) {
       {"[audio]\nmaster_volume = 1.5\n", "audio.master_volume must be a number from 0 to 1"},
       {"[audio]\nmaster_volume = nan\n", "audio.master_volume must be"},
       {"window = 3\n", "c.toml (line 1): [window] must be a table"},
-      {"[game_services]\nurl = 7\n", "c.toml (line 2): game_services.url must be an https URL (http only to this machine)"},
+      {"[game_services]\nurl = 7\n",
+       "c.toml (line 2): game_services.url must be an https URL (http only to this machine)"},
       {"[game_services]\nurl = \"http://play.example.org\"\n", "game_services.url must be an https URL"},
       {"[game_services]\nurl = \"\"\n", "game_services.url must be an https URL"},
       {"[window]\nwidth = 9223372036854775808\n", "c.toml: "},  // past int64: the parser's own message
@@ -103,8 +108,9 @@ TEST(ConfigFileTest, NestingAndSizeAreBoundedBeforeParsing) {
     return "k = " + std::string(size_t(levels - 1), '[') + "1" + std::string(size_t(levels - 1), ']') + "\n";
   };
   const int max = ConfigFile::kMaxNesting;
-  for (const auto& make : {std::function<std::string(int)>(dotted), std::function<std::string(int)>(inlineTables),
-                           std::function<std::string(int)>(arrays)}) {
+  for (const auto& make :
+       {std::function<std::string(int)>(dotted), std::function<std::string(int)>(inlineTables),
+        std::function<std::string(int)>(arrays)}) {
     ConfigFile f;
     std::string error;
     EXPECT_TRUE(app::ParseConfig(make(max), "c.toml", f, error)) << error;
@@ -116,8 +122,8 @@ TEST(ConfigFileTest, NestingAndSizeAreBoundedBeforeParsing) {
   ConfigFile f;
   std::string error;
   const std::string dots(200, '.'), brackets(200, '[');
-  EXPECT_TRUE(app::ParseConfig("[data]\ndir = \"" + dots + brackets + "\" # " + dots + "\nx = '''\n" + brackets +
-                                   "\n'''\ny = \"\\\"" + dots + "\"\n",
+  EXPECT_TRUE(app::ParseConfig("[data]\ndir = \"" + dots + brackets + "\" # " + dots + "\nx = '''\n" +
+                                   brackets + "\n'''\ny = \"\\\"" + dots + "\"\n",
                                "c.toml", f, error))
       << error;
   EXPECT_EQ(f.dataDir, dots + brackets);

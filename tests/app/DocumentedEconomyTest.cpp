@@ -31,7 +31,8 @@ std::map<uint32_t, int> DocumentedCoins() {
   const std::string readme = EconomyPage();
   std::smatch m;
   const std::regex runs(
-      "collected (\\d+), (\\d+) and (\\d+) coins in three ten-minute runs .*? and (\\d+), (\\d+) and (\\d+) in three "
+      "collected (\\d+), (\\d+) and (\\d+) coins in three ten-minute runs .*? and (\\d+), (\\d+) and (\\d+) "
+      "in three "
       "thirty-minute runs");
   if (!std::regex_search(readme, m, runs)) return {};
   std::map<uint32_t, int> coins;
@@ -91,7 +92,8 @@ TEST(DocumentedPricesTest, EveryItemCostsItsRaritysPrice) {
   const std::map<int, int> prices = DocumentedPrices();
   ASSERT_EQ(prices.size(), 4u) << "the economy page's price table was not found";
   int items = 0;
-  for (const auto& entry : fs::recursive_directory_iterator(std::string(NORRIK_SOURCE_DIR) + "/assets/Shop/Items")) {
+  for (const auto& entry :
+       fs::recursive_directory_iterator(std::string(NORRIK_SOURCE_DIR) + "/assets/Shop/Items")) {
     if (entry.path().extension() != ".json" || entry.path().filename() == "Catalogue.json") continue;
     std::ifstream in(entry.path());
     const auto item = nlohmann::json::parse(in);

@@ -46,12 +46,14 @@ std::vector<ScreenshotCommand> DocumentedCommands() {
   const std::string readme = Documentation();
   std::vector<ScreenshotCommand> out;
   const std::regex span("`((?:printf '([^']*)' \\| )?\\./build/norrik ([^`]*--screenshot [^`]*))`");
-  for (auto it = std::sregex_iterator(readme.begin(), readme.end(), span); it != std::sregex_iterator(); ++it) {
+  for (auto it = std::sregex_iterator(readme.begin(), readme.end(), span); it != std::sregex_iterator();
+       ++it) {
     ScreenshotCommand c;
     c.text = (*it)[1];
     c.script = std::regex_replace(std::string((*it)[2]), std::regex("\\\\n"), "\n");
     // Each command is given a new folder of its own; the test gives it one too.
-    std::istringstream words(std::regex_replace((*it)[3].str(), std::regex("\"\\$\\(mktemp -d\\)\""), kFresh));
+    std::istringstream words(
+        std::regex_replace((*it)[3].str(), std::regex("\"\\$\\(mktemp -d\\)\""), kFresh));
     for (std::string w; words >> w;) c.args.push_back(w);
     for (size_t i = 0; i + 1 < c.args.size(); ++i)
       if (c.args[i] == "--screenshot") c.picture = c.args[i + 1];
@@ -128,7 +130,8 @@ TEST(DocumentedScreenshotsTest, EachCommandShowsWhatItsCaptionSays) {
     for (std::string& a : args) argv.push_back(a.data());
     app::Options o;
     ASSERT_FALSE(app::ParseOptions(int(argv.size()), argv.data(), o).has_value());
-    ASSERT_EQ(o.dataDir, (dir / "data").string()) << "a command on the player's own folder shows that player's game";
+    ASSERT_EQ(o.dataDir, (dir / "data").string())
+        << "a command on the player's own folder shows that player's game";
     app::GameSession::Config config = app::SessionConfig(o);
     config.echoLog = false;
     app::GameSession session(config);

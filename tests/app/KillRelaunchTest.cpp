@@ -66,7 +66,8 @@ TEST(KillRelaunchTest, StoredProgressNeverGoesBack) {
   for (int kill = 0; kill < kKills; ++kill) {
     pid_t pid = Launch(dir, kill + 1);
     ASSERT_GT(pid, 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(80, longestMs)(random)));
+    std::this_thread::sleep_for(
+        std::chrono::milliseconds(std::uniform_int_distribution<int>(80, longestMs)(random)));
     ::kill(pid, SIGKILL);
     int status = 0;
     waitpid(pid, &status, 0);

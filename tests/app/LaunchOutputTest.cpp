@@ -37,8 +37,8 @@ class LaunchOutputTest : public ::testing::Test {
   Launch Run(const std::string& env, const std::string& args, const std::string& input = "") {
     fs::remove_all(dir_ / "data");
     const fs::path errFile = dir_ / "stderr";
-    std::string cmd = "env " + env + " timeout 60 " NORRIK_BINARY " --data-dir " + (dir_ / "data").string() + " " +
-                      args + " 2>" + errFile.string();
+    std::string cmd = "env " + env + " timeout 60 " NORRIK_BINARY " --data-dir " + (dir_ / "data").string() +
+                      " " + args + " 2>" + errFile.string();
     if (!input.empty()) {
       std::ofstream(dir_ / "input") << input;
       cmd += " <" + (dir_ / "input").string();
@@ -83,15 +83,16 @@ TEST_F(LaunchOutputTest, NoDisplayIsOneMessageAndStatusOne) {
   EXPECT_EQ(none.err, std::vector<std::string>{"norrik: no display: set DISPLAY, or use --headless"});
 
   // Chosen on purpose, the offscreen window is what was asked for.
-  const Launch chosen =
-      Run("-u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy", "--autoplay --seconds 1");
+  const Launch chosen = Run("-u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy",
+                            "--autoplay --seconds 1");
   EXPECT_EQ(chosen.status, 0);
   EXPECT_EQ(Count(chosen.err, "no display"), 0);
 }
 
 // A machine without the sound card its sound library looks for says so in one line and plays on silently.
 TEST_F(LaunchOutputTest, AMissingSoundCardIsOneLine) {
-  const Launch l = Run("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=alsa ALSA_CARD=NoSuchCard", "--autoplay --seconds 1");
+  const Launch l =
+      Run("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=alsa ALSA_CARD=NoSuchCard", "--autoplay --seconds 1");
   EXPECT_EQ(l.status, 0);
   EXPECT_EQ(Count(l.err, "ALSA lib"), 0);
   EXPECT_EQ(Count(l.err, "Audio: no output device"), 1);
@@ -101,19 +102,20 @@ TEST_F(LaunchOutputTest, AMissingSoundCardIsOneLine) {
 // keeps every line either way, and the fixed texts of outcomes stay on the terminal.
 TEST_F(LaunchOutputTest, DebugLinesOnlyWithVerbose) {
   const std::string script =
-      "setpref acceptTerms int 1\nwait 2\ntap ShopButton\nwait 1\ntap Deal1\nwait 1\ntap PreviewCloseButton\nwait 1\n"
+      "setpref acceptTerms int 1\nwait 2\ntap ShopButton\nwait 1\ntap Deal1\nwait 1\ntap "
+      "PreviewCloseButton\nwait 1\n"
       "dump\n";
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
   // Also the day the shop last fetched (none yet) and today's day of the month.
-  const std::vector<std::string> debug = {"CLICKEDDeal1", "called dis", "On enable pe shop:",
-                                          "-1 " + std::to_string(local.tm_mday)};
+  const std::vector<std::string> debug = {"CLICKEDDeal1", "called dis",
+                                          "On enable pe shop:", "-1 " + std::to_string(local.tm_mday)};
   for (bool verbose : {false, true}) {
     SCOPED_TRACE(verbose);
-    const Launch l = Run("SDL_AUDIODRIVER=dummy", std::string("--headless --seed 4 --script -") +
-                                                      (verbose ? " --verbose" : ""),
-                         script);
+    const Launch l =
+        Run("SDL_AUDIODRIVER=dummy",
+            std::string("--headless --seed 4 --script -") + (verbose ? " --verbose" : ""), script);
     ASSERT_EQ(l.status, 0);
     const auto dump = nlohmann::json::parse(l.out);
     std::vector<std::string> kept = dump["log"];

@@ -16,7 +16,7 @@ TEST(ScriptCommandTest, BoundedArgumentsAtAndPastTheirBounds) {
   struct Case {
     const char* line;
     bool ok;
-    long frames;  // when ok
+    long frames;          // when ok
     const char* message;  // when refused
   };
   const Case cases[] = {
@@ -48,13 +48,16 @@ TEST(ScriptCommandTest, BoundedArgumentsAtAndPastTheirBounds) {
     std::string error;
     const auto cmd = ParseScriptLine(c.line, error);
     ASSERT_EQ(cmd.has_value(), c.ok) << error;
-    if (c.ok) EXPECT_EQ(cmd->frames, c.frames);
-    else EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    if (c.ok)
+      EXPECT_EQ(cmd->frames, c.frames);
+    else
+      EXPECT_NE(error.find(c.message), std::string::npos) << error;
   }
 }
 
 TEST(ScriptCommandTest, KeyNamesAreThoseTheGameKnows) {
-  for (const char* name : {"Left", "Right", "Up", "Down", "Space", "Escape", "Return", "Tab", "C", "Z", "0", "F1", "F12"}) {
+  for (const char* name :
+       {"Left", "Right", "Up", "Down", "Space", "Escape", "Return", "Tab", "C", "Z", "0", "F1", "F12"}) {
     std::string error;
     const auto cmd = ParseScriptLine(std::string("key ") + name, error);
     ASSERT_TRUE(cmd) << name << ": " << error;
@@ -84,7 +87,8 @@ TEST(ScriptCommandTest, LinesThatAreNotUtf8AreRefusedWhole) {
 }
 
 TEST(Utf8Test, AcceptsWellFormedAndRefusesEveryMalformedKind) {
-  for (const char* ok : {"", "plain", "\xc3\xb1", "\xe2\x82\xac", "\xf0\x9f\x8f\x83", "\xf4\x8f\xbf\xbf", "\xed\x9f\xbf"})
+  for (const char* ok :
+       {"", "plain", "\xc3\xb1", "\xe2\x82\xac", "\xf0\x9f\x8f\x83", "\xf4\x8f\xbf\xbf", "\xed\x9f\xbf"})
     EXPECT_TRUE(eng::IsValidUtf8(ok)) << ok;
   const char* bad[] = {
       "\x80",              // a lone continuation byte

@@ -55,7 +55,8 @@ TEST(ScriptDriverTest, RejectsBadLinesNamingTheLine) {
       {"frames 1\nfly away\n", "test:2: unknown command 'fly'"},
       {"wait soon\n", "test:1: wait: not a number of seconds"},
       {"frames -3\n", "test:1: frames: not a frame count"},
-      {"# comment only\n\ntap NoSuchButton\n", "test:3: tap: no active, interactable button named 'NoSuchButton'"},
+      {"# comment only\n\ntap NoSuchButton\n",
+       "test:3: tap: no active, interactable button named 'NoSuchButton'"},
       {"swipe sideways\n", "test:1: swipe: direction must be"},
       {"setpref coin number 3\n", "test:1: setpref: type must be int, float or string"},
       {"setpref coin int 3.5\n", "test:1: setpref: not an int"},
@@ -72,9 +73,15 @@ TEST(ScriptDriverTest, RejectsBadLinesNamingTheLine) {
 // A refused line of any length is quoted by at most 200 of its bytes (cut at a character), with its length.
 TEST(ScriptDriverTest, RefusedLinesQuoteAtMostTwoHundredBytes) {
   const std::string huge = "\xC8\x99" + std::string(5 * 1024 * 1024, 'x');  // a two-byte character first
-  const std::string lines[] = {huge,          "wait " + huge,       "frames " + huge,      "tap " + huge,
-                               "swipe " + huge, "key " + huge,       "setpref k " + huge + " 1",
-                               "setpref k int " + huge, "setpref k float " + huge};
+  const std::string lines[] = {huge,
+                               "wait " + huge,
+                               "frames " + huge,
+                               "tap " + huge,
+                               "swipe " + huge,
+                               "key " + huge,
+                               "setpref k " + huge + " 1",
+                               "setpref k int " + huge,
+                               "setpref k float " + huge};
   const size_t length = huge.size();
   for (const std::string& line : lines) {
     SCOPED_TRACE(line.substr(0, 20));
@@ -82,10 +89,12 @@ TEST(ScriptDriverTest, RefusedLinesQuoteAtMostTwoHundredBytes) {
     EXPECT_EQ(r.status, 2);
     EXPECT_LT(r.err.size(), 400u) << r.err.substr(0, 400);
     EXPECT_NE(r.err.find("\xC8\x99xxx"), std::string::npos) << r.err.substr(0, 400);
-    EXPECT_NE(r.err.find("... (" + std::to_string(length) + " bytes)"), std::string::npos) << r.err.substr(0, 400);
+    EXPECT_NE(r.err.find("... (" + std::to_string(length) + " bytes)"), std::string::npos)
+        << r.err.substr(0, 400);
   }
   // Cut back to a character's start, never inside one.
-  EXPECT_EQ(app::Excerpt(std::string(199, 'a') + "\xC8\x99" + "b"), std::string(199, 'a') + "... (202 bytes)");
+  EXPECT_EQ(app::Excerpt(std::string(199, 'a') + "\xC8\x99" + "b"),
+            std::string(199, 'a') + "... (202 bytes)");
   EXPECT_EQ(app::Excerpt(std::string(200, 'a')), std::string(200, 'a'));
 }
 
@@ -105,7 +114,8 @@ TEST(ScriptDriverTest, PrefsCommandsAndSnapshot) {
   EXPECT_EQ(lines[0]["value"], 12);
   EXPECT_TRUE(lines[1]["value"].is_null());
   const auto& snap = lines[2];
-  for (const char* key : {"frame", "time", "unscaledTime", "timeScale", "scene", "panel", "speed", "lastSpeed", "prefs", "log"})
+  for (const char* key :
+       {"frame", "time", "unscaledTime", "timeScale", "scene", "panel", "speed", "lastSpeed", "prefs", "log"})
     EXPECT_TRUE(snap.contains(key)) << key;
   EXPECT_EQ(snap["scene"], "Game");
   EXPECT_EQ(snap["frame"], 661);  // the first frame, 10 s of loading scene (no game services here), 60 frames
@@ -139,11 +149,12 @@ TEST(ScriptDriverTest, BadBytesNeverStopTheOutput) {
 
 // The real binary: preferences written by one launch are read by the next.
 TEST(ScriptDriverTest, BinaryKeepsPrefsAcrossLaunches) {
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("norrik-driver-" + std::to_string(::getpid()));
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("norrik-driver-" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
   auto run = [&](const std::string& script) {
-    return Shell("printf '" + script + "' | " NORRIK_BINARY " --headless --seed 3 --data-dir " + dir.string() +
-                 " --script - 2>/dev/null");
+    return Shell("printf '" + script + "' | " NORRIK_BINARY " --headless --seed 3 --data-dir " +
+                 dir.string() + " --script - 2>/dev/null");
   };
   auto [s1, o1] = run("setpref coin int 41\\nsetpref auto int 1\\n");
   ASSERT_EQ(s1, 0);
@@ -163,11 +174,13 @@ TEST(ScriptDriverTest, BinaryKeepsPrefsAcrossLaunches) {
 namespace {
 // The window loop itself (renderer, audio, input polling) with the offscreen video driver.
 TEST(WindowModeTest, AutoplayInTheWindowEndsAfterItsSecondsWithAReport) {
-  const std::string dir = std::filesystem::temp_directory_path() / ("norrik-window-" + std::to_string(::getpid()));
+  const std::string dir =
+      std::filesystem::temp_directory_path() / ("norrik-window-" + std::to_string(::getpid()));
   // Twelve seconds: the loading scene, the terms and the countdown come first, and on a loaded machine
   // the loop's frames are long enough that the game's clamped time falls well behind the clock.
   const std::string cmd = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " NORRIK_BINARY
-                          " --autoplay --seconds 12 --seed 5 --data-dir " + dir + " 2>/dev/null";
+                          " --autoplay --seconds 12 --seed 5 --data-dir " +
+                          dir + " 2>/dev/null";
   const auto [status, out] = Shell(cmd);
   std::filesystem::remove_all(dir);
   ASSERT_EQ(status, 0) << out;

@@ -14,7 +14,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<nlohmann::json> Launch(const fs::path& dataDir, const fs::path& cloud, const std::string& script) {
+std::vector<nlohmann::json> Launch(const fs::path& dataDir, const fs::path& cloud,
+                                   const std::string& script) {
   return LaunchWithCloud(dataDir.string(), cloud.string(), script);
 }
 
@@ -46,18 +47,23 @@ TEST(ServicesRun, LoadSignInAdContinueBuyAndRestoreOnAFreshDataFolder) {
   EXPECT_LT(bought["prefs"]["coin"].get<int>(), 50) << "an item was bought";
   ASSERT_TRUE(bought["services"]["savedGame"].is_string());
   const auto record = nlohmann::json::parse(bought["services"]["savedGame"].get<std::string>());
-  EXPECT_NE(record["items"].get<std::string>().find('1'), std::string::npos) << "the purchase is in the cloud";
+  EXPECT_NE(record["items"].get<std::string>().find('1'), std::string::npos)
+      << "the purchase is in the cloud";
   const double best = bought["prefs"]["metric"].get<double>();
   EXPECT_GT(best, 0.0);
-  EXPECT_GE(bought["services"]["analytics"]["queued"].get<int>() + bought["services"]["analytics"]["sent"].get<int>(), 1);
+  EXPECT_GE(bought["services"]["analytics"]["queued"].get<int>() +
+                bought["services"]["analytics"]["sent"].get<int>(),
+            1);
 
   // A fresh data folder on the same cloud folder: the runner's start restores the progress.
   const auto second = Launch(root / "device2", cloud, "wait 9\ndump\n");
   ASSERT_EQ(second.size(), 1u);
   EXPECT_EQ(second[0]["prefs"]["metric"].get<double>(), best);
   EXPECT_EQ(second[0]["prefs"]["gem"], bought["prefs"]["gem"]);
-  EXPECT_EQ(nlohmann::json::parse(second[0]["services"]["savedGame"].get<std::string>())["items"], record["items"]);
-  EXPECT_TRUE(fs::exists(root / "device1" / "analytics.jsonl")) << "no collector: the events are in the local file";
+  EXPECT_EQ(nlohmann::json::parse(second[0]["services"]["savedGame"].get<std::string>())["items"],
+            record["items"]);
+  EXPECT_TRUE(fs::exists(root / "device1" / "analytics.jsonl"))
+      << "no collector: the events are in the local file";
   fs::remove_all(root);
 }
 

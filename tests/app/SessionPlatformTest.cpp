@@ -45,7 +45,8 @@ struct TestPlatform : app::SessionPlatform {
     return store;
   }
   std::shared_ptr<eng::HttpClient> MakeHttp(eng::MainThreadQueue&) override { return web; }
-  std::unique_ptr<eng::Analytics> MakeAnalytics(const app::GameSession::Config&, eng::HttpClient*, LogFn) override {
+  std::unique_ptr<eng::Analytics> MakeAnalytics(const app::GameSession::Config&, eng::HttpClient*,
+                                                LogFn) override {
     auto a = std::make_unique<CountingAnalytics>();
     analytics = a.get();
     return a;
@@ -65,7 +66,8 @@ app::GameSession::Config Config() {
 
 bool Logged(eng::World& world, const std::string& part) {
   const auto& lines = world.log.Pending();
-  return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; });
+  return std::any_of(lines.begin(), lines.end(),
+                     [&](const std::string& l) { return l.find(part) != std::string::npos; });
 }
 
 TEST(SessionPlatform, TheSessionRunsOnWhatItsPlatformMakes) {
@@ -75,7 +77,8 @@ TEST(SessionPlatform, TheSessionRunsOnWhatItsPlatformMakes) {
   EXPECT_EQ(session.prefs().GetInt("gem"), 42) << "the platform's store holds the preferences";
   EXPECT_EQ(&session.http(), platform->web.get());
   EXPECT_EQ(session.gameServices(), nullptr);
-  EXPECT_TRUE(Logged(session.world(), "Store: opened for the test")) << "early store lines reach the game's log";
+  EXPECT_TRUE(Logged(session.world(), "Store: opened for the test"))
+      << "early store lines reach the game's log";
   platform->storeLog("Store: later line");
   EXPECT_TRUE(Logged(session.world(), "Store: later line")) << "and so do later ones";
   ASSERT_TRUE(session.StepUntilScene("Game", 11.0f)) << "no services: the game still comes in";

@@ -11,7 +11,6 @@
 
 namespace {
 
-
 // A player's way through the skins page, then a relaunch on the same data folder.
 TEST(StoreScript, WearASkinFromTheMenuAndFindItWornAfterARelaunch) {
   const std::string dir = ::testing::TempDir() + "norrik_store_script";
@@ -22,9 +21,10 @@ TEST(StoreScript, WearASkinFromTheMenuAndFindItWornAfterARelaunch) {
   {
     app::GameSession session(c);
     session.StepUntilScene("Game", 11.0f);  // past the loading scene
-    const auto snaps = RunScript(session,
-                           "tap StoreButton\nwait 0.5\ndump\n"
-                           "tap SkinRightButton\ntap SkinSelectButton\ntap StoreCloseButton\nwait 0.2\ndump\n");
+    const auto snaps =
+        RunScript(session,
+                  "tap StoreButton\nwait 0.5\ndump\n"
+                  "tap SkinRightButton\ntap SkinSelectButton\ntap StoreCloseButton\nwait 0.2\ndump\n");
     ASSERT_EQ(snaps.size(), 2u);
     EXPECT_EQ(snaps[0]["panel"], "store");
     EXPECT_EQ(snaps[1]["panel"], "menu");

@@ -405,7 +405,9 @@ TEST(TerrainArt, PiecesFitTheTrackAndJoinWithoutSeams) {
     SCOPED_TRACE(piece.name);
     // At most ground, props and water, besides one mesh per run of planks.
     size_t meshes = 0;
-    auto planks = [](const ModelNode& n) { return IsPlank(n) || (!n.children.empty() && IsPlank(n.children[0])); };
+    auto planks = [](const ModelNode& n) {
+      return IsPlank(n) || (!n.children.empty() && IsPlank(n.children[0]));
+    };
     art::ForEachNode(piece, [&](const ModelNode& n) { meshes += (n.mesh && !planks(n)) ? 1 : 0; });
     EXPECT_LE(meshes, 3u);
     const Box b = Bounds(piece, [](const ModelNode& n) { return n.name == "Ground"; });

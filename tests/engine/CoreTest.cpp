@@ -35,11 +35,20 @@ class Waiter : public Component {
     const float t0 = world().time.time;
     const float r0 = world().time.unscaledTime;
     switch (kind) {
-      case RoutineWait::Kind::ScaledSeconds: co_await WaitSeconds{seconds}; break;
-      case RoutineWait::Kind::RealSeconds: co_await WaitRealSeconds{seconds}; break;
-      case RoutineWait::Kind::NextFrame: co_await NextFrame{}; break;
-      case RoutineWait::Kind::EndOfFrame: co_await EndOfFrame{}; break;
-      default: break;
+      case RoutineWait::Kind::ScaledSeconds:
+        co_await WaitSeconds{seconds};
+        break;
+      case RoutineWait::Kind::RealSeconds:
+        co_await WaitRealSeconds{seconds};
+        break;
+      case RoutineWait::Kind::NextFrame:
+        co_await NextFrame{};
+        break;
+      case RoutineWait::Kind::EndOfFrame:
+        co_await EndOfFrame{};
+        break;
+      default:
+        break;
     }
     log.push_back("done scaled=" + std::to_string(world().time.time - t0) +
                   " real=" + std::to_string(world().time.unscaledTime - r0));
@@ -92,7 +101,8 @@ TEST_F(CoreTest, BuildScopeDefersAwakeUntilTreeIsComplete) {
   hidden->SetActive(false);
   EXPECT_TRUE(trace.empty());
   w.EndBuild();
-  EXPECT_EQ(trace, (std::vector<std::string>{"parent.Awake", "parent.OnEnable", "child.Awake", "child.OnEnable"}));
+  EXPECT_EQ(trace,
+            (std::vector<std::string>{"parent.Awake", "parent.OnEnable", "child.Awake", "child.OnEnable"}));
   trace.clear();
   hidden->SetActive(true);
   EXPECT_EQ(trace, (std::vector<std::string>{"hidden.Awake", "hidden.OnEnable"}));

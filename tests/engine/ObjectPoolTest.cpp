@@ -40,7 +40,8 @@ bool UnderAddressSanitizer() {
 }
 
 TEST(ObjectPool, BlocksOfAClassAreDistinctAlignedAndCutInOrder) {
-  for (size_t size : {size_t(1), size_t(16), size_t(17), size_t(200), ObjectPool::kLargest, ObjectPool::kLargest + 1}) {
+  for (size_t size :
+       {size_t(1), size_t(16), size_t(17), size_t(200), ObjectPool::kLargest, ObjectPool::kLargest + 1}) {
     ObjectPool pool;
     std::vector<void*> blocks;
     for (int i = 0; i < 300; ++i) blocks.push_back(pool.Allocate(size));

@@ -341,7 +341,8 @@ TEST_F(SqliteStoreTest, OlderFileWithLargePagesIsRebuiltKeepingEveryValue) {
     sqlite3* raw = nullptr;
     ASSERT_EQ(sqlite3_open(dir_.File().c_str(), &raw), SQLITE_OK);
     std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(raw, sqlite3_close);
-    for (const char* sql : {"PRAGMA journal_mode=DELETE", "PRAGMA page_size=4096", "VACUUM", "PRAGMA journal_mode=WAL"})
+    for (const char* sql :
+         {"PRAGMA journal_mode=DELETE", "PRAGMA page_size=4096", "VACUUM", "PRAGMA journal_mode=WAL"})
       ASSERT_EQ(sqlite3_exec(raw, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
   }
   ASSERT_EQ(PageSizeOf(dir_.File()), 4096);
@@ -550,7 +551,8 @@ TEST_F(SqliteFaultTest, OlderFileOnAFullDiskKeepsItsPagesAndValuesUntilItCanBeRe
     sqlite3* raw = nullptr;
     ASSERT_EQ(sqlite3_open(dir_.File().c_str(), &raw), SQLITE_OK);
     std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(raw, sqlite3_close);
-    for (const char* sql : {"PRAGMA journal_mode=DELETE", "PRAGMA page_size=4096", "VACUUM", "PRAGMA journal_mode=WAL"})
+    for (const char* sql :
+         {"PRAGMA journal_mode=DELETE", "PRAGMA page_size=4096", "VACUUM", "PRAGMA journal_mode=WAL"})
       ASSERT_EQ(sqlite3_exec(raw, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
   }
   {

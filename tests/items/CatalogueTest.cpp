@@ -26,8 +26,22 @@ TEST(ShippedCatalogue, EveryCategoryHasFreeAndSaleItemsOverThreeRarities) {
   const game::CategoryLists lists = Catalogue::Load(log);
   EXPECT_TRUE(log.Pending().empty()) << log.Pending().front();
   // Stored keys that share the store with item names.
-  const std::set<std::string> keys = {"coin", "gem", "heart", "metric", "auto", "music", "sfx", "acceptTerms",
-                                      "day", "OpenShop", "configuration", "skin", "Blue", "Red", "Green", game::Shop::kSkinInOutfitKey,
+  const std::set<std::string> keys = {"coin",
+                                      "gem",
+                                      "heart",
+                                      "metric",
+                                      "auto",
+                                      "music",
+                                      "sfx",
+                                      "acceptTerms",
+                                      "day",
+                                      "OpenShop",
+                                      "configuration",
+                                      "skin",
+                                      "Blue",
+                                      "Red",
+                                      "Green",
+                                      game::Shop::kSkinInOutfitKey,
                                       game::ItemShop::kReturnFlagKey};
   std::set<std::string> names;
   std::set<int> rarities;
@@ -68,7 +82,8 @@ TEST(ShippedCatalogue, EveryCategoryHasFreeAndSaleItemsOverThreeRarities) {
   EXPECT_GE(forSale, 30);
   EXPECT_EQ(rarities, (std::set<int>{1, 2, 3}));
   for (const char* card : {"Basic", "Common", "Rare", "Epic"})
-    EXPECT_TRUE(std::filesystem::exists(eng::AssetPath(std::string("Shop/Thumbnails/Rarity/") + card + ".png")));
+    EXPECT_TRUE(
+        std::filesystem::exists(eng::AssetPath(std::string("Shop/Thumbnails/Rarity/") + card + ".png")));
 }
 
 // The runner's and vehicles' own colours are stored in the configuration by name and loaded back
@@ -87,12 +102,14 @@ TEST(ShippedCatalogue, ModelsStartInShopMaterialsOfTheirOwnColour) {
 }
 
 TEST(CatalogueFiles, BadFilesAreReportedAndLeftOutInTheirPlace) {
-  const auto root = std::filesystem::temp_directory_path() / ("norrik_catalogue_" + std::to_string(::getpid()));
+  const auto root =
+      std::filesystem::temp_directory_path() / ("norrik_catalogue_" + std::to_string(::getpid()));
   std::filesystem::create_directories(root / "Shop/Items/sneakers");
   std::filesystem::create_directories(root / "Shop/Items/car");
   auto write = [&](const std::string& rel, const std::string& text) { std::ofstream(root / rel) << text; };
-  write("Shop/Items/Catalogue.json",
-        R"({"sneakers":["Good","Broken","NoParts","Missing","Good","WrongShelf","../Escape"],"car":["Paint"]})");
+  write(
+      "Shop/Items/Catalogue.json",
+      R"({"sneakers":["Good","Broken","NoParts","Missing","Good","WrongShelf","../Escape"],"car":["Paint"]})");
   write("Shop/Items/sneakers/Good.json", R"({"partName":["sneaker1"],"materialName":"Shoes"})");
   write("Shop/Items/sneakers/Broken.json", "{ this is not json");
   write("Shop/Items/sneakers/NoParts.json", R"({"materialName":"Shoes"})");
@@ -108,8 +125,9 @@ TEST(CatalogueFiles, BadFilesAreReportedAndLeftOutInTheirPlace) {
   const auto all = Catalogue::InOrder(lists);
   ASSERT_EQ(all.size(), 8u);
   EXPECT_EQ(all[7]->name, "Paint");
-  for (const char* line : {"sneakers/Broken not valid JSON", "sneakers/NoParts no partName", "Missing is missing",
-                           "Good is listed twice", "WrongShelf dresses \"Car\"", "not a plain item name"})
+  for (const char* line :
+       {"sneakers/Broken not valid JSON", "sneakers/NoParts no partName", "Missing is missing",
+        "Good is listed twice", "WrongShelf dresses \"Car\"", "not a plain item name"})
     EXPECT_TRUE(log.Contains(line)) << line;
   std::filesystem::remove_all(root);
 }
@@ -121,7 +139,8 @@ TEST(ShopMaterialFiles, ColourAndNameRules) {
   EXPECT_NEAR(m->color.w, 64.0f / 255.0f, 1e-6f);
   EXPECT_TRUE(m->transparent);
   EXPECT_EQ(m->texture, "Stripes");
-  for (const char* bad : {R"({"color":"red"})", R"({"color":"#12345"})", R"({"color":"#GG0000"})", "{}", "[", R"({"color":"#FFFFFF","texture":1})"})
+  for (const char* bad : {R"({"color":"red"})", R"({"color":"#12345"})", R"({"color":"#GG0000"})", "{}", "[",
+                          R"({"color":"#FFFFFF","texture":1})"})
     EXPECT_FALSE(game::ShopMaterials::Parse("x", bad)) << bad;
   for (const char* unsafe : {"", "../Shop/Items/car/RedCar", "a/b", "a b", "C:\\x", "Car\n"})
     EXPECT_FALSE(game::ShopMaterials::IsSafeName(unsafe)) << unsafe;

@@ -112,8 +112,10 @@ class ItemShopTest : public GameFixture {
   bool InView(eng::GameObject* o) {
     const glm::vec2 screen{1080.0f, 1920.0f};
     eng::Rect r, view;
-    if (!eng::ResolveRect(o, screen, r) || !eng::ResolveRect(world().Find("Submenu"), screen, view)) return false;
-    return r.w > 0 && r.x >= view.x && r.x + r.w <= view.x + view.w && r.y >= view.y && r.y + r.h <= view.y + view.h;
+    if (!eng::ResolveRect(o, screen, r) || !eng::ResolveRect(world().Find("Submenu"), screen, view))
+      return false;
+    return r.w > 0 && r.x >= view.x && r.x + r.w <= view.x + view.w && r.y >= view.y &&
+           r.y + r.h <= view.y + view.h;
   }
   game::TextAssetPtr FirstDealOf(int category) {
     for (const auto& d : shop()->textAsset)
@@ -288,7 +290,8 @@ TEST_F(ItemShopTest, AfterBuyingThePreviewStaysOnTheItemUntilTheListMoves) {
   };
   for (const Case& c : {Case{"PreviewNextButton", 1}, Case{"PreviewPrevButton", -1}}) {
     SCOPED_TRACE(c.button);
-    for (const auto& d : shop() ? shop()->textAsset : std::vector<game::TextAssetPtr>{}) prefs->DeleteKey(d->name);
+    for (const auto& d : shop() ? shop()->textAsset : std::vector<game::TextAssetPtr>{})
+      prefs->DeleteKey(d->name);
     OpenShop();
     Tap("Deal4");
     Frames(2);

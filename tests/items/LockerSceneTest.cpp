@@ -2,13 +2,13 @@
 
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/ui/EventSystem.h"
 #include "game/items/Item.h"
 #include "game/items/Locker.h"
 #include "game/items/LockerConfiguration.h"
 #include "game/items/LockerSnapshot.h"
 #include "game/items/LockerSwipes.h"
 #include "game/items/ShopMaterials.h"
-#include "engine/ui/EventSystem.h"
 #include "tests/support/GameFixture.h"
 
 namespace {

@@ -84,7 +84,7 @@ TEST(ItemRecord, ReadsMembersAndRejectsWhatCannotBeShown) {
 
 TEST(ItemRecord, CategoryIsTheExactFirstPartName) {
   const std::vector<std::pair<const char*, int>> cases = {
-      {"sneaker1", 0}, {"t-shirt", 1}, {"shorts", 2}, {"hair_v2", 3}, {"Car", 4},
+      {"sneaker1", 0}, {"t-shirt", 1}, {"shorts", 2}, {"hair_v2", 3},   {"Car", 4},
       {"Plane", 5},    {"Tank", 6},    {"plane", -1}, {"sneaker2", -1}, {"", -1}};
   for (const auto& [part, category] : cases) EXPECT_EQ(Item::CategoryOf(part), category) << part;
 }
@@ -101,7 +101,8 @@ class LockerTest : public ::testing::Test {
     stage = w.CreateObject("Turntable");
     locker = w.CreateObject("Locker")->AddComponent<Locker>();
     for (int b = 0; b < 2; ++b) {
-      eng::GameObject* body = w.CreateObject(b == 0 ? "LockerNorrik" : "Norrik", b == 0 ? &stage->transform : nullptr);
+      eng::GameObject* body =
+          w.CreateObject(b == 0 ? "LockerNorrik" : "Norrik", b == 0 ? &stage->transform : nullptr);
       for (const char* part : {"sneaker1", "sneaker2", "t-shirt", "Head"}) Renderer(part, body, "Skin");
       w.CreateObject("Rig", &body->transform);
       locker->bodies.push_back(body);
@@ -145,7 +146,9 @@ class LockerTest : public ::testing::Test {
     const auto* r = o->GetComponent<eng::MeshRenderer>();
     return r->material ? r->material->name : "(empty)";
   }
-  static eng::GameObject* Child(const eng::GameObject* o, int i) { return o->transform.GetChild(i)->gameObject(); }
+  static eng::GameObject* Child(const eng::GameObject* o, int i) {
+    return o->transform.GetChild(i)->gameObject();
+  }
   eng::GameObject* Body(int b) { return locker->bodies[size_t(b)].get(); }
   eng::GameObject* Car(int c) { return locker->cars[size_t(c)].get(); }
 
@@ -195,9 +198,10 @@ TEST_F(LockerTest, StoredLookListsEveryPartButTheLastAndIsWornEverywhere) {
 }
 
 TEST_F(LockerTest, StoredConfigurationDropsTheInstanceSuffixAndFollowsTheDoorTable) {
-  store->SetString("configuration",
-                   R"j({"bodyMaterials":["Shoes (Instance)","Shoes","Skin (Instance) (Instance)"],)j"
-                   R"j("carMaterial":"NorrikCar1 (Instance)","planeMaterial":"PlaneSky","tankMaterial":"TankSnow"})j");
+  store->SetString(
+      "configuration",
+      R"j({"bodyMaterials":["Shoes (Instance)","Shoes","Skin (Instance) (Instance)"],)j"
+      R"j("carMaterial":"NorrikCar1 (Instance)","planeMaterial":"PlaneSky","tankMaterial":"TankSnow"})j");
   locker->ApplyConfiguration();
   for (int b : {0, 1}) {
     EXPECT_EQ(MaterialOf(Child(Body(b), 0)), "Shoes");
@@ -294,10 +298,11 @@ TEST_F(LockerTest, CloudMergeFailureCases) {
       {"colon but unreadable: merge stops", std::string(R"({"items":"111", oops)"), "0100000", false, 5},
       {"wrong member type: merge stops", std::string(R"({"items":1111111})"), "0100000", false, 5},
       // A record written before items were appended: what it lacks is not owned, and the merge goes on.
-      {"items short: the rest not owned, merge goes on", std::string(R"({"items":"101","metric":1,"gems":99})"),
-       "1110000", true, 99},
+      {"items short: the rest not owned, merge goes on",
+       std::string(R"({"items":"101","metric":1,"gems":99})"), "1110000", true, 99},
       {"no items member: nothing owned, merge goes on", std::string(R"({"gems":99})"), "0100000", true, 99},
-      {"whole record merged", std::string(R"({"items":"0010001","metric":1,"gems":99})"), "0110001", true, 99},
+      {"whole record merged", std::string(R"({"items":"0010001","metric":1,"gems":99})"), "0110001", true,
+       99},
   };
   for (const Case& c : cases) {
     store->DeleteAll();
@@ -390,13 +395,15 @@ class LockerPanelTest : public LockerTest {
       b->AddComponent<eng::RectTransform>();
       b->AddComponent<eng::Image>();
       b->AddComponent<game::LockerButton>();
-      for (const char* child : {"Picture", "Frame", "Label"}) w.CreateObject(child, &b->transform)->AddComponent<eng::RectTransform>();
+      for (const char* child : {"Picture", "Frame", "Label"})
+        w.CreateObject(child, &b->transform)->AddComponent<eng::RectTransform>();
       b->transform.GetChild(0)->gameObject()->AddComponent<eng::Image>();
       b->transform.GetChild(2)->gameObject()->AddComponent<eng::Text>();
       return b;
     });
     tabs = w.CreateObject("Tabs", &canvas->transform);
-    for (int i = 0; i < 7; ++i) w.CreateObject("LockerTab" + std::to_string(i), &tabs->transform)->AddComponent<game::LockerButton>();
+    for (int i = 0; i < 7; ++i)
+      w.CreateObject("LockerTab" + std::to_string(i), &tabs->transform)->AddComponent<game::LockerButton>();
   }
 
   std::vector<eng::GameObject*> Buttons() {
@@ -495,7 +502,7 @@ TEST(LockerSwipesSpin, DragTurnsByFrameTimeCappedAndCoastsDown) {
   EXPECT_FALSE(swipes->coasting);
   swipes->OnDrag(at(100.1f));
   EXPECT_NEAR(yaw(), 0.1f * 50.0f / 60.0f, 1e-3f);  // about 0.083 degrees
-  swipes->OnDrag(at(400.0f));  // a fast flick
+  swipes->OnDrag(at(400.0f));                       // a fast flick
   EXPECT_FLOAT_EQ(swipes->spinSpeed, 10.0f);
   swipes->OnDrag(at(100.0f));  // and back: 10 degrees the other way
   EXPECT_FLOAT_EQ(swipes->dragDelta, -300.0f);
@@ -526,13 +533,18 @@ TEST_F(LockerTest, PhotoTakerPutsOnEachItemAsItsPictureIsAsked) {
   photos->items = locker->CatalogueInOrder();
   photos->requestCapture = [&](const TextAsset& item, const std::string& path) {
     const bool car = item.name.find("Paint") != std::string::npos;
-    shots.emplace_back(path, car ? MaterialOf(Car(0)) : MaterialOf(Child(Body(0), item.name.find("Shirt") != std::string::npos ? 2 : 0)));
+    shots.emplace_back(
+        path, car ? MaterialOf(Car(0))
+                  : MaterialOf(Child(Body(0), item.name.find("Shirt") != std::string::npos ? 2 : 0)));
   };
   for (int i = 0; i < 60 * 8 && !photos->done; ++i) engine->Step(1.0f / 60.0f);
   const std::vector<std::pair<std::string, std::string>> want = {
-      {"Things/FreeShoes.png", "Shoes"},      {"Things/MintShoes.png", "SneakersMint"},
-      {"Things/LeafShirt.png", "TShirtLeaf"}, {"Things/NeonShirt.png", "TShirtNeon"},
-      {"Things/TealPaint.png", "NorrikCar1"}, {"Things/OddPaint.png", "TankGold"}};  // GoldShoes has no picture
+      {"Things/FreeShoes.png", "Shoes"},
+      {"Things/MintShoes.png", "SneakersMint"},
+      {"Things/LeafShirt.png", "TShirtLeaf"},
+      {"Things/NeonShirt.png", "TShirtNeon"},
+      {"Things/TealPaint.png", "NorrikCar1"},
+      {"Things/OddPaint.png", "TankGold"}};  // GoldShoes has no picture
   EXPECT_EQ(shots, want);
   EXPECT_TRUE(photos->done);
   EXPECT_GE(world().time.time, 6.0f - 1e-3f);  // a second apart

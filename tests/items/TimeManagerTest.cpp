@@ -9,10 +9,10 @@
 
 #include "app/GameSession.h"
 #include "app/ScriptDriver.h"
+#include "engine/io/Analytics.h"
 #include "engine/io/SystemClock.h"
 #include "game/items/TimeManager.h"
 #include "game/items/TimeReply.h"
-#include "engine/io/Analytics.h"
 #include "game/services/MixpanelManager.h"
 #include "platform/CurlHttpClient.h"
 #include "tests/support/GameFixture.h"
@@ -56,7 +56,8 @@ TEST(TimeReply, ReadsQuotedUnquotedAndMalformedBodies) {
       {"<html><body>500 Internal Server Error</body></html>", none},
       {std::string("12\0", 3), none},
   };
-  for (const Case& c : cases) EXPECT_EQ(game::ReadTimeReply(c.body), c.seconds) << "body: " << c.body.substr(0, 40);
+  for (const Case& c : cases)
+    EXPECT_EQ(game::ReadTimeReply(c.body), c.seconds) << "body: " << c.body.substr(0, 40);
 }
 
 TEST(TimeManagerDate, DayOfTheYearFollowsTheDeviceZoneAndLeapYears) {

@@ -132,8 +132,9 @@ TEST_F(PhysicsTest, BodyGlidesOverSeamsOfFlushGround) {
     float trackSpeed;  // the floor moves towards -z
     float bodySpeed;   // the body moves towards +z
   };
-  for (const Case& c : {Case{"track under frozen runner", 122, 25.0f, 0.0f}, Case{"free body over still floor", 0, 0.0f, 25.0f},
-                        Case{"fast track", 122, 30.0f * 1.4f, 0.0f}}) {
+  for (const Case& c :
+       {Case{"track under frozen runner", 122, 25.0f, 0.0f},
+        Case{"free body over still floor", 0, 0.0f, 25.0f}, Case{"fast track", 122, 30.0f * 1.4f, 0.0f}}) {
     SCOPED_TRACE(c.name);
     world.Clear();
     GameObject* land = world.CreateObject("land");
@@ -296,10 +297,12 @@ TEST_F(PhysicsTest, SolidColliderVersionIgnoresTriggersComingAndGoing) {
       {"trigger destroyed", [&] { world.Destroy(coin); }, false},
       {"solid off", [&] { wall->SetActive(false); }, true},
       {"solid on", [&] { wall->SetActive(true); }, true},
-      {"made a trigger, then off", [&] {
+      {"made a trigger, then off",
+       [&] {
          wall->GetComponent<BoxCollider>()->isTrigger = true;
          wall->SetActive(false);
-       }, true},
+       },
+       true},
   };
   for (const Case& c : cases) {
     const uint64_t all = p.colliderSetVersion(), solid = p.solidColliderSetVersion();

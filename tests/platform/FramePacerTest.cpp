@@ -8,8 +8,8 @@ using plat::FramePacer;
 using Ms = std::chrono::milliseconds;
 
 FramePacer::Clock::time_point At(double ms) {
-  return FramePacer::Clock::time_point{} +
-         std::chrono::duration_cast<FramePacer::Clock::duration>(std::chrono::duration<double, std::milli>(ms));
+  return FramePacer::Clock::time_point{} + std::chrono::duration_cast<FramePacer::Clock::duration>(
+                                               std::chrono::duration<double, std::milli>(ms));
 }
 
 TEST(FramePacer, UnknownRatesFallBackToSixtyHertz) {
@@ -26,11 +26,11 @@ TEST(FramePacer, DeadlinesStepByOnePeriodAndAStallIsNotCaughtUpWith) {
     int expectedMs;  // when the next one may start
   };
   const Case cases[] = {
-      {5, 20},    // early: wait for the period
-      {19, 20},   //
-      {30, 20},   // half a frame late: the next deadline still keeps the beat
-      {45, 65},   // more than a frame behind: a period from now, no burst
-      {500, 520}, // a long stall
+      {5, 20},     // early: wait for the period
+      {19, 20},    //
+      {30, 20},    // half a frame late: the next deadline still keeps the beat
+      {45, 65},    // more than a frame behind: a period from now, no burst
+      {500, 520},  // a long stall
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.nowMs);

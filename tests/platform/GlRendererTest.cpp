@@ -275,8 +275,8 @@ TEST_F(GlRendererTest, HalfwayIntoTheFogMixesHalfOfItsColourSolidOrSeeThrough) {
     renderer_->SetBackfaceCulling(true);  // one layer of the glass
     Draw();
     renderer_->SetBackfaceCulling(false);
-    EXPECT_TRUE(Near(At(270, 480), c.expected, 4)) << c.alpha << ": " << int(At(270, 480).r) << ", "
-                                                   << int(At(270, 480).g);
+    EXPECT_TRUE(Near(At(270, 480), c.expected, 4))
+        << c.alpha << ": " << int(At(270, 480).r) << ", " << int(At(270, 480).g);
   }
 }
 

@@ -30,7 +30,9 @@ std::string ReadAll(const fs::path& p) {
   return s.str();
 }
 
-void WriteAll(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
+void WriteAll(const fs::path& p, const std::string& text) {
+  std::ofstream(p, std::ios::binary) << text;
+}
 
 // The local services on a fresh folder, in a bare world stepped at 1/60 s.
 class LocalServicesTest : public ::testing::Test {
@@ -398,7 +400,8 @@ TEST_F(LocalServicesTest, ScreensAreOverlaysWithACloseButton) {
   eng::GameObject* close = engine->world().Find("OverlayCloseButton");
   ASSERT_NE(close, nullptr);
   bool listed = false;
-  for (eng::Text* t : engine->world().FindObjectsOfType<eng::Text>()) listed |= t->text == "100 followers   UNLOCKED";
+  for (eng::Text* t : engine->world().FindObjectsOfType<eng::Text>())
+    listed |= t->text == "100 followers   UNLOCKED";
   EXPECT_TRUE(listed);
   const std::optional<eng::GameServicesScreen> screen = services->State().screen;
   ASSERT_TRUE(screen);

@@ -18,15 +18,19 @@ TEST(PrefsRecord, EveryTypeReadsBackAsWritten) {
   EXPECT_TRUE(back.error.empty());
   EXPECT_EQ(back.skipped, 0u);
   EXPECT_EQ(back.values, values);
-  EXPECT_EQ(PrefsRecord::Write(values).find("0.100000001"), std::string::npos) << "floats in their shortest form";
+  EXPECT_EQ(PrefsRecord::Write(values).find("0.100000001"), std::string::npos)
+      << "floats in their shortest form";
 }
 
 TEST(PrefsRecord, TextThatIsNoRecordSaysWhyAndReadsNothing) {
   struct Case {
     const char* text;
     const char* error;
-  } cases[] = {{"", "not JSON"}, {"{\"coin\": {\"int\": 3", "not JSON"}, {"[1,2]", "not a JSON object"},
-               {"\"text\"", "not a JSON object"}, {"\xff\xfe", "not JSON"}};
+  } cases[] = {{"", "not JSON"},
+               {"{\"coin\": {\"int\": 3", "not JSON"},
+               {"[1,2]", "not a JSON object"},
+               {"\"text\"", "not a JSON object"},
+               {"\xff\xfe", "not JSON"}};
   for (const Case& c : cases) {
     const PrefsRecord::Read r = PrefsRecord::Parse(c.text);
     EXPECT_EQ(r.error, c.error) << c.text;

@@ -172,7 +172,8 @@ TEST_F(WavLoaderTest, TheGameSoundsDecodeFromOggVorbis) {
   EXPECT_FLOAT_EQ(wav->samples[0], 0.5f);
   std::vector<uint8_t> fake = {'O', 'g', 'g', 'S'};
   for (int i = 0; i < 200; ++i) fake.push_back(uint8_t(i * 53 + 7));
-  const std::pair<const char*, std::vector<uint8_t>> bad[] = {{"not vorbis", fake}, {"magic only", {'O', 'g', 'g', 'S'}}, {"empty", {}}};
+  const std::pair<const char*, std::vector<uint8_t>> bad[] = {
+      {"not vorbis", fake}, {"magic only", {'O', 'g', 'g', 'S'}}, {"empty", {}}};
   for (const auto& [name, bytes] : bad) {
     error.clear();
     EXPECT_EQ(eng::LoadAudioClip(Write(bytes, "bad.ogg"), &error), nullptr) << name;

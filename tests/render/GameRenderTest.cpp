@@ -3,8 +3,8 @@
 #include <cstdlib>
 
 #include "engine/render/Camera.h"
-#include "game/runner/HeartManager.h"
 #include "engine/ui/UiTree.h"
+#include "game/runner/HeartManager.h"
 #include "platform/gl/FontAtlas.h"
 #include "platform/gl/GlRenderer.h"
 #include "platform/sdl/SdlWindow.h"
@@ -48,7 +48,8 @@ class GameRenderTest : public GameFixture {
   static double Share(const std::vector<uint8_t>& px, glm::vec3 rgb, int tolerance = 24) {
     size_t hits = 0, n = px.size() / 4;
     for (size_t i = 0; i < n; ++i) {
-      const int dr = std::abs(int(px[i * 4]) - int(rgb.x * 255)), dg = std::abs(int(px[i * 4 + 1]) - int(rgb.y * 255)),
+      const int dr = std::abs(int(px[i * 4]) - int(rgb.x * 255)),
+                dg = std::abs(int(px[i * 4 + 1]) - int(rgb.y * 255)),
                 db = std::abs(int(px[i * 4 + 2]) - int(rgb.z * 255));
       hits += dr <= tolerance && dg <= tolerance && db <= tolerance;
     }
@@ -99,7 +100,8 @@ TEST_F(GameRenderTest, TheLockersModelsShowInTheMiddleOfTheStage) {
   eng::GameObject* panel = world().Find("LockerPanel");
   ASSERT_NE(panel, nullptr);
   std::vector<eng::Button*> tabs;
-  for (int i = 0; i < 7; ++i) tabs.push_back(world().Find("LockerTab" + std::to_string(i))->GetComponent<eng::Button>());
+  for (int i = 0; i < 7; ++i)
+    tabs.push_back(world().Find("LockerTab" + std::to_string(i))->GetComponent<eng::Button>());
   for (eng::Transform* child : panel->transform.children()) child->gameObject()->SetActive(false);
   const glm::ivec2 size = window->DrawableSize();
   const glm::vec3 sky = glm::vec3(world().Find("LockerCamera")->GetComponent<eng::Camera>()->backgroundColor);
@@ -113,7 +115,8 @@ TEST_F(GameRenderTest, TheLockersModelsShowInTheMiddleOfTheStage) {
     for (int y = 0; y < size.y; ++y)
       for (int x = 0; x < size.x; ++x) {
         const uint8_t* p = &px[(size_t(y) * size_t(size.x) + size_t(x)) * 4];
-        const int d = std::abs(p[0] - int(sky.x * 255)) + std::abs(p[1] - int(sky.y * 255)) + std::abs(p[2] - int(sky.z * 255));
+        const int d = std::abs(p[0] - int(sky.x * 255)) + std::abs(p[1] - int(sky.y * 255)) +
+                      std::abs(p[2] - int(sky.z * 255));
         if (d < 30) continue;
         x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
       }
@@ -148,12 +151,18 @@ TEST_F(GameRenderTest, TheHeartCountKeepsClearOfTheCaption) {
   ASSERT_TRUE(eng::ResolveRect(captionObject, canvas, captionRect));
   for (const std::string left : {"0", "9", "99"}) {
     SCOPED_TRACE(left);
-    const float countSize = count->shrinkToFit ? font.FitSize(left, count->fontSize, count->bold, countRect.w) : count->fontSize;
-    const float countRight = countRect.x + (countRect.w + font.Measure(left, countSize, count->bold).x) * 0.5f;
+    const float countSize =
+        count->shrinkToFit ? font.FitSize(left, count->fontSize, count->bold, countRect.w) : count->fontSize;
+    const float countRight =
+        countRect.x + (countRect.w + font.Measure(left, countSize, count->bold).x) * 0.5f;
     const std::string text = hearts->emptyCaption;
-    const float size = caption->shrinkToFit ? font.FitSize(text, caption->fontSize, caption->bold, captionRect.w) : caption->fontSize;
-    const float captionLeft = captionRect.x + (captionRect.w - font.Measure(text, size, caption->bold).x) * 0.5f;
-    EXPECT_GE(captionLeft - countRight, 24.0f) << "count ends at " << countRight << ", caption starts at " << captionLeft;
+    const float size = caption->shrinkToFit
+                           ? font.FitSize(text, caption->fontSize, caption->bold, captionRect.w)
+                           : caption->fontSize;
+    const float captionLeft =
+        captionRect.x + (captionRect.w - font.Measure(text, size, caption->bold).x) * 0.5f;
+    EXPECT_GE(captionLeft - countRight, 24.0f)
+        << "count ends at " << countRight << ", caption starts at " << captionLeft;
   }
 }
 

@@ -132,7 +132,8 @@ TEST(ReplayFile, BadFilesAreRefusedWithTheReason) {
       {"bytes after the end", Reseal(trailing), "after its end"},
       {"a number padded to two bytes", replaced(stepsAt, {0x85, 0x00}), "damaged"},
       // Two key presses, the second a step delta that would wrap round to before the first.
-      {"inputs out of order", replaced(countAt, {2, 0x23, 0, 0xE3, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 1, 0}),
+      {"inputs out of order",
+       replaced(countAt, {2, 0x23, 0, 0xE3, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 1, 0}),
        "outside the replay's steps"},
       {"over a megabyte", std::vector<uint8_t>(replay::Limits{}.maxBytes + 1, 0), "more than the"},
   };

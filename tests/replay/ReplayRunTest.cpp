@@ -87,14 +87,19 @@ TEST_F(RecordedRun, AForgedScoreOrATamperedRunIsCaught) {
        },
        "hash"},
       {"another random state", [](replay::Replay& r) { r.start.random.words[7] ^= 1; }, "hash"},
-      {"more hearts at the start", [](replay::Replay& r) { r.start.prefs.push_back({"zz", 1}); }, ""},
+      {"more hearts at the start",
+       [](replay::Replay& r) {
+         r.start.prefs.push_back({"zz", 1});
+       },
+       ""},
   };
   for (const Case& c : cases) {
     replay::Replay r = *replay_;
     c.change(r);
     const replay::Verdict v = replay::Verify(replay::Encode(r));
     if (std::string(c.differs).empty()) {
-      EXPECT_EQ(v.status, replay::Verdict::Status::Match) << c.what << ": a key the rules never read changes nothing";
+      EXPECT_EQ(v.status, replay::Verdict::Status::Match)
+          << c.what << ": a key the rules never read changes nothing";
       continue;
     }
     EXPECT_EQ(v.status, replay::Verdict::Status::Mismatch) << c.what;
@@ -228,8 +233,10 @@ int Shell(const std::string& cmd) {
 // tells a match, a mismatch and a bad file apart.
 TEST(ReplayCommand, AWindowRunReplaysHeadlessAndTheExitSaysHowItWent) {
   const std::string dir = TempDir("norrik_window_replay");
-  ASSERT_EQ(Shell("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " NORRIK_BINARY " --autoplay --seconds 6 --fps 47 "
-                  "--seed 11 --data-dir " + dir + " >/dev/null 2>&1"),
+  ASSERT_EQ(Shell("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " NORRIK_BINARY
+                  " --autoplay --seconds 6 --fps 47 "
+                  "--seed 11 --data-dir " +
+                  dir + " >/dev/null 2>&1"),
             0);
   const std::string best = dir + "/best-run.nrpl";
   ASSERT_TRUE(fs::exists(best));
@@ -251,7 +258,8 @@ TEST(ReplayCommand, AWindowRunReplaysHeadlessAndTheExitSaysHowItWent) {
     int exit;
   } cases[] = {{"forged.nrpl", 1}, {"cut.nrpl", 2}, {"missing.nrpl", 2}, {"", 2}};
   for (const Case& c : cases)
-    EXPECT_EQ(Shell(NORRIK_BINARY " --headless --replay " + dir + "/" + c.file + " >/dev/null 2>&1"), c.exit) << c.file;
+    EXPECT_EQ(Shell(NORRIK_BINARY " --headless --replay " + dir + "/" + c.file + " >/dev/null 2>&1"), c.exit)
+        << c.file;
   fs::remove_all(dir);
 }
 

@@ -23,16 +23,26 @@ struct Move {
 TEST(WorldMatrixCacheTest, FollowsEveryChangeAlongTheChain) {
   const Move moves[] = {
       {"nothing", [](auto&, auto&, auto&) {}},
-      {"piece steps along z", [](auto&, auto& p, auto&) { p.transform.Translate({0.0f, 0.0f, -0.37f}); }},
+      {"piece steps along z",
+       [](auto&, auto& p, auto&) {
+         p.transform.Translate({0.0f, 0.0f, -0.37f});
+       }},
       {"root moves", [](auto& r, auto&, auto&) { r.transform.localPosition.x += 2.5f; }},
-      {"root turns", [](auto& r, auto&, auto&) { r.transform.SetLocalEulerAngles({0.0f, 30.0f, 5.0f}); }},
-      {"root grows", [](auto& r, auto&, auto&) { r.transform.localScale = {1.0f, 2.0f, 0.5f}; }},
+      {"root turns",
+       [](auto& r, auto&, auto&) {
+         r.transform.SetLocalEulerAngles({0.0f, 30.0f, 5.0f});
+       }},
+      {"root grows",
+       [](auto& r, auto&, auto&) {
+         r.transform.localScale = {1.0f, 2.0f, 0.5f};
+       }},
       {"piece z becomes -0", [](auto&, auto& p, auto&) { p.transform.localPosition.z = -0.0f; }},
       {"piece z becomes +0", [](auto&, auto& p, auto&) { p.transform.localPosition.z = 0.0f; }},
       {"piece moves to another parent",
        [](auto&, auto& p, auto& s) { p.transform.SetParent(&s.transform, false); }},
       {"piece to the top level", [](auto&, auto& p, auto&) { p.transform.SetParent(nullptr, false); }},
-      {"piece back under the root", [](auto& r, auto& p, auto&) { p.transform.SetParent(&r.transform, false); }},
+      {"piece back under the root",
+       [](auto& r, auto& p, auto&) { p.transform.SetParent(&r.transform, false); }},
   };
   eng::World w;
   eng::GameObject* root = w.CreateObject("LandContainer");

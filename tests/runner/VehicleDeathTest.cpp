@@ -105,7 +105,8 @@ TEST_F(VehicleDeath, KeyCSwitchesTheViewAndTheFollowCameraKeepsFollowing) {
   EXPECT_TRUE(camera->isActiveAndEnabled()) << "the follower is never switched off";
   norrik->MoveLeft();
   Seconds(1.5f);
-  EXPECT_NEAR(camera->transform().position().x, -1.0f, 0.01f) << "the camera followed while the side view was on";
+  EXPECT_NEAR(camera->transform().position().x, -1.0f, 0.01f)
+      << "the camera followed while the side view was on";
   engine->QueueInput(c);
   Frames(1);
   for (const auto& cam : switcher->cameras) EXPECT_NE(cam->gameObject(), camera->gameObject());

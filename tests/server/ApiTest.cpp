@@ -71,7 +71,8 @@ TEST_P(Api, NamesAreUniqueWithoutCase) {
   EXPECT_EQ(taken.status, 409);
   EXPECT_EQ(taken.json["error"], "name_taken");
   EXPECT_EQ(Put("/v1/me/name", {{"name", "ANN LEE"}}, a).status, 200);  // one's own name in another case
-  for (const Json& bad : {Json(""), Json("x\ty"), Json(std::string(21, 'a')), Json(" Ann"), Json(5), Json(nullptr)}) {
+  for (const Json& bad :
+       {Json(""), Json("x\ty"), Json(std::string(21, 'a')), Json(" Ann"), Json(5), Json(nullptr)}) {
     Reply r = Put("/v1/me/name", {{"name", bad}}, b);
     EXPECT_EQ(r.status, 400) << bad;
     EXPECT_EQ(r.json["error"], "bad_name");
@@ -107,8 +108,10 @@ TEST_P(Api, LinkCodesMoveAnAccountOnceWithinTenMinutes) {
 TEST_P(Api, SavedGamesKeepVersionsAndAnswerConflictsWithTheStoredCopy) {
   const std::string t = TokenFor(1), other = TokenFor(2);
   EXPECT_EQ(Get("/v1/saves/slot", t).json["error"], "no_save");
-  EXPECT_EQ(Put("/v1/saves/slot", {{"version", 0}, {"data", "AAEC"}, {"modified_ms", 10}}, t).json["version"], 1);
-  EXPECT_EQ(Put("/v1/saves/slot", {{"version", 1}, {"data", "AwQF"}, {"modified_ms", 20}}, t).json["version"], 2);
+  EXPECT_EQ(Put("/v1/saves/slot", {{"version", 0}, {"data", "AAEC"}, {"modified_ms", 10}}, t).json["version"],
+            1);
+  EXPECT_EQ(Put("/v1/saves/slot", {{"version", 1}, {"data", "AwQF"}, {"modified_ms", 20}}, t).json["version"],
+            2);
   // A second device still holding version 1 is told what is there, and nothing is overwritten.
   Reply conflict = Put("/v1/saves/slot", {{"version", 1}, {"data", "Zm9v"}, {"modified_ms", 30}}, t);
   EXPECT_EQ(conflict.status, 409);
@@ -134,7 +137,8 @@ TEST_P(Api, SavedGameWritesAreChecked) {
     std::string out;
     size_t i = 0;
     for (; i + 2 < raw.size(); i += 3) {
-      const unsigned v = unsigned(uint8_t(raw[i])) << 16 | unsigned(uint8_t(raw[i + 1])) << 8 | uint8_t(raw[i + 2]);
+      const unsigned v =
+          unsigned(uint8_t(raw[i])) << 16 | unsigned(uint8_t(raw[i + 1])) << 8 | uint8_t(raw[i + 2]);
       out += {a[v >> 18], a[(v >> 12) & 63], a[(v >> 6) & 63], a[v & 63]};
     }
     if (raw.size() - i == 1) out += {a[uint8_t(raw[i]) >> 2], a[(uint8_t(raw[i]) & 3) << 4], '=', '='};
@@ -148,7 +152,8 @@ TEST_P(Api, SavedGameWritesAreChecked) {
   EXPECT_TRUE(Get("/v1/saves/big", t).json["data"] == b64(exact));
   Reply over = Put("/v1/saves/big2", {{"version", 0}, {"data", b64(exact + "yyyy")}, {"modified_ms", 1}}, t);
   EXPECT_EQ(over.status, 413);
-  Reply huge = Put("/v1/saves/big3", {{"version", 0}, {"data", std::string(400 * 1024, 'A')}, {"modified_ms", 1}}, t);
+  Reply huge =
+      Put("/v1/saves/big3", {{"version", 0}, {"data", std::string(400 * 1024, 'A')}, {"modified_ms", 1}}, t);
   EXPECT_EQ(huge.status, 413);
   EXPECT_EQ(huge.json["error"], "too_large");
 
@@ -170,7 +175,8 @@ TEST_P(Api, SavedGameWritesAreChecked) {
     EXPECT_EQ(r.status, 400) << c.body;
     EXPECT_EQ(r.json["error"], c.error) << c.body;
   }
-  for (const char* path : {"/v1/saves/a%2Fb", "/v1/saves/", "/v1/saves/a.b/c"}) EXPECT_NE(Get(path, t).status, 200);
+  for (const char* path : {"/v1/saves/a%2Fb", "/v1/saves/", "/v1/saves/a.b/c"})
+    EXPECT_NE(Get(path, t).status, 200);
   EXPECT_EQ(Get("/v1/saves/" + std::string(65, 'a'), t).json["error"], "bad_name");
 }
 
@@ -216,8 +222,10 @@ TEST_P(Api, ScoresKeepTheBestAndTiesGoToWhoReachedThemFirst) {
   EXPECT_EQ(top.json["entries"][0]["verified"], false);
   EXPECT_EQ(top.json["entries"][0]["account"], Get("/v1/me", tokens[1]).json["account"]);
   EXPECT_EQ(Get("/v1/leaderboards/CgkIzO2kuZ4bEAIQHA/top", tokens[0]).json["entries"].size(), 4u);
-  EXPECT_EQ(Get("/v1/leaderboards/other/top", tokens[0]).json, (Json{{"entries", Json::array()}, {"me", nullptr}}));
-  EXPECT_EQ(Get("/v1/leaderboards/other/around", tokens[0]).json, (Json{{"entries", Json::array()}, {"me", nullptr}}));
+  EXPECT_EQ(Get("/v1/leaderboards/other/top", tokens[0]).json,
+            (Json{{"entries", Json::array()}, {"me", nullptr}}));
+  EXPECT_EQ(Get("/v1/leaderboards/other/around", tokens[0]).json,
+            (Json{{"entries", Json::array()}, {"me", nullptr}}));
 
   Reply around = Get("/v1/leaderboards/CgkIzO2kuZ4bEAIQHA/around?radius=1", tokens[0]);
   std::vector<int> ranks;
@@ -226,10 +234,12 @@ TEST_P(Api, ScoresKeepTheBestAndTiesGoToWhoReachedThemFirst) {
   EXPECT_EQ(around.json["entries"][1]["name"], "P0");
   EXPECT_EQ(Get("/v1/leaderboards/CgkIzO2kuZ4bEAIQHA/around?radius=0", tokens[0]).json["entries"].size(), 1u);
 
-  for (const char* q : {"top?limit=0", "top?limit=101", "top?limit=x", "around?radius=51", "around?radius=-1"})
+  for (const char* q :
+       {"top?limit=0", "top?limit=101", "top?limit=x", "around?radius=51", "around?radius=-1"})
     EXPECT_EQ(Get(std::string("/v1/leaderboards/CgkIzO2kuZ4bEAIQHA/") + q, tokens[0]).status, 400) << q;
   for (const Json& bad : {Json(-1), Json(10'000'001), Json(1.5), Json("5"), Json(nullptr)})
-    EXPECT_EQ(Post("/v1/leaderboards/b/scores", {{"score", bad}}, tokens[0]).json["error"], "bad_score") << bad;
+    EXPECT_EQ(Post("/v1/leaderboards/b/scores", {{"score", bad}}, tokens[0]).json["error"], "bad_score")
+        << bad;
   EXPECT_EQ(Post("/v1/leaderboards/b/scores", {{"score", 10'000'000}}, tokens[0]).status, 200);
 }
 
@@ -237,17 +247,20 @@ TEST_P(Api, ScoresKeepTheBestAndTiesGoToWhoReachedThemFirst) {
 TEST_P(Api, RanksMatchAFullSortAcrossRangeEdges) {
   srv::Store& store = *db_;
   std::mt19937 rng(7);
-  const std::vector<int64_t> edges = {0, 1, 63, 64, 65, 4095, 4096, 4097, 262143, 262144, 262145, 9'999'999, 10'000'000};
+  const std::vector<int64_t> edges = {0,    1,      63,     64,     65,        4095,      4096,
+                                      4097, 262143, 262144, 262145, 9'999'999, 10'000'000};
   struct Player {
     int64_t account, best = -1, reached = 0;
   };
   std::vector<Player> players;
-  for (int i = 0; i < 60; ++i) players.push_back({store.SignIn("rank-device-" + std::to_string(100000 + i), {}, 1)->account.id});
+  for (int i = 0; i < 60; ++i)
+    players.push_back({store.SignIn("rank-device-" + std::to_string(100000 + i), {}, 1)->account.id});
   int64_t now = 1000;
   auto truth = [&](const Player& p) {
     int64_t rank = 1;
     for (const Player& q : players)
-      if (q.best > p.best || (q.best == p.best && (q.reached < p.reached || (q.reached == p.reached && q.account < p.account))))
+      if (q.best > p.best ||
+          (q.best == p.best && (q.reached < p.reached || (q.reached == p.reached && q.account < p.account))))
         if (q.best >= 0) ++rank;
     return rank;
   };
@@ -266,7 +279,8 @@ TEST_P(Api, RanksMatchAFullSortAcrossRangeEdges) {
   std::vector<Player> sorted;
   for (const Player& p : players)
     if (p.best >= 0) sorted.push_back(p);
-  std::sort(sorted.begin(), sorted.end(), [&](const Player& a, const Player& b) { return truth(a) < truth(b); });
+  std::sort(sorted.begin(), sorted.end(),
+            [&](const Player& a, const Player& b) { return truth(a) < truth(b); });
   for (size_t i = 0; i < sorted.size(); i += 7) {
     srv::BoardPage page = store.Around("edges", 3, sorted[i].account);
     ASSERT_EQ(page.me, int64_t(i + 1));
@@ -297,7 +311,8 @@ TEST_P(Api, AScoreVerifierDecidesRefusedAndVerified) {
 }
 
 TEST_P(Api, AnalyticsBatchesAreStoredOnceAndExported) {
-  const std::string batch = R"({"batch":[{"event":"run_end","properties":{"distance":120.5},"insert_id":"L1-1"},
+  const std::string batch =
+      R"({"batch":[{"event":"run_end","properties":{"distance":120.5},"insert_id":"L1-1"},
                                          {"event":"menu","insert_id":"L1-2"}]})";
   EXPECT_EQ(Call("POST", "/v1/analytics", "", batch).status, 401);
   EXPECT_EQ(Call("POST", "/v1/analytics", "wrong-secret-0000", batch).status, 401);
@@ -377,9 +392,12 @@ TEST_P(Api, HealthAndMetricsByRouteTemplate) {
   Get("/v1/saves/secret-slot-name", t);
   Reply m = Get("/metrics");
   EXPECT_EQ(m.status, 200);
-  EXPECT_NE(m.body.find(R"(norrik_http_requests_total{route="/v1/saves/{name}",method="GET",status="404"} 1)"),
-            std::string::npos) << m.body;
-  EXPECT_NE(m.body.find(R"(norrik_http_request_duration_seconds_count{route="/v1/session"} 1)"), std::string::npos);
+  EXPECT_NE(
+      m.body.find(R"(norrik_http_requests_total{route="/v1/saves/{name}",method="GET",status="404"} 1)"),
+      std::string::npos)
+      << m.body;
+  EXPECT_NE(m.body.find(R"(norrik_http_request_duration_seconds_count{route="/v1/session"} 1)"),
+            std::string::npos);
   EXPECT_EQ(m.body.find("secret-slot-name"), std::string::npos);
 }
 

@@ -41,8 +41,8 @@ struct Client {
 };
 
 std::vector<std::string> ServerArgs(const TestStore& store) {
-  return {"--listen", "127.0.0.1:0", "--store", store.where(), "--log", "off", "--address-rate", "0",
-          "--account-rate", "0", "--threads", "4"};
+  return {"--listen",       "127.0.0.1:0", "--store",        store.where(), "--log",     "off",
+          "--address-rate", "0",           "--account-rate", "0",           "--threads", "4"};
 }
 
 class Processes : public ::testing::TestWithParam<std::string> {
@@ -73,10 +73,14 @@ TEST_P(Processes, TwoServersOnOneStoreShareEverything) {
   EXPECT_EQ(top.json["entries"][1]["name"], "Beta");
 
   // A session made on one server is good on the other, and so is what it wrote.
-  EXPECT_EQ(alpha.Call("PUT", "/v1/saves/slot", {{"version", 0}, {"data", "AAEC"}, {"modified_ms", 1}}).status, 200);
+  EXPECT_EQ(
+      alpha.Call("PUT", "/v1/saves/slot", {{"version", 0}, {"data", "AAEC"}, {"modified_ms", 1}}).status,
+      200);
   Client alphaOnB{b.port(), alpha.token};
   EXPECT_EQ(alphaOnB.Call("GET", "/v1/saves/slot").json["data"], "AAEC");
-  EXPECT_EQ(alphaOnB.Call("PUT", "/v1/saves/slot", {{"version", 0}, {"data", "AAAA"}, {"modified_ms", 2}}).status, 409);
+  EXPECT_EQ(
+      alphaOnB.Call("PUT", "/v1/saves/slot", {{"version", 0}, {"data", "AAAA"}, {"modified_ms", 2}}).status,
+      409);
 }
 
 // Writers on their own accounts keep going while the server is killed; after a restart every write that
@@ -100,7 +104,8 @@ TEST_P(Processes, EveryAcknowledgedWriteSurvivesAKill) {
       Acked& mine = acked[size_t(w)];
       mine.token = c.token;
       for (int i = 1; i < 100000 && !stop; ++i) {
-        if (c.Call("PUT", "/v1/saves/progress", {{"version", mine.saveVersion}, {"data", "AAEC"}, {"modified_ms", i}})
+        if (c.Call("PUT", "/v1/saves/progress",
+                   {{"version", mine.saveVersion}, {"data", "AAEC"}, {"modified_ms", i}})
                 .status == 200)
           ++mine.saveVersion;
         else
@@ -110,8 +115,10 @@ TEST_P(Processes, EveryAcknowledgedWriteSurvivesAKill) {
         else
           break;
         const std::string id = "milestone-" + std::to_string(i);
-        if (c.Call("POST", "/v1/achievements/" + id).status == 200) mine.unlocked.push_back(id);
-        else break;
+        if (c.Call("POST", "/v1/achievements/" + id).status == 200)
+          mine.unlocked.push_back(id);
+        else
+          break;
       }
     });
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));
@@ -131,7 +138,8 @@ TEST_P(Processes, EveryAcknowledgedWriteSurvivesAKill) {
     EXPECT_GE(version, a.saveVersion);
     EXPECT_LE(version, a.saveVersion + 1);
     Reply around = c.Call("GET", "/v1/leaderboards/distance/around?radius=0");
-    const int64_t best = around.json["entries"].empty() ? -1 : around.json["entries"][0]["score"].get<int64_t>();
+    const int64_t best =
+        around.json["entries"].empty() ? -1 : around.json["entries"][0]["score"].get<int64_t>();
     EXPECT_GE(best, a.best);
     std::set<std::string> there;
     const Reply list = c.Call("GET", "/v1/achievements");
@@ -162,8 +170,8 @@ TEST_P(Processes, ExportAnalyticsWritesTheStoredEventsAsJsonLines) {
     ASSERT_EQ(r.status, 200) << r.body;
   }
   auto exportLines = [&](const std::string& extra) {
-    const std::string command = std::string(NORRIK_SERVER_BINARY) + " export-analytics --store '" + store_->where() +
-                                "'" + extra + " 2>/dev/null";
+    const std::string command = std::string(NORRIK_SERVER_BINARY) + " export-analytics --store '" +
+                                store_->where() + "'" + extra + " 2>/dev/null";
     std::FILE* p = popen(command.c_str(), "r");
     std::vector<Json> lines;
     char buf[4096];
@@ -193,7 +201,8 @@ size_t Collect(char* p, size_t size, size_t n, void* out) {
 TEST(ServerTls, ServesHttpsWithTheDevelopmentCertificate) {
   TestStore store("sqlite");
   const std::string dir = store.dir().string();
-  ASSERT_EQ(std::system(("bash " NORRIK_SOURCE_DIR "/scripts/dev-cert.sh " + dir + " > /dev/null").c_str()), 0);
+  ASSERT_EQ(std::system(("bash " NORRIK_SOURCE_DIR "/scripts/dev-cert.sh " + dir + " > /dev/null").c_str()),
+            0);
   std::vector<std::string> args = ServerArgs(store);
   for (const char* a : {"--tls-cert", "", "--tls-key", ""}) args.push_back(a);
   args[args.size() - 3] = dir + "/dev-cert.pem";
@@ -229,7 +238,8 @@ TEST(ServerTls, ServesHttpsWithTheDevelopmentCertificate) {
 // PostgreSQL lane sets it and runs this test alone.
 TEST(ServerPostgresRestart, RequestsGet503WhileItIsDownAndTheServerReconnects) {
   const char* ctl = std::getenv("NORRIK_TEST_POSTGRES_CTL");
-  if (!PostgresUrl() || !ctl) GTEST_SKIP() << "NORRIK_TEST_POSTGRES_URL and NORRIK_TEST_POSTGRES_CTL are not set";
+  if (!PostgresUrl() || !ctl)
+    GTEST_SKIP() << "NORRIK_TEST_POSTGRES_URL and NORRIK_TEST_POSTGRES_CTL are not set";
   TestStore store("postgres");
   ServerProcess server(ServerArgs(store));
   ASSERT_NE(server.port(), 0) << server.startError();
@@ -253,7 +263,8 @@ TEST(ServerPostgresRestart, RequestsGet503WhileItIsDownAndTheServerReconnects) {
   EXPECT_EQ(health, 200);
   Reply top = c.Call("GET", "/v1/leaderboards/d/top");
   ASSERT_EQ(top.status, 200);
-  EXPECT_EQ(top.json["entries"][0]["score"], 50);  // what was written before is there, the refused post is not
+  EXPECT_EQ(top.json["entries"][0]["score"],
+            50);  // what was written before is there, the refused post is not
   EXPECT_EQ(c.Call("POST", "/v1/leaderboards/d/scores", {{"score", 90}}).json["best"], 90);
 }
 

@@ -41,7 +41,8 @@ class TestStore {
       schema_ = "t_" + tag;
       Admin("CREATE SCHEMA " + schema_);
       const std::string base = PostgresUrl();
-      where_ = base + (base.find('?') == std::string::npos ? "?" : "&") + "options=-csearch_path%3D" + schema_;
+      where_ =
+          base + (base.find('?') == std::string::npos ? "?" : "&") + "options=-csearch_path%3D" + schema_;
     }
   }
   ~TestStore() {
@@ -53,7 +54,9 @@ class TestStore {
   }
   const std::string& where() const { return where_; }
   const fs::path& dir() const { return dir_; }
-  std::unique_ptr<srv::Store> Open() const { return std::make_unique<srv::Store>(srv::Store::OpenDatabase(where_, 8)); }
+  std::unique_ptr<srv::Store> Open() const {
+    return std::make_unique<srv::Store>(srv::Store::OpenDatabase(where_, 8));
+  }
 
  private:
   static void Admin(const std::string& sql) {
@@ -119,9 +122,9 @@ class ServerTest : public ::testing::TestWithParam<std::string> {
     httplib::Client c("127.0.0.1", port_);
     c.set_read_timeout(30, 0);
     if (!token.empty()) headers.emplace("Authorization", "Bearer " + token);
-    httplib::Result r = method == "GET"    ? c.Get(path.c_str(), headers)
-                        : method == "PUT"  ? c.Put(path.c_str(), headers, body, "application/json")
-                        : method == "POST" ? c.Post(path.c_str(), headers, body, "application/json")
+    httplib::Result r = method == "GET"       ? c.Get(path.c_str(), headers)
+                        : method == "PUT"     ? c.Put(path.c_str(), headers, body, "application/json")
+                        : method == "POST"    ? c.Post(path.c_str(), headers, body, "application/json")
                         : method == "OPTIONS" ? c.Options(path.c_str(), headers)
                                               : c.Delete(path.c_str(), headers);
     Reply out;
@@ -166,6 +169,8 @@ class ServerTest : public ::testing::TestWithParam<std::string> {
   uint16_t port_ = 0;
 };
 
-inline std::string StoreName(const ::testing::TestParamInfo<std::string>& info) { return info.param; }
+inline std::string StoreName(const ::testing::TestParamInfo<std::string>& info) {
+  return info.param;
+}
 
 }  // namespace srvtest

@@ -22,13 +22,16 @@ TEST(ServerOptions, EveryCommandLineOption) {
     std::vector<const char*> args;
     std::function<bool(const ServerOptions&)> holds;
   } cases[] = {
-      {{}, [](const ServerOptions& o) {
-         return o.listen == "127.0.0.1:8080" && o.store == "norrik-server.sqlite3" && o.threads == 4 && o.pool == 8 &&
-                o.log == "-" && o.sqliteSync == "normal" && o.addressRate == 50 && o.accountRate == 20 && o.allowOrigins.empty() &&
-                o.analyticsToken.empty() && o.command == ServerOptions::Command::Serve;
+      {{},
+       [](const ServerOptions& o) {
+         return o.listen == "127.0.0.1:8080" && o.store == "norrik-server.sqlite3" && o.threads == 4 &&
+                o.pool == 8 && o.log == "-" && o.sqliteSync == "normal" && o.addressRate == 50 &&
+                o.accountRate == 20 && o.allowOrigins.empty() && o.analyticsToken.empty() &&
+                o.command == ServerOptions::Command::Serve;
        }},
       {{"--listen", "[::1]:9000"}, [](const ServerOptions& o) { return o.listen == "[::1]:9000"; }},
-      {{"--store", "postgresql://db/norrik"}, [](const ServerOptions& o) { return o.store == "postgresql://db/norrik"; }},
+      {{"--store", "postgresql://db/norrik"},
+       [](const ServerOptions& o) { return o.store == "postgresql://db/norrik"; }},
       {{"--threads", "2"}, [](const ServerOptions& o) { return o.threads == 2; }},
       {{"--pool", "32"}, [](const ServerOptions& o) { return o.pool == 32; }},
       {{"--log", "off"}, [](const ServerOptions& o) { return o.log == "off"; }},
@@ -44,7 +47,9 @@ TEST(ServerOptions, EveryCommandLineOption) {
       {{"--account-rate", "2.5"}, [](const ServerOptions& o) { return o.accountRate == 2.5; }},
       {{"--help"}, [](const ServerOptions& o) { return o.command == ServerOptions::Command::Help; }},
       {{"export-analytics", "--after", "41"},
-       [](const ServerOptions& o) { return o.command == ServerOptions::Command::ExportAnalytics && o.exportAfter == 41; }},
+       [](const ServerOptions& o) {
+         return o.command == ServerOptions::Command::ExportAnalytics && o.exportAfter == 41;
+       }},
   };
   for (const Case& c : cases) {
     ServerOptions o;
@@ -56,10 +61,22 @@ TEST(ServerOptions, EveryCommandLineOption) {
 
 TEST(ServerOptions, CommandLineFaults) {
   const std::vector<std::vector<const char*>> faults = {
-      {"--listen", "8080"},        {"--listen", "host:99999"}, {"--listen", ":80"},   {"--threads", "0"},
-      {"--threads", "x"},          {"--pool", "2000"},         {"--address-rate", "-1"}, {"--account-rate", "fast"},
-      {"--tls-cert", "c.pem"},     {"--tls-key", "k.pem"},     {"--store"},            {"--store", ""},
-      {"--bogus"}, {"--sqlite-sync", "off"},                 {"--after", "3"},           {"--config", "/nonexistent/server.toml"},
+      {"--listen", "8080"},
+      {"--listen", "host:99999"},
+      {"--listen", ":80"},
+      {"--threads", "0"},
+      {"--threads", "x"},
+      {"--pool", "2000"},
+      {"--address-rate", "-1"},
+      {"--account-rate", "fast"},
+      {"--tls-cert", "c.pem"},
+      {"--tls-key", "k.pem"},
+      {"--store"},
+      {"--store", ""},
+      {"--bogus"},
+      {"--sqlite-sync", "off"},
+      {"--after", "3"},
+      {"--config", "/nonexistent/server.toml"},
   };
   for (const auto& f : faults) {
     ServerOptions o;
@@ -80,12 +97,16 @@ TEST(ServerOptions, EveryConfigKey) {
       {"[server]\nthreads = 16", [](const ServerOptions& o) { return o.threads == 16; }},
       {"[server]\npool = 4", [](const ServerOptions& o) { return o.pool == 4; }},
       {"[server]\nsqlite_sync = \"full\"", [](const ServerOptions& o) { return o.sqliteSync == "full"; }},
-      {"[server]\nlog = \"/var/log/norrik.jsonl\"", [](const ServerOptions& o) { return o.log == "/var/log/norrik.jsonl"; }},
+      {"[server]\nlog = \"/var/log/norrik.jsonl\"",
+       [](const ServerOptions& o) { return o.log == "/var/log/norrik.jsonl"; }},
       {"[tls]\ncert = \"c.pem\"\nkey = \"k.pem\"",
        [](const ServerOptions& o) { return o.tlsCert == "c.pem" && o.tlsKey == "k.pem"; }},
       {"[cors]\nallow_origins = [\"https://a.example\"]",
-       [](const ServerOptions& o) { return o.allowOrigins == std::vector<std::string>{"https://a.example"}; }},
-      {"[analytics]\ntoken = \"s3cret\"", [](const ServerOptions& o) { return o.analyticsToken == "s3cret"; }},
+       [](const ServerOptions& o) {
+         return o.allowOrigins == std::vector<std::string>{"https://a.example"};
+       }},
+      {"[analytics]\ntoken = \"s3cret\"",
+       [](const ServerOptions& o) { return o.analyticsToken == "s3cret"; }},
       {"[limits]\naddress_rate = 100", [](const ServerOptions& o) { return o.addressRate == 100; }},
       {"[limits]\naccount_rate = 0.5", [](const ServerOptions& o) { return o.accountRate == 0.5; }},
   };
@@ -99,10 +120,17 @@ TEST(ServerOptions, EveryConfigKey) {
 
 TEST(ServerOptions, ConfigFaultsNameTheLine) {
   const char* faults[] = {
-      "[server]\nthreads = \"four\"", "[server]\nthreads = 0",       "[server]\nlisten = 8080",
-      "[server]\nlistn = \"x\"",      "[sever]\nlisten = \"x\"",     "server = 5",
-      "[cors]\nallow_origins = \"x\"", "[cors]\nallow_origins = [1]", "[limits]\naddress_rate = -2",
-      "[tls]\ncert = [\"a\"]",         "[server\n",
+      "[server]\nthreads = \"four\"",
+      "[server]\nthreads = 0",
+      "[server]\nlisten = 8080",
+      "[server]\nlistn = \"x\"",
+      "[sever]\nlisten = \"x\"",
+      "server = 5",
+      "[cors]\nallow_origins = \"x\"",
+      "[cors]\nallow_origins = [1]",
+      "[limits]\naddress_rate = -2",
+      "[tls]\ncert = [\"a\"]",
+      "[server\n",
   };
   for (const char* f : faults) {
     ServerOptions o;
@@ -113,15 +141,18 @@ TEST(ServerOptions, ConfigFaultsNameTheLine) {
   }
   ServerOptions o;
   std::string error;
-  EXPECT_FALSE(srv::ParseServerConfig(std::string(srv::kServerConfigMaxBytes + 1, '#'), "big.toml", o, error));
+  EXPECT_FALSE(
+      srv::ParseServerConfig(std::string(srv::kServerConfigMaxBytes + 1, '#'), "big.toml", o, error));
 }
 
 TEST(ServerOptions, TheCommandLineOverridesTheConfigFile) {
   const std::string path = testing::TempDir() + "norrik-server-options.toml";
-  std::ofstream(path) << "[server]\nlisten = \"127.0.0.1:9001\"\nthreads = 3\n[cors]\nallow_origins = [\"https://a\"]\n";
+  std::ofstream(path)
+      << "[server]\nlisten = \"127.0.0.1:9001\"\nthreads = 3\n[cors]\nallow_origins = [\"https://a\"]\n";
   ServerOptions o;
   std::string error;
-  ASSERT_TRUE(Args({"--threads", "5", "--config", path.c_str(), "--allow-origin", "https://b"}, o, error)) << error;
+  ASSERT_TRUE(Args({"--threads", "5", "--config", path.c_str(), "--allow-origin", "https://b"}, o, error))
+      << error;
   EXPECT_EQ(o.listen, "127.0.0.1:9001");
   EXPECT_EQ(o.threads, 5);
   EXPECT_EQ(o.allowOrigins, std::vector<std::string>{"https://b"});

@@ -63,7 +63,8 @@ TEST_F(AchievementsTest, MilestonesPassedOnlyByMoreFollowersThanTheThreshold) {
     int followers;
     int reported;  // milestones 0 .. reported-1
   };
-  const Case cases[] = {{-5, 0}, {0, 0}, {100, 0}, {101, 1}, {500, 4}, {501, 5}, {10000000, 26}, {10000001, 27}};
+  const Case cases[] = {{-5, 0},  {0, 0},   {100, 0},       {101, 1},
+                        {500, 4}, {501, 5}, {10000000, 26}, {10000001, 27}};
   services->signedIn = true;
   for (const Case& c : cases) {
     for (int i = 0; i < ACVManager::MilestoneCount; ++i) prefs->DeleteKey(ACVManager::MarkKey(i));

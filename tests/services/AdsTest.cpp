@@ -49,7 +49,9 @@ struct OrderCase {
   std::vector<std::string> expected;
 };
 
-void PrintTo(const OrderCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const OrderCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 // Each case with the network's worker thread (desktop) and without one (the browser: Tick raises them).
 class AdNetworkOrder : public ::testing::TestWithParam<std::tuple<OrderCase, bool>> {};
@@ -68,7 +70,9 @@ TEST_P(AdNetworkOrder, RaisesThePlatformsEvents) {
   if (!worker) {
     // Without a worker every event is raised on the thread that ticks the network.
     const auto caller = std::this_thread::get_id();
-    handlers.loaded = [&rec, caller] { rec.Add(std::this_thread::get_id() == caller ? "loaded" : "loaded elsewhere"); };
+    handlers.loaded = [&rec, caller] {
+      rec.Add(std::this_thread::get_id() == caller ? "loaded" : "loaded elsewhere");
+    };
   }
   ad->SetHandlers(handlers);
   double t = 0.0;
@@ -95,19 +99,36 @@ TEST_P(AdNetworkOrder, RaisesThePlatformsEvents) {
 
 INSTANTIATE_TEST_SUITE_P(
     Simulated, AdNetworkOrder,
-    ::testing::Combine(::testing::Values(
-        OrderCase{"AndroidWatched", SimulatedAdNetwork::Fill::Loaded, AdNetwork::Platform::Android, 5.0,
-                  {"loaded", "opening", "reward", "closed"}},
-        OrderCase{"IosWatched", SimulatedAdNetwork::Fill::Loaded, AdNetwork::Platform::Ios, 5.0,
-                  {"loaded", "opening", "closed", "reward"}},
-        OrderCase{"AndroidSkipped", SimulatedAdNetwork::Fill::Loaded, AdNetwork::Platform::Android, 4.0,
-                  {"loaded", "opening", "closed"}},
-        OrderCase{"IosSkipped", SimulatedAdNetwork::Fill::Loaded, AdNetwork::Platform::Ios, 4.0,
-                  {"loaded", "opening", "closed"}},
-        OrderCase{"NoFill", SimulatedAdNetwork::Fill::NoFill, AdNetwork::Platform::Android, 5.0,
-                  {"failedToLoad:No fill"}},
-        OrderCase{"FailToShow", SimulatedAdNetwork::Fill::FailToShow, AdNetwork::Platform::Ios, 5.0,
-                  {"loaded", "failedToShow"}}),
+    ::testing::Combine(::testing::Values(OrderCase{"AndroidWatched",
+                                                   SimulatedAdNetwork::Fill::Loaded,
+                                                   AdNetwork::Platform::Android,
+                                                   5.0,
+                                                   {"loaded", "opening", "reward", "closed"}},
+                                         OrderCase{"IosWatched",
+                                                   SimulatedAdNetwork::Fill::Loaded,
+                                                   AdNetwork::Platform::Ios,
+                                                   5.0,
+                                                   {"loaded", "opening", "closed", "reward"}},
+                                         OrderCase{"AndroidSkipped",
+                                                   SimulatedAdNetwork::Fill::Loaded,
+                                                   AdNetwork::Platform::Android,
+                                                   4.0,
+                                                   {"loaded", "opening", "closed"}},
+                                         OrderCase{"IosSkipped",
+                                                   SimulatedAdNetwork::Fill::Loaded,
+                                                   AdNetwork::Platform::Ios,
+                                                   4.0,
+                                                   {"loaded", "opening", "closed"}},
+                                         OrderCase{"NoFill",
+                                                   SimulatedAdNetwork::Fill::NoFill,
+                                                   AdNetwork::Platform::Android,
+                                                   5.0,
+                                                   {"failedToLoad:No fill"}},
+                                         OrderCase{"FailToShow",
+                                                   SimulatedAdNetwork::Fill::FailToShow,
+                                                   AdNetwork::Platform::Ios,
+                                                   5.0,
+                                                   {"loaded", "failedToShow"}}),
                        ::testing::Bool()),
     [](const auto& info) {
       return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "Worker" : "NoWorker");

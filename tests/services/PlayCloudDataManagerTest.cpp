@@ -4,9 +4,9 @@
 #include <memory>
 
 #include "engine/Engine.h"
+#include "engine/io/Analytics.h"
 #include "engine/io/KeyValueStore.h"
 #include "game/run/GameManager.h"
-#include "engine/io/Analytics.h"
 #include "game/services/ACVManager.h"
 #include "game/services/MixpanelManager.h"
 #include "game/services/PlayCloudDataManager.h"
@@ -38,7 +38,9 @@ class CloudSaveTest : public ::testing::Test {
     engine->world().SetService<eng::Analytics>(&analytics);
     engine->world().CreateObject("MixpanelManager")->AddComponent<game::MixpanelManager>();
     cloud = engine->world().CreateObject("PlayGameCloudData")->AddComponent<PlayCloudDataManager>();
-    engine->world().CreateObject("MixpanelManager")->AddComponent<game::MixpanelManager>();  // failed restores
+    engine->world()
+        .CreateObject("MixpanelManager")
+        ->AddComponent<game::MixpanelManager>();  // failed restores
     Frames(1);
   }
   void TearDown() override { engine->world().Clear(); }
@@ -137,8 +139,8 @@ TEST_P(CloudFailureTest, FailedLoadHandsTheLastKnownTextOrNoneAndReportsAFailedR
 }
 
 INSTANTIATE_TEST_SUITE_P(Statuses, CloudFailureTest,
-                         ::testing::Values(Status::TimeoutError, Status::InternalError, Status::AuthenticationError,
-                                           Status::BadInputError),
+                         ::testing::Values(Status::TimeoutError, Status::InternalError,
+                                           Status::AuthenticationError, Status::BadInputError),
                          [](const auto& info) { return std::string(eng::ToString(info.param)); });
 
 TEST_F(CloudSaveTest, ReadWithNoBytesAtAllIsLoggedAndHandsNothing) {
@@ -196,7 +198,9 @@ TEST(CloudText, Utf8RoundTripsAndBadBytesReadAsReplacement) {
   EXPECT_EQ(PlayCloudDataManager::BytesToString(PlayCloudDataManager::StringToBytes(text)), text);
   EXPECT_EQ(PlayCloudDataManager::StringToBytes("é").size(), 2u);  // no byte-order mark, no prefix
   const std::vector<uint8_t> bad = {'a', 0xC3, 'b', 0xFF, 0xE2, 0x82};
-  EXPECT_EQ(PlayCloudDataManager::BytesToString(bad), "a\xEF\xBF\xBD" "b\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");
+  EXPECT_EQ(PlayCloudDataManager::BytesToString(bad),
+            "a\xEF\xBF\xBD"
+            "b\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");
 }
 
 TEST(CloudInstance, FindsOrMakesTheOneTransport) {

@@ -18,9 +18,9 @@ class FakeGameServices : public eng::GameServices {
   bool signedIn = false;
   enum class SignInAnswer { Succeed, Fail, Never } signInAnswer = SignInAnswer::Succeed;
   Status openStatus = Status::Success, readStatus = Status::Success, commitStatus = Status::Success;
-  bool readNoBytes = false;               // the read hands back no byte array at all
-  bool reportsFail = false;               // achievement reports fail even when signed in (a broken folder)
-  std::optional<std::string> payload;     // the saved game's bytes; none: never written
+  bool readNoBytes = false;            // the read hands back no byte array at all
+  bool reportsFail = false;            // achievement reports fail even when signed in (a broken folder)
+  std::optional<std::string> payload;  // the saved game's bytes; none: never written
   // What was asked.
   int signIns = 0, opens = 0, reads = 0, commits = 0;
   std::vector<std::pair<std::string, double>> progressReports;
@@ -39,7 +39,8 @@ class FakeGameServices : public eng::GameServices {
     });
   }
   void OpenWithAutomaticConflictResolution(const std::string& name, eng::DataSource source,
-                                           eng::ConflictResolutionStrategy strategy, OpenAnswer answer) override {
+                                           eng::ConflictResolutionStrategy strategy,
+                                           OpenAnswer answer) override {
     ++opens;
     lastSource = source;
     lastStrategy = strategy;
@@ -50,12 +51,14 @@ class FakeGameServices : public eng::GameServices {
   void ReadBinaryData(const eng::SavedGameMetadata&, ReadAnswer answer) override {
     ++reads;
     std::optional<std::vector<uint8_t>> bytes;
-    if (!readNoBytes) bytes.emplace(payload ? std::vector<uint8_t>(payload->begin(), payload->end()) : std::vector<uint8_t>{});
+    if (!readNoBytes)
+      bytes.emplace(payload ? std::vector<uint8_t>(payload->begin(), payload->end())
+                            : std::vector<uint8_t>{});
     const Status s = readStatus;
     Post([answer, s, bytes] { answer(s, bytes); });
   }
-  void CommitUpdate(const eng::SavedGameMetadata& m, const eng::SavedGameMetadataUpdate&, std::vector<uint8_t> data,
-                    OpenAnswer answer) override {
+  void CommitUpdate(const eng::SavedGameMetadata& m, const eng::SavedGameMetadataUpdate&,
+                    std::vector<uint8_t> data, OpenAnswer answer) override {
     ++commits;
     const Status s = commitStatus;
     if (s == Status::Success) payload = std::string(data.begin(), data.end());

@@ -5,8 +5,8 @@ namespace testsupport {
 
 enum class FileFault {
   None,
-  DiskFull,      // every write and growth of a file fails as on a full disk
-  ReadOnly,      // opening a file for writing fails as without write permission
+  DiskFull,         // every write and growth of a file fails as on a full disk
+  ReadOnly,         // opening a file for writing fails as without write permission
   IoErrorOnOpen,    // opening a file for writing fails with an I/O error
   PermissionDenied  // opening a file for writing fails as the system does without write permission (EACCES)
 };

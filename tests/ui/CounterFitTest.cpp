@@ -35,7 +35,8 @@ TEST_F(CounterFit, CountersOfAnyLengthStayOnOneLineInsideTheirBox) {
       engine->Gather(frame);
       int counters = 0;
       for (const eng::UiCommand& c : frame.ui) {
-        if (c.kind != eng::UiCommand::Kind::Text || c.text.text.find_first_not_of("0123456789") != std::string::npos)
+        if (c.kind != eng::UiCommand::Kind::Text ||
+            c.text.text.find_first_not_of("0123456789") != std::string::npos)
           continue;
         ASSERT_TRUE(c.text.shrinkToFit) << c.text.text;
         const float size = atlas.FitSize(c.text.text, c.text.size, c.text.bold, c.text.rect.z);

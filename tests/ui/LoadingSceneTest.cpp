@@ -55,7 +55,8 @@ class LoadingSceneTest : public ::testing::Test {
     for (int i = 1; i <= 15 * 60; ++i) {
       engine->Step(1.0f / 60.0f);
       if (world().scenes.activeSceneName() == "Game") return float(i) / 60.0f;
-      if (answerAt >= 0.0f && float(i) / 60.0f >= answerAt && services->held) std::exchange(services->held, {})(success);
+      if (answerAt >= 0.0f && float(i) / 60.0f >= answerAt && services->held)
+        std::exchange(services->held, {})(success);
     }
     return -1.0f;
   }
@@ -132,7 +133,8 @@ TEST_F(LoadingSceneTest, KeptObjectsAndTheLaunchsGemsGoOnIntoTheGame) {
   EXPECT_EQ(world().Find("LoadingManager"), nullptr);
   auto* pool = world().Find("PoolingManager")->GetComponent<game::PoolingManager>();
   EXPECT_EQ(pool->gemStack.size(), 30u);
-  EXPECT_EQ(world().FindObjectsOfType<game::CoinReferences>(true).size(), 1u) << "the game scene makes no keeper";
+  EXPECT_EQ(world().FindObjectsOfType<game::CoinReferences>(true).size(), 1u)
+      << "the game scene makes no keeper";
 }
 
 }  // namespace

@@ -241,7 +241,8 @@ TEST_F(PanelsTest, TallScreensMoveStretchedElementsAndFollowEverySizeChange) {
   } sizes[] = {
       {1920, 1080, 100.0f, -100.0f},  // landscape has no extra height
       {540, 960, 100.0f, -100.0f},    // the reference proportions
-      {1170, 2532, 100.0f + 0.5f * (2532.0f * 1080.0f / 1170.0f - 1920.0f), -100.0f - 0.25f * (2532.0f * 1080.0f / 1170.0f - 1920.0f)},
+      {1170, 2532, 100.0f + 0.5f * (2532.0f * 1080.0f / 1170.0f - 1920.0f),
+       -100.0f - 0.25f * (2532.0f * 1080.0f / 1170.0f - 1920.0f)},
   };
   for (const auto& size : sizes) {
     eng::InputEvent resize;
@@ -270,15 +271,17 @@ TEST_F(PanelsTest, ScheduleMovesTheLockerRowToTheItemAfterTheLayoutSettles) {
   tabs->transform.localPosition.y = 123.0f;
   eng::GameObject* row = w.CreateObject("Row", &menu->transform);
   row->transform.localPosition.y = -40.0f;  // its own height in its view, kept: never the tabs'
-  for (const char* picture : {"Shop/Thumbnails/Shoes/Blue", "Shop/Thumbnails/Shoes/Red.png", "Shop/Thumbnails/Shoes/RED"}) {
+  for (const char* picture :
+       {"Shop/Thumbnails/Shoes/Blue", "Shop/Thumbnails/Shoes/Red.png", "Shop/Thumbnails/Shoes/RED"}) {
     eng::GameObject* b = w.CreateObject("Item", &row->transform);
     w.CreateObject("Picture", &b->transform)->AddComponent<eng::Image>()->picture = picture;
   }
   auto button = [&](const char* name, const char* thumbnail) {
     auto* sb = w.CreateObject(name, &menu->transform)->AddComponent<game::ShopButton>();
     sb->textAsset = std::make_shared<const game::TextAsset>(game::TextAsset{
-        name, std::string(R"({"partName":["sneaker1"],"materialName":"M","importance":1,"price":5,"thumbnail":")") +
-                  thumbnail + "\"}"});
+        name,
+        std::string(R"({"partName":["sneaker1"],"materialName":"M","importance":1,"price":5,"thumbnail":")") +
+            thumbnail + "\"}"});
     sb->categoryButtonsPanel = tabs;
     sb->subcategoryButtonsPanel = row;
     return sb;
