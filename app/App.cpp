@@ -13,11 +13,14 @@
 #include "app/GameSession.h"
 #include "app/Options.h"
 #include "app/ScriptDriver.h"
+#include "engine/StepClock.h"
 #include "platform/DataDir.h"
 #include "platform/FramePacer.h"
 #include "platform/gl/GlRenderer.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlWindow.h"
+#include "replay/Playback.h"
+#include "replay/Verifier.h"
 
 namespace app {
 
@@ -80,6 +83,28 @@ int WriteScreenshot(GameSession& session, const Options& o) {
   }
   std::cerr << "norrik: wrote " << o.screenshot << " (" << size.x << "x" << size.y << ", "
             << renderer->DrawCallsLastFrame() << " draw calls)\n";
+  return 0;
+}
+
+// --headless --replay: the rules alone play the file; the digest reached goes to stdout.
+int VerifyReplayFile(const std::string& path) {
+  std::string error;
+  const std::optional<std::vector<uint8_t>> bytes =
+      replay::ReadFile(path, error, replay::Limits{}.maxBytes, true);
+  if (!bytes) {
+    std::cerr << "norrik: " << error << "\n";
+    return 2;
+  }
+  const replay::Verdict v = replay::Verify(*bytes);
+  if (v.status == replay::Verdict::Status::Refused || v.status == replay::Verdict::Status::OtherVersion) {
+    std::cerr << "norrik: " << path << ": " << v.reason << "\n";
+    return 2;
+  }
+  std::cout << v.reached.ToJson() << std::endl;
+  if (v.status == replay::Verdict::Status::Mismatch) {
+    std::cerr << "norrik: " << path << " does not play to its digest: " << v.reason << "\n";
+    return 1;
+  }
   return 0;
 }
 
@@ -168,6 +193,9 @@ int RunWindow(GameSession& session, const Options& o) {
 
   std::vector<eng::InputEvent> events;
   std::unique_ptr<Autoplay> bot = o.autoplay ? std::make_unique<Autoplay>(engine) : nullptr;
+  // The rules take steps of Engine::kStep, as many as the frame's time makes due; the frame draws between the
+  // last two.
+  eng::StepClock steps(GameSession::kFixedFrame);
   auto last = std::chrono::steady_clock::now();
   double played = 0;  // autoplay ends after --seconds of play
   long frames = 0;
@@ -176,12 +204,17 @@ int RunWindow(GameSession& session, const Options& o) {
     window->PollEvents(events);
     for (const auto& e : events) engine.QueueInput(e);
     const auto now = std::chrono::steady_clock::now();
-    const float dt = std::chrono::duration<float>(now - last).count();
+    const double dt = std::chrono::duration<double>(now - last).count();
     last = now;
-    if (bot) bot->BeforeFrame(dt);
-    played += dt;
+    const int due = steps.Advance(dt);
+    engine.SetDrawBlend(steps.blend());
+    for (int i = 0; i < due; ++i) {
+      if (bot) bot->BeforeFrame(GameSession::kFixedFrame);
+      session.StepFixed(i + 1 == due);
+      played += GameSession::kFixedFrame;
+    }
+    if (due == 0) engine.Present();
     ++frames;
-    engine.Step(dt);
     if (engine.fullscreenToggleRequested()) window->ToggleFullscreen();
     window->Swap();
     if (pacer.waitsForGl()) window->Finish();  // one frame in flight until the swap is seen to hold it
@@ -189,7 +222,7 @@ int RunWindow(GameSession& session, const Options& o) {
   }
   if (played > 0)
     session.world().log.Info("Window: " + std::to_string(frames) + " frames in " +
-                             std::to_string(int(played)) + " s, " +
+                             std::to_string(int(played)) + " s of play, " +
                              std::to_string(int(std::lround(double(frames) / played))) + " per second" +
                              (pacer.enabled() ? " (paced)" : ""));
   engine.SetRenderer(nullptr);
@@ -198,11 +231,108 @@ int RunWindow(GameSession& session, const Options& o) {
   return 0;
 }
 
+// --replay in the window: the replay's run played back at its own steps, with its own screen size and
+// advertising network. Space pauses, 1, 2 and 4 set the speed, Escape or closing the window ends it; the bar
+// along the bottom shows how far it has played. No input of the window reaches the run.
+int PlayReplayInWindow(const Options& o) {
+  std::string error;
+  const std::optional<std::vector<uint8_t>> bytes =
+      replay::ReadFile(o.replay, error, replay::Limits{}.maxBytes, true);
+  std::optional<replay::Replay> r;
+  if (bytes) r = replay::Decode(*bytes, error);
+  if (!r) {
+    std::cerr << "norrik: " << (bytes ? o.replay + ": " : "") << error << "\n";
+    return 2;
+  }
+  GameSession::Config c;
+  c.record = false;  // an in-memory store and no game services: the player's own saves are never touched
+  c.ads.fill = plat::SimulatedAdNetwork::Fill(r->start.adFill);
+  c.ads.order = eng::AdNetwork::Platform(r->start.adOrder);
+  c.ads.duration = r->start.adDuration;
+  c.ads.loadDelay = r->start.adLoadDelay;
+  c.ads.rewardAfterClose = r->start.adRewardAfterClose;
+  if (!plat::SdlWindow::DisplayExpected()) {
+    std::cerr << kNoDisplay;
+    return 1;
+  }
+  GameSession session(c, std::make_shared<DesktopPlatform>());
+  plat::SdlWindow::Options wo;
+  wo.width = o.width;
+  wo.height = o.width * r->start.screenHeight / std::max(1, r->start.screenWidth);
+  auto [window, renderer] = OpenDisplay(wo, o, error);
+  if (!renderer) {
+    std::cerr << "norrik: cannot open a window: " << error << "\n";
+    return 1;
+  }
+  eng::Engine& engine = session.engine();
+  engine.SetRenderer(renderer.get());
+  replay::Playback play(*r, engine, [&session](bool present) { session.StepFixed(present); });
+  play.Begin();
+  // The run sees the recorded screen; the window shows it at its own size.
+  const glm::ivec2 size = window->DrawableSize();
+  engine.SetRenderSize(size);
+  const float scaleX = float(size.x) / float(r->start.screenWidth),
+              scaleY = float(size.y) / float(r->start.screenHeight);
+  engine.SetOverlay([&](eng::RenderFrame& frame) {
+    const float w = float(r->start.screenWidth), h = float(r->start.screenHeight);
+    const float fraction = r->steps ? float(play.played()) / float(r->steps) : 1.0f;
+    eng::UiCommand bar;
+    bar.image.rect = {0.0f, h - h * 0.012f, w, h * 0.012f};
+    bar.image.color = {0.0f, 0.0f, 0.0f, 0.5f};
+    frame.ui.push_back(bar);
+    bar.image.rect.z = w * fraction;
+    bar.image.color = {1.0f, 0.83f, 0.25f, 1.0f};
+    frame.ui.push_back(bar);
+    for (eng::UiCommand& cmd : frame.ui) {
+      glm::vec4& rect = cmd.kind == eng::UiCommand::Kind::Image ? cmd.image.rect : cmd.text.rect;
+      rect *= glm::vec4(scaleX, scaleY, scaleX, scaleY);
+      if (cmd.kind == eng::UiCommand::Kind::Text) cmd.text.size *= scaleY;
+    }
+  });
+  plat::FramePacer pacer(o.fps > 0 ? o.fps : window->RefreshRate());
+  pacer.SetEnabled(o.fps > 0 || !window->VsyncInForce());
+  eng::StepClock steps(GameSession::kFixedFrame);
+  int speed = 1;
+  bool paused = false, quit = false;
+  std::vector<eng::InputEvent> events;
+  auto last = std::chrono::steady_clock::now();
+  while (!quit) {
+    events.clear();
+    window->PollEvents(events);
+    for (const auto& e : events) {
+      if (e.kind == eng::InputEvent::Kind::Quit) quit = true;
+      if (e.kind != eng::InputEvent::Kind::KeyDown) continue;
+      if (e.key == "Escape") quit = true;
+      if (e.key == "Space") paused = !paused;
+      if (e.key == "1" || e.key == "2" || e.key == "4") speed = e.key[0] - '0';
+    }
+    const auto now = std::chrono::steady_clock::now();
+    const double dt = std::chrono::duration<double>(now - last).count();
+    last = now;
+    const int due = paused || play.done() ? 0 : steps.Advance(dt * speed);
+    engine.SetDrawBlend(paused || play.done() ? 1.0f : steps.blend());
+    for (int i = 0; i < due && !play.done(); ++i) play.Step(i + 1 == due);
+    if (due == 0) engine.Present();
+    window->Swap();
+    if (pacer.waitsForGl()) window->Finish();
+    pacer.EndFrame();
+  }
+  engine.SetOverlay(nullptr);
+  engine.SetRenderer(nullptr);
+  if (play.done()) {
+    const std::string diff = replay::Differences(r->digest, *play.reached());
+    std::cout << play.reached()->ToJson() << std::endl;
+    if (!diff.empty()) std::cerr << "norrik: the replay did not play to its digest: " << diff << "\n";
+  }
+  return 0;
+}
+
 }  // namespace
 
 int Run(int argc, char** argv) {
   Options o;
   if (auto code = ParseOptions(argc, argv, o)) return *code;
+  if (!o.replay.empty()) return o.headless ? VerifyReplayFile(o.replay) : PlayReplayInWindow(o);
   const GameSession::Config config = SessionConfig(o);
   GameSession session(config, std::make_shared<DesktopPlatform>());
   if (session.dataDirInUse()) {

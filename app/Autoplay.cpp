@@ -202,7 +202,8 @@ void Autoplay::Drive(game::Norrik& n) {
   const Form form = FormOf(n);
   if (form == Form::Plane) return;  // flies over everything
   Gather();
-  const float v = std::max(1.0f, game::GameManager::speed * 0.6f);  // track units per game second
+  const float v =
+      std::max(1.0f, game::GameManager::shared(engine_.world()).speed * 0.6f);  // track units per game second
   const float y = n.transform().localPosition.y;
   const bool onFoot = form == Form::Body;
   const int line = n.currentLine;

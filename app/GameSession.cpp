@@ -5,6 +5,7 @@
 #include "app/SessionPlatform.h"
 #include "game/run/GameManager.h"
 #include "game/scenes/Scenes.h"
+#include "replay/Verifier.h"
 
 namespace app {
 
@@ -23,7 +24,6 @@ GameSession::GameSession(const Config& config, std::shared_ptr<SessionPlatform> 
     if (!prefs_) dataDirInUse_ = true;
   }
   if (!prefs_) prefs_ = eng::MakeMemoryStore();
-  game::GameManager::ResetProcessState();
   engine_ = std::make_unique<eng::Engine>(config.seed, prefs_.get());
   world().log.SetSink(logLine);
   world().log.SetVerbose(config.verbose);
@@ -46,14 +46,24 @@ GameSession::GameSession(const Config& config, std::shared_ptr<SessionPlatform> 
   world().SetService<eng::OnlineAccount>(account_);
   timeService_.url = config.timeServiceUrl;
   world().SetService<game::TimeServiceSettings>(&timeService_);
+  if (config.record) {
+    recorder_ = std::make_unique<replay::Recorder>(
+        *engine_, replay::Recorder::Config{AdSettings(config.ads), config.dataDir});
+    world().SetService<game::ReplayKeeper>(recorder_.get());
+  }
   game::RegisterScenes(world());
   game::GameManager::OnBeforeSceneLoadRuntimeMethod(*prefs_);
   world().scenes.LoadScene("LoadingScene");  // which lets "Game" in once the first sign-in has answered
   engine_->Step(0.0f);                       // the scene is built at the end of this first frame
 }
 
-void GameSession::StepFixed() {
-  engine_->Step(kFixedFrame);
+replay::StartState GameSession::AdSettings(const plat::SimulatedAdNetwork::Config& ads) {
+  return replay::AdSettingsOf(int(ads.fill), int(ads.order), ads.duration, ads.loadDelay,
+                              ads.rewardAfterClose);
+}
+
+void GameSession::StepFixed(bool present) {
+  engine_->Step(kFixedFrame, present);
   ads_->WaitIdle();
 }
 
@@ -64,6 +74,8 @@ bool GameSession::StepUntilScene(const std::string& name, float maxSeconds) {
 }
 
 GameSession::~GameSession() {
+  world().SetService<game::ReplayKeeper>(nullptr);
+  recorder_.reset();
   world().SetService<eng::Analytics>(nullptr);
   analytics_.reset();  // before the web client it uploads through; keeps what is left for the next launch
   world().SetService<eng::OnlineAccount>(nullptr);

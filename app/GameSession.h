@@ -12,6 +12,7 @@
 #include "engine/io/OnlineAccount.h"
 #include "game/items/TimeServiceSettings.h"
 #include "platform/SimulatedAdNetwork.h"
+#include "replay/Recorder.h"
 
 namespace app {
 
@@ -39,6 +40,7 @@ class GameSession {
     std::string gameServicesUrl;
     std::string signIn = "succeed";  // "succeed", "fail" or "never"
     std::string timeServiceUrl;      // empty: no time service (the shop shows its default selection)
+    bool record = true;              // every run recorded as a replay (the best one kept in the data folder)
   };
   // On the desktop's pieces (SQLite, libcurl, the local cloud folder).
   explicit GameSession(const Config& config);
@@ -54,13 +56,17 @@ class GameSession {
   bool dataDirInUse() const { return dataDirInUse_; }
   eng::HttpClient& http() { return *http_; }
   eng::GameServices* gameServices() { return services_.get(); }
-  // One fixed headless frame; the ad network's events due by then are raised before it returns, so the
-  // next frame hands them over whatever the threads' timing.
-  void StepFixed();
+  // One step of the rules (Engine::kStep); the ad network's events due by then are raised before it returns, so
+  // the next step hands them over whatever the threads' timing. `present`: draw and sound at its end.
+  void StepFixed(bool present = true);
   // Fixed frames until the scene `name` is active, at most `maxSeconds` of them; whether it came.
   bool StepUntilScene(const std::string& name, float maxSeconds);
 
-  static constexpr float kFixedFrame = 1.0f / 60.0f;
+  static constexpr float kFixedFrame = eng::Engine::kStep;
+  // The runs' replays; null when not recording.
+  replay::Recorder* recorder() { return recorder_.get(); }
+  // The advertising network's settings, as a replay keeps them.
+  static replay::StartState AdSettings(const plat::SimulatedAdNetwork::Config& ads);
 
  private:
   std::shared_ptr<SessionPlatform> platform_;
@@ -76,6 +82,7 @@ class GameSession {
   std::shared_ptr<eng::GameServices> services_;
   eng::OnlineAccount* account_ = nullptr;  // the services' account, when they are a server's
   game::TimeServiceSettings timeService_;
+  std::unique_ptr<replay::Recorder> recorder_;
 };
 
 }  // namespace app

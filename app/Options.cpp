@@ -87,6 +87,10 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
   cli.add_option("--fps", o.fps, "Frame-rate cap of the window (default: the display's refresh rate)")
       ->check(CLI::Range(1, 1000));
   cli.add_option("--config", o.config, "A TOML config file")->check(CLI::ExistingFile);
+  cli.add_option(
+      "--replay", o.replay,
+      "Play a replay back in the window, or with --headless print the digest it reaches (exit 0 when it "
+      "matches the file's)");
   cli.add_flag("--verbose", o.verbose, "Also print the log's debug lines");
   try {
     cli.parse(argc, argv);
@@ -119,6 +123,10 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     }
     for (const std::string& warning : file.warnings) std::cerr << "norrik: config " << warning << "\n";
     ApplyConfig(file, o, cli);
+  }
+  if (!o.replay.empty() && (o.autoplay || !o.script.empty())) {
+    std::cerr << "norrik: --replay cannot be combined with --autoplay or --script\n";
+    return 2;
   }
   if (!o.script.empty() && o.autoplay) {
     std::cerr << "norrik: --script and --autoplay cannot be combined\n";

@@ -30,6 +30,7 @@ struct Options {
   int fps = 0;  // --fps: the window loop's frame-rate cap; 0: the display's refresh rate when vsync is off
   std::string signIn = "succeed";  // [game_services] sign_in: "succeed", "fail" or "never"
   std::string cloudFolder;         // [game_services] folder; empty: "cloud" in the data folder
+  std::string replay;              // --replay: a replay file to play back (the window) or verify (--headless)
   bool verbose = false;            // --verbose: the log's debug lines on standard error too
   std::string gameServicesUrl;     // [game_services] url; empty: the local services
 };

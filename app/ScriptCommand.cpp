@@ -159,6 +159,12 @@ std::optional<ScriptCommand> ParseScriptLine(std::string_view line, std::string&
     c.kind = K::WaitWeb;
     return c;
   }
+  if (cmd == "replay") {
+    if (!want(2, "replay FILE")) return std::nullopt;
+    c.kind = K::Replay;
+    c.name = w[1].text;
+    return c;
+  }
   if (cmd == "dump") {
     if (!want(1, "dump")) return std::nullopt;
     c.kind = K::Dump;

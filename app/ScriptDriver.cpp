@@ -11,6 +11,8 @@
 #include "engine/io/KeyValueStore.h"
 #include "engine/ui/UiTree.h"
 #include "engine/ui/Widgets.h"
+#include "replay/Playback.h"
+#include "replay/Verifier.h"
 
 namespace app {
 
@@ -100,12 +102,50 @@ bool ScriptDriver::Execute(const std::string& line, std::string& error) {
     case K::DelPref:
       prefs.DeleteKey(c.name);
       return true;
-    case K::Dump:
-      out_ << eng::DumpJson(Snapshot(session_.engine())) << std::endl;
+    case K::Dump: {
+      nlohmann::ordered_json j = Snapshot(session_.engine());
+      // The run being recorded: its steps and inputs so far, its size as a file and its digest now.
+      if (replay::Recorder* rec = session_.recorder()) {
+        nlohmann::ordered_json r;
+        r["recording"] = rec->recording();
+        if (std::optional<replay::Replay> now = rec->Current()) {
+          r["steps"] = now->steps;
+          r["inputs"] = now->inputs.size();
+          r["bytes"] = replay::Encode(*now).size();
+          r["digest"] = nlohmann::ordered_json::parse(now->digest.ToJson());
+        }
+        j["replay"] = r;
+      }
+      out_ << eng::DumpJson(j) << std::endl;
       return true;
+    }
+    case K::Replay:
+      return PlayReplay(c.name, error);
     case K::WaitWeb:
       return WaitWeb(error);
   }
+  return true;
+}
+
+// Plays the file's run in this session (its stored preferences become the replay's), then prints the digest it
+// reached and whether that is the file's. The session's own recording ends; the next run is recorded again.
+bool ScriptDriver::PlayReplay(const std::string& path, std::string& error) {
+  std::optional<std::vector<uint8_t>> bytes = replay::ReadFile(path, error, replay::Limits{}.maxBytes, true);
+  if (!bytes) return (error = "replay: " + error, false);
+  std::optional<replay::Replay> r = replay::Decode(*bytes, error);
+  if (!r) return (error = "replay: " + path + ": " + error, false);
+  if (replay::Recorder* rec = session_.recorder()) rec->Stop();
+  replay::Playback play(*r, session_.engine(), [this](bool) { session_.StepFixed(); });
+  play.Begin();
+  while (!play.done()) play.Step();
+  nlohmann::ordered_json j;
+  j["replay"] = path;
+  j["steps"] = r->steps;
+  j["digest"] = nlohmann::ordered_json::parse(play.reached()->ToJson());
+  const std::string diff = replay::Differences(r->digest, *play.reached());
+  j["match"] = diff.empty() && play.early().empty();
+  if (!j["match"].get<bool>()) j["differs"] = play.early().empty() ? diff : play.early();
+  out_ << eng::DumpJson(j) << std::endl;
   return true;
 }
 

@@ -8,7 +8,7 @@ namespace app {
 
 // Runs a driver script against a headless game: one command per line, '#' starts a comment.
 //   wait S | frames N | tap NAME | swipe left|right|up|down | key NAME
-//   pref KEY | setpref KEY int|float|string VALUE | delpref KEY | dump | waitweb
+//   pref KEY | setpref KEY int|float|string VALUE | delpref KEY | dump | waitweb | replay FILE
 // Input commands (tap, swipe, key) take effect in the next frame, which they advance.
 class ScriptDriver {
  public:
@@ -23,6 +23,7 @@ class ScriptDriver {
  private:
   bool Swipe(const std::string& direction, std::string& error);
   bool WaitWeb(std::string& error);
+  bool PlayReplay(const std::string& path, std::string& error);
   static constexpr int kWaitWebSeconds = 15;  // longer than any request's own time-out
   void Frames(long n);
 

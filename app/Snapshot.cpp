@@ -57,8 +57,8 @@ nlohmann::ordered_json Snapshot(eng::Engine& engine) {
   j["timeScale"] = eng::JsonFloat(w.time.timeScale);
   j["scene"] = w.scenes.activeSceneName();
   j["panel"] = ActivePanel(w);
-  j["speed"] = eng::JsonFloat(game::GameManager::speed);
-  j["lastSpeed"] = eng::JsonFloat(game::GameManager::lastSpeed);
+  j["speed"] = eng::JsonFloat(game::GameManager::shared(w).speed);
+  j["lastSpeed"] = eng::JsonFloat(game::GameManager::shared(w).lastSpeed);
   nlohmann::ordered_json prefs = nlohmann::ordered_json::object();
   for (const auto& e : w.prefs().Entries())
     std::visit(
@@ -79,9 +79,9 @@ nlohmann::ordered_json Snapshot(eng::Engine& engine) {
   j["shop"] = game::ShopSnapshot(w);
   j["services"] = game::ServicesSnapshot(w);
   j["achievements"] = game::AchievementsSnapshot(w);
-  j["webTime"] = {{"day", game::TimeManager::day},
-                  {"lastDayUpdate", game::TimeManager::lastDayUpdate},
-                  {"attempts", game::TimeManager::currenAttempNumber}};
+  j["webTime"] = {{"day", game::TimeManager::shared(w).day},
+                  {"lastDayUpdate", game::TimeManager::shared(w).lastDayUpdate},
+                  {"attempts", game::TimeManager::shared(w).currenAttempNumber}};
   if (eng::GameObject* o = w.Find("TimeManager"))
     if (auto* tm = o->GetComponent<game::TimeManager>()) j["webTime"]["fetching"] = tm->fetching();
   nlohmann::ordered_json popups = nlohmann::ordered_json::array();

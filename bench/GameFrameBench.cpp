@@ -64,14 +64,14 @@ void BM_AutoplayedGameFrame(benchmark::State& state) {
     long plainAllocs = 0;
     for (int i = 0; i < frames; ++i) {
       bot.BeforeFrame();
-      const int laid = game::GameManager::terrainsSpawnedNumber;
+      const int laid = game::GameManager::shared(session.world()).terrainsSpawnedNumber;
       const long a0 = bench::Allocations();
       const auto t0 = std::chrono::steady_clock::now();
       session.StepFixed();
       const auto t1 = std::chrono::steady_clock::now();
       const long allocs = bench::Allocations() - a0;
       const double us = std::chrono::duration<double, std::micro>(t1 - t0).count();
-      if (game::GameManager::terrainsSpawnedNumber != laid) {
+      if (game::GameManager::shared(session.world()).terrainsSpawnedNumber != laid) {
         laying.push_back(us);
       } else {
         plain.push_back(us);

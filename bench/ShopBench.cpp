@@ -20,7 +20,6 @@ struct ShopScene {
   game::ItemShop* shop = nullptr;
 
   ShopScene() {
-    game::GameManager::ResetProcessState();
     engine = std::make_unique<eng::Engine>(1, prefs.get());
     eng::World& w = engine->world();
     game::RegisterScenes(w);

@@ -38,7 +38,6 @@ struct Figures {
 // Frames are "laying" (a piece was laid), "row" (the newest piece laid its row of collectibles) or
 // "quiet" (neither: the world only moves).
 bool RunTrack(bool runnerPose, Figures& f) {
-  game::GameManager::ResetProcessState();
   auto prefs = eng::MakeMemoryStore();
   auto engine = std::make_unique<eng::Engine>(1, prefs.get());
   eng::World& world = engine->world();
@@ -57,7 +56,7 @@ bool RunTrack(bool runnerPose, Figures& f) {
   eng::Transform& container = gm->landContainer->transform;
   // Settle first-frame work (Start calls, the first rows, the pool's first gems).
   for (int i = 0; i < 600; ++i) {
-    game::GameManager::speed = kFullSpeed;
+    game::GameManager::shared(world).speed = kFullSpeed;
     engine->Step(kFrame);
   }
 
@@ -65,8 +64,8 @@ bool RunTrack(bool runnerPose, Figures& f) {
   for (auto* v : {&all, &quiet, &laying, &row}) v->reserve(kFrames);
   long quietAllocations = 0, rowAllocations = 0, layingAllocations = 0;
   for (int i = 0; i < kFrames; ++i) {
-    game::GameManager::speed = kFullSpeed;
-    const int before = game::GameManager::terrainsSpawnedNumber;
+    game::GameManager::shared(world).speed = kFullSpeed;
+    const int before = game::GameManager::shared(world).terrainsSpawnedNumber;
     const game::Land* newest = container.GetChild(0)->gameObject()->GetComponent<game::Land>();
     const bool rowDue = newest && !newest->spawned;
     const long allocationsBefore = bench::Allocations();
@@ -76,7 +75,7 @@ bool RunTrack(bool runnerPose, Figures& f) {
     const long allocations = bench::Allocations() - allocationsBefore;
     const double us = std::chrono::duration<double, std::micro>(t1 - t0).count();
     all.push_back(us);
-    if (game::GameManager::terrainsSpawnedNumber != before) {
+    if (game::GameManager::shared(world).terrainsSpawnedNumber != before) {
       laying.push_back(us);
       layingAllocations += allocations;
     } else if (rowDue && newest->spawned) {
@@ -100,7 +99,7 @@ bool RunTrack(bool runnerPose, Figures& f) {
   f.allocationsPerLayingFrame = per(layingAllocations, laying);
   f.layingFrames = long(laying.size());
   f.rowFrames = long(row.size());
-  f.pieces = game::GameManager::terrainsSpawnedNumber;
+  f.pieces = game::GameManager::shared(world).terrainsSpawnedNumber;
   return true;
 }
 

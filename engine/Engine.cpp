@@ -1,6 +1,7 @@
 #include "engine/Engine.h"
 
 #include <algorithm>
+#include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/audio/AudioSource.h"
@@ -31,10 +32,30 @@ void Engine::SetScreenSize(int width, int height) {
   events_.SetScreenSize(glm::vec2(screen_));
 }
 
+void Engine::QueueInput(const InputEvent& in) {
+  InputEvent e = in;
+  const bool pointer = e.kind == InputEvent::Kind::PointerDown || e.kind == InputEvent::Kind::PointerMove ||
+                       e.kind == InputEvent::Kind::PointerUp;
+  if (pointer) {
+    e.x = std::nearbyint(e.x * 4.0f) * 0.25f;
+    e.y = std::nearbyint(e.y * 4.0f) * 0.25f;
+  }
+  if (e.kind == InputEvent::Kind::PointerMove && !input_.empty()) {
+    InputEvent& last = input_.back();
+    if (last.kind == InputEvent::Kind::PointerMove && last.pointerId == e.pointerId) {
+      last.x = e.x;
+      last.y = e.y;
+      return;
+    }
+  }
+  input_.push_back(std::move(e));
+}
+
 void Engine::ProcessInput() {
   processing_.clear();
   processing_.swap(input_);
   for (const InputEvent& e : processing_) {
+    if (inputObserver_) inputObserver_(e);
     switch (e.kind) {
       case InputEvent::Kind::PointerDown:
         events_.PointerDown(e.pointerId, {e.x, e.y});
@@ -70,7 +91,8 @@ void Engine::ProcessInput() {
   }
 }
 
-void Engine::Step(float realSeconds) {
+void Engine::Step(float realSeconds, bool present) {
+  if (present && renderer_) KeepDrawnPositions();
   world_.BeginFrame(realSeconds);
   ProcessInput();
   world_.mainThread.Drain();
@@ -83,16 +105,48 @@ void Engine::Step(float realSeconds) {
   world_.RunUpdate();
   world_.RunRoutines();
   world_.RunLateUpdate();
-  if (renderer_) {
-    Gather(frame_);
-    renderer_->Render(frame_, screen_.x, screen_.y);
-  }
-  if (audio_) {
-    GatherAudio(voices_);
-    audio_->Submit(voices_);
+  if (present) {
+    Render();
+    if (audio_) {
+      GatherAudio(voices_);
+      audio_->Submit(voices_);
+    }
   }
   world_.RunEndOfFrame();
   world_.EndFrame();
+  if (stepObserver_) stepObserver_();
+}
+
+void Engine::Present() {
+  Render();
+}
+
+void Engine::Render() {
+  if (!renderer_) return;
+  Gather(frame_);
+  if (overlay_) overlay_(frame_);
+  const glm::ivec2 size = renderSize_.x > 0 ? renderSize_ : screen_;
+  renderer_->Render(frame_, size.x, size.y);
+}
+
+void Engine::KeepDrawnPositions() {
+  drawnBefore_.clear();
+  for (Camera* c : world_.FindObjectsOfType<Camera>())
+    drawnBefore_[&c->transform()] = c->transform().position();
+  for (MeshRenderer* r : world_.FindObjectsOfType<MeshRenderer>())
+    drawnBefore_[&r->transform()] = glm::vec3(r->transform().LocalToWorld()[3]);
+}
+
+glm::vec3 Engine::Blended(const Transform& t, const glm::vec3& now) const {
+  // What moved further in one step than anything in the game runs (a piece laid again at the far end, an
+  // object new since) is drawn where it is.
+  constexpr float kLongestStep = 3.0f;
+  if (blend_ >= 1.0f) return now;
+  auto it = drawnBefore_.find(&t);
+  if (it == drawnBefore_.end()) return now;
+  const glm::vec3 d = now - it->second;
+  if (glm::dot(d, d) > kLongestStep * kLongestStep) return now;
+  return it->second + d * blend_;
 }
 
 glm::vec3 Engine::DrawOffset(const Transform& t) const {
@@ -111,7 +165,7 @@ void Engine::Gather(RenderFrame& frame) {
   if (cam) {
     frame.has3d = true;
     const Transform& t = cam->transform();
-    const glm::vec3 pos = t.position();
+    const glm::vec3 pos = Blended(t, t.position());
     const glm::quat rot = t.rotation();
     // The world is left-handed (a camera looking along +z sees +x on its right), GL's view space is
     // right-handed: look along the camera's +z, then mirror x so the right stays on the right.
@@ -139,8 +193,13 @@ void Engine::Gather(RenderFrame& frame) {
     for (MeshRenderer* r : world_.FindObjectsOfType<MeshRenderer>()) {
       if (!r->isActiveAndEnabled() || !r->mesh || !r->material) continue;
       DrawItem item{r->mesh.get(), r->material.get(), r->transform().LocalToWorld()};
-      if (!drawOffsets_.empty())
-        item.model = glm::translate(glm::mat4(1.0f), DrawOffset(r->transform())) * item.model;
+      // A physics body is drawn between its own last two steps, everything else between the last two steps
+      // of the rules.
+      const glm::vec3 offset = drawOffsets_.empty() ? glm::vec3(0.0f) : DrawOffset(r->transform());
+      if (offset != glm::vec3(0.0f))
+        item.model = glm::translate(glm::mat4(1.0f), offset) * item.model;
+      else if (blend_ < 1.0f)
+        item.model[3] = glm::vec4(Blended(r->transform(), glm::vec3(item.model[3])), 1.0f);
       (r->material->transparent ? frame.transparent : frame.opaque).push_back(item);
     }
     std::sort(frame.transparent.begin(), frame.transparent.end(), [&](const DrawItem& a, const DrawItem& b) {

@@ -13,6 +13,7 @@
 #include "app/Autoplay.h"
 #include "app/GameSession.h"
 #include "app/Snapshot.h"
+#include "engine/StepClock.h"
 #include "engine/io/Json.h"
 #include "engine/ui/UiTree.h"
 #include "engine/ui/Widgets.h"
@@ -45,6 +46,7 @@ struct WebGame {
   std::unique_ptr<app::Autoplay> bot;
   double autoplaySeconds = 0, played = 0;
   double last = 0;
+  eng::StepClock steps{app::GameSession::kFixedFrame};
   bool menuSeen = false;
   bool held = false;    // a test holds the clock: frames are drawn, no time passes
   bool drawing = true;  // the renderer is attached (not while the graphics context is lost)
@@ -101,24 +103,35 @@ void Frame(void*) {
     if (!g.events.empty()) engine.Step(0.0f);
     return;
   }
-  if (g.held) dt = 0.0f;
-  if (g.bot && !g.held && g.played < g.autoplaySeconds) {
-    g.bot->BeforeFrame(dt);
-    g.played += dt;
-    if (g.played >= g.autoplaySeconds)
-      norrik_page_event("autoplayDone", eng::DumpJson(g.bot->Report()).c_str());
+  if (g.held) {
+    // The clock held: the input is still handled and the frame drawn, but no time passes.
+    dt = 0.0f;
+    engine.Step(0.0f);
   }
-  engine.Step(dt);
+  // Steps of the rules as the frame's time makes due, drawn between the last two (as on the desktop).
+  const int due = g.steps.Advance(dt);
+  engine.SetDrawBlend(g.steps.blend());
+  for (int i = 0; i < due; ++i) {
+    if (g.bot && !g.held && g.played < g.autoplaySeconds) {
+      g.bot->BeforeFrame(app::GameSession::kFixedFrame);
+      g.played += app::GameSession::kFixedFrame;
+      if (g.played >= g.autoplaySeconds)
+        norrik_page_event("autoplayDone", eng::DumpJson(g.bot->Report()).c_str());
+    }
+    g.session->StepFixed(i + 1 == due);
+    // The menu may come and go within one frame's steps (the built-in player taps PLAY at once).
+    if (!g.menuSeen && app::ActivePanel(g.session->world()) == "menu") {
+      g.menuSeen = true;
+      norrik_page_event("menuDrawn", "");
+    }
+  }
+  if (due == 0 && !g.held) engine.Present();
   if (const double gap = dt * 1000.0; !g.held && gap > 0.0 && gap < kLongestJudgedFrameMs)
     g.renderer->ReportFrameCost(float(gap));
   if (g.audio) g.audio->Pump();
   if (g.frameMs.size() >= kFramesKept)
     g.frameMs.erase(g.frameMs.begin(), g.frameMs.begin() + kFramesKept / 2);
   g.frameMs.push_back(emscripten_get_now() - now);
-  if (!g.menuSeen && app::ActivePanel(g.session->world()) == "menu") {
-    g.menuSeen = true;  // this frame drew the menu
-    norrik_page_event("menuDrawn", "");
-  }
 }
 
 nlohmann::json Settings() {

@@ -1,11 +1,13 @@
 #include "engine/audio/AudioSource.h"
 
+#include <atomic>
+
 #include "engine/core/World.h"
 
 namespace eng {
 
 uint64_t AudioSource::NextId() {
-  static uint64_t next = 1;
+  static std::atomic<uint64_t> next{1};  // sessions on several threads number their sources apart
   return next++;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
 
 namespace eng {
 
@@ -20,9 +21,10 @@ float Wrap360(float deg) {
 
 glm::quat EulerToQuat(const glm::vec3& d) {
   const glm::vec3 r = glm::radians(d);
-  const glm::quat qx = glm::angleAxis(r.x, glm::vec3(1, 0, 0));
-  const glm::quat qy = glm::angleAxis(r.y, glm::vec3(0, 1, 0));
-  const glm::quat qz = glm::angleAxis(r.z, glm::vec3(0, 0, 1));
+  // Rotations about one axis each, from our own sine and cosine (the same bits in every build).
+  const glm::quat qx(math::Cos(r.x * 0.5f), math::Sin(r.x * 0.5f), 0.0f, 0.0f);
+  const glm::quat qy(math::Cos(r.y * 0.5f), 0.0f, math::Sin(r.y * 0.5f), 0.0f);
+  const glm::quat qz(math::Cos(r.z * 0.5f), 0.0f, 0.0f, math::Sin(r.z * 0.5f));
   return qy * qx * qz;
 }
 
@@ -31,12 +33,12 @@ glm::vec3 QuatToEuler(const glm::quat& qIn) {
   const glm::mat3 m = glm::mat3_cast(q);  // m[col][row]
   auto at = [&](int row, int col) { return m[col][row]; };
   const float sx = std::clamp(-at(1, 2), -1.0f, 1.0f);
-  float x = std::asin(sx), y, z;
+  float x = math::Asin(sx), y, z;
   if (std::abs(sx) < 0.99999f) {
-    y = std::atan2(at(0, 2), at(2, 2));
-    z = std::atan2(at(1, 0), at(1, 1));
+    y = math::Atan2(at(0, 2), at(2, 2));
+    z = math::Atan2(at(1, 0), at(1, 1));
   } else {
-    y = std::atan2(-at(2, 0), at(0, 0));
+    y = math::Atan2(-at(2, 0), at(0, 0));
     z = 0.0f;
   }
   return {Wrap360(glm::degrees(x)), Wrap360(glm::degrees(y)), Wrap360(glm::degrees(z))};

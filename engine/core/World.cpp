@@ -462,10 +462,12 @@ void World::LoadPendingScene() {
     log.Info("Scene '" + name + "' couldn't be loaded because it has not been added to the build settings");
     return;
   }
+  if (sceneLoadObserver) sceneLoadObserver(SceneLoadPhase::Unloading, name);
   for (GameObject* root : RootObjects())
     if (!root->persistent_) DestroyNow(root);
   needsCompaction_ = true;
   scenes.active_ = name;
+  if (sceneLoadObserver) sceneLoadObserver(SceneLoadPhase::Building, name);
   BeginBuild();
   it->second(*this);
   EndBuild();

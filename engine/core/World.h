@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -93,6 +94,15 @@ class World {
     return it == services_.end() ? nullptr : static_cast<T*>(it->second);
   }
 
+  // Values the game keeps for as long as this world lives, one set per world (never per process, so sessions in
+  // one process never see each other's): made on first use, a T with its own defaults.
+  template <class T>
+  T& Owned() {
+    std::shared_ptr<void>& slot = owned_[std::type_index(typeid(T))];
+    if (!slot) slot = std::make_shared<T>();
+    return *static_cast<T*>(slot.get());
+  }
+
   // Frame phases, in order.
   void BeginFrame(float realSeconds);
   bool TakeFixedStep();  // true while another 0.02 s step is due; sets deltaTime to the fixed step
@@ -116,6 +126,22 @@ class World {
   void CancelInvokes(Component* owner);
   bool HasInvokes(const Component* owner) const;
   size_t routineCount() const;
+
+  // Told of a scene load at the end of a frame: before the old scene goes (Unloading) and once it has gone,
+  // before the new one is built (Building). A replay starts and ends its runs here.
+  enum class SceneLoadPhase { Unloading, Building };
+  std::function<void(SceneLoadPhase, const std::string& scene)> sceneLoadObserver;
+
+  // The world clock and the time of fixed steps not taken yet, as a whole (a replay starts from it).
+  struct ClockState {
+    Time time;
+    double fixedAccumulator = 0;
+  };
+  ClockState clockState() const { return {time, fixedAccumulator_}; }
+  void SetClockState(const ClockState& c) {
+    time = c.time;
+    fixedAccumulator_ = c.fixedAccumulator;
+  }
 
   // Immediate teardown of everything, including kept objects (tests, shutdown).
   void Clear();
@@ -174,6 +200,7 @@ class World {
   std::vector<InvokeEntry> invokes_;
   std::vector<InvokeEntry> invokesDue_;
   std::map<std::type_index, void*> services_;
+  std::map<std::type_index, std::shared_ptr<void>> owned_;
   double fixedAccumulator_ = 0;
   float frameDelta_ = 0;
   int buildDepth_ = 0;

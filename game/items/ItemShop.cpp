@@ -96,10 +96,11 @@ void ItemShop::Press() {
     prefs.SetInt("OpenShop", 0);
     w.log.Debug("open shop:");
   }
-  if (!prefs.HasKey("day") || prefs.GetInt("day") == -1 || TimeManager::lastDayUpdate != today) {
-    w.log.Debug(std::to_string(TimeManager::lastDayUpdate) + " " + std::to_string(today));
+  if (!prefs.HasKey("day") || prefs.GetInt("day") == -1 ||
+      TimeManager::shared(world()).lastDayUpdate != today) {
+    w.log.Debug(std::to_string(TimeManager::shared(world()).lastDayUpdate) + " " + std::to_string(today));
     w.log.Debug("Making a web request for shop:");
-    ++TimeManager::currenAttempNumber;
+    ++TimeManager::shared(world()).currenAttempNumber;
     if (eng::GameObject* tmObject = w.Find("TimeManager"))
       if (TimeManager* tm = tmObject->GetComponent<TimeManager>()) SetActive(tm->loadingTimer, true);
     if (eng::GameObject* grid = forSaleButtons.get())
@@ -109,7 +110,7 @@ void ItemShop::Press() {
     return;
   } else {
     w.log.Debug(std::to_string(today));
-    TimeManager::day = prefs.GetInt("day");
+    TimeManager::shared(world()).day = prefs.GetInt("day");
     w.log.Debug("shop: cheie si lastday == day");
   }
   PopulateButtons();
@@ -132,7 +133,7 @@ void ItemShop::PopulateButtons() {
         records.push_back(std::move(*item));
       }
 
-  const int day = TimeManager::day;
+  const int day = TimeManager::shared(world()).day;
   if (eng::Text* t = todayDealsInfoText.get()) t->text = day == -1 ? "DEFAULT\n SHOP" : "TODAY'S\n DEALS";
   if (eng::GameObject* tmObject = w.Find("TimeManager"))
     if (TimeManager* tm = tmObject->GetComponent<TimeManager>()) SetActive(tm->loadingTimer, false);
@@ -295,7 +296,7 @@ void ItemShop::AttemptBuy() {
     ui->UpdateCoins(std::to_string(left));
     ui->UpdateFollowers(std::to_string(prefs.GetInt("gem", 0)));
   }
-  MixpanelManager::TrackItem(name);
+  MixpanelManager::TrackItem(world(), name);
 }
 
 void ItemShop::ShowShortOfCoins() {

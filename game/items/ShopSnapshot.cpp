@@ -14,7 +14,7 @@ nlohmann::ordered_json ShopSnapshot(eng::World& world) {
   ItemShop* shop = o ? o->GetComponent<ItemShop>() : nullptr;
   if (!shop) return nullptr;
   nlohmann::ordered_json j;
-  j["day"] = TimeManager::day;
+  j["day"] = TimeManager::shared(world).day;
   nlohmann::ordered_json deals = nlohmann::ordered_json::array();
   for (const TextAssetPtr& d : shop->textAsset) deals.push_back(d ? d->name : "");
   j["deals"] = deals;

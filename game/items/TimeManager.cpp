@@ -26,16 +26,6 @@ std::string Printable(const std::string& body) {
 }
 }  // namespace
 
-int32_t TimeManager::day = -1;
-int32_t TimeManager::currenAttempNumber = 0;
-int32_t TimeManager::lastDayUpdate = -1;
-
-void TimeManager::ResetProcessState() {
-  day = -1;
-  currenAttempNumber = 0;
-  lastDayUpdate = -1;
-}
-
 void TimeManager::Awake() {
   if (serviceUrl.empty())
     if (const auto* settings = world().GetService<TimeServiceSettings>()) serviceUrl = settings->url;
@@ -48,11 +38,11 @@ const eng::Clock& TimeManager::clock() const {
 }
 
 std::string TimeManager::AttemptPrefix() const {
-  return "SHOP: ATTEMPT " + std::to_string(currenAttempNumber);
+  return "SHOP: ATTEMPT " + std::to_string(shared(world()).currenAttempNumber);
 }
 
 void TimeManager::Track(const std::string& eventName) {
-  MixpanelManager::TrackItem(eventName);
+  MixpanelManager::TrackItem(world(), eventName);
 }
 
 void TimeManager::UpdateDay() {
@@ -69,8 +59,8 @@ void TimeManager::GiveDefaultShop() {
 }
 
 void TimeManager::UseDefaultShop() {
-  lastDayUpdate = -1;
-  day = -1;
+  shared(world()).lastDayUpdate = -1;
+  shared(world()).day = -1;
   world().prefs().DeleteKey("day");
 }
 
@@ -117,18 +107,18 @@ eng::Routine TimeManager::Fetch() {
     world().log.Info(AttemptPrefix() + " reply is not a time");
     UseDefaultShop();
   } else if (date) {
-    day = date->dayOfYear;
-    world().prefs().SetInt("day", day);
+    shared(world()).day = date->dayOfYear;
+    world().prefs().SetInt("day", shared(world()).day);
     const auto today = clock().LocalNow();
-    lastDayUpdate = today ? today->day : -1;
-    world().log.Info(AttemptPrefix() + " FETCHED DAY " + std::to_string(day));
+    shared(world()).lastDayUpdate = today ? today->day : -1;
+    world().log.Info(AttemptPrefix() + " FETCHED DAY " + std::to_string(shared(world()).day));
   } else {
     world().log.Info(AttemptPrefix() + " EXCEPTION ");
     GiveDefaultShop();
   }
   world().log.Debug(AttemptPrefix() + " finally ");
   if (!placedButtons || placedButtons() == 0) {
-    world().log.Debug(AttemptPrefix() + " placing buttons for day " + std::to_string(day));
+    world().log.Debug(AttemptPrefix() + " placing buttons for day " + std::to_string(shared(world()).day));
     if (updateButtons) updateButtons();
   }
   fetching_ = false;

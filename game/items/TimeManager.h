@@ -7,6 +7,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
+#include "engine/core/World.h"
 #include "engine/io/Clock.h"
 
 namespace eng {
@@ -19,11 +20,13 @@ namespace game {
 // device's time zone) as the day number that seeds the item shop's daily deals. Sits on "TimeManager".
 class TimeManager : public eng::Component {
  public:
-  // Process-wide (ResetProcessState puts them back as at application start).
-  static int32_t day;                 // day of the year 1 to 366 of the service's time; -1: no valid day
-  static int32_t currenAttempNumber;  // fetch attempts, counted by the shop; for the log only
-  static int32_t lastDayUpdate;  // day of the month (local clock) of the last good fetch; -1 after a failure
-  static void ResetProcessState();
+  // Shared with the shop across scene loads; one set per session (the world holds it), as at launch until set.
+  struct Shared {
+    int32_t day = -1;                // day of the year 1 to 366 of the service's time; -1: no valid day
+    int32_t currenAttempNumber = 0;  // fetch attempts, counted by the shop; for the log only
+    int32_t lastDayUpdate = -1;  // day of the month (local clock) of the last good fetch; -1 after a failure
+  };
+  static Shared& shared(eng::World& world) { return world.Owned<Shared>(); }
 
   static constexpr const char* kPath = "/UnixTime/tounix?date=now";
 

@@ -59,7 +59,8 @@ void Coin::Collect() {
   if (p.y > kHighRow)
     destination = {p.x * 1.5f, p.y + 15.0f, p.z + 25.0f};
   else
-    destination = {p.x * 2.2f, p.y + 10.0f, p.z + GameManager::speed / RunnerConstants::BaseSpeed * 10.0f};
+    destination = {p.x * 2.2f, p.y + 10.0f,
+                   p.z + GameManager::shared(world()).speed / RunnerConstants::BaseSpeed * 10.0f};
   destroyed = true;
 }
 
@@ -76,7 +77,7 @@ void Coin::Update() {
     t.localPosition = glm::mix(start, destination, Clamp01(passedTime * 1.2f));
     t.localScale = glm::vec3(glm::mix(0.5f, 0.0f, Clamp01(passedTime)));
   } else if (t.localPosition.y > kHighRow) {
-    const float rate = std::max(2.0f, GameManager::speed / RunnerConstants::BaseSpeed * 2.0f);
+    const float rate = std::max(2.0f, GameManager::shared(world()).speed / RunnerConstants::BaseSpeed * 2.0f);
     t.localScale = glm::mix(startingScale, targetScale, Clamp01((world().time.time - animStartTime) * rate));
   }
 }

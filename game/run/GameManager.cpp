@@ -21,26 +21,17 @@ constexpr float kResumeCountdown = 3.0f;      // real seconds
 constexpr float kRestartDelay = 0.3f;         // scaled seconds before a play-again reload
 }  // namespace
 
-void GameManager::ResetProcessState() {
-  speed = 0.0f;
-  lastSpeed = 0.0f;
-  terrainsSpawnedNumber = 0;
-  ACVManager::ResetProcessState();
-  PlayCloudDataManager::instance.Reset();
-  TimeManager::ResetProcessState();
-}
-
 void GameManager::OnBeforeSceneLoadRuntimeMethod(eng::KeyValueStore& prefs) {
   prefs.SetInt(RunnerConstants::AutoKey, 0);
 }
 
 void GameManager::Update() {
-  if (speed > kLastSpeedThreshold) lastSpeed = speed;
+  if (shared(world()).speed > kLastSpeedThreshold) shared(world()).lastSpeed = shared(world()).speed;
 }
 
 void GameManager::Stop() {
   Update();
-  speed = 0.0f;
+  shared(world()).speed = 0.0f;
   eng::Time& t = world().time;
   if (t.timeScale > 0.1f) {
     savedTimeScale = t.timeScale;
@@ -78,7 +69,7 @@ eng::Routine GameManager::ResumeRoutine() {
   if (serial != resumeSerial_) co_return;  // taken back to the pause panel meanwhile
   --resuming_;
   world().time.timeScale = savedTimeScale;
-  speed = lastSpeed;
+  shared(world()).speed = shared(world()).lastSpeed;
   if (CircularTimer* dial = circularTimer.get()) dial->gameObject()->SetActive(false);
   if (eng::Button* b = pauseButton.get()) b->interactable = true;
 }
@@ -106,7 +97,7 @@ eng::Routine GameManager::RestartAndRunRoutine() {
 
 void GameManager::FinishGame() {
   if (UIManager* ui = uIManager.get()) ui->SetDeathPanel();
-  speed = 0.0f;
+  shared(world()).speed = 0.0f;
 }
 
 void GameManager::OpenStore() {

@@ -6,6 +6,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/Routine.h"
+#include "engine/core/World.h"
 
 namespace eng {
 class Button;
@@ -24,11 +25,13 @@ class Obstacle;
 // three-second countdown, shows the death panel, restarts by reloading the scene, and lays the track.
 class GameManager : public eng::Component {
  public:
-  // Shared across scene loads (process-wide); ResetProcessState puts them back.
-  static inline float speed = 0.0f;             // world speed, units per second; 0 while stopped
-  static inline float lastSpeed = 0.0f;         // last speed seen above 90 % of the base speed
-  static inline int terrainsSpawnedNumber = 0;  // pieces laid since the program started
-  static void ResetProcessState();
+  // Shared across scene loads and read by several parts of the game; one set per session (the world holds it).
+  struct Shared {
+    float speed = 0.0f;             // world speed, units per second; 0 while stopped
+    float lastSpeed = 0.0f;         // last speed seen above 90 % of the base speed
+    int terrainsSpawnedNumber = 0;  // pieces laid since the session started
+  };
+  static Shared& shared(eng::World& world) { return world.Owned<Shared>(); }
 
   // Scene-set.
   int initialPieceCount = 4;

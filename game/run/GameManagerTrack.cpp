@@ -98,7 +98,7 @@ void GameManager::AddNewRandomTerrain() {
 void GameManager::SpawnTerrain(glm::vec3 position, int type) {
   lastPieceType = type;
   ++piecesSinceExtraObstacle;
-  ++terrainsSpawnedNumber;
+  ++shared(world()).terrainsSpawnedNumber;
   eng::World& w = world();
   PoolingManager* pool = poolingManager.get();
   eng::GameObject* container = landContainer.get();
@@ -152,7 +152,8 @@ void GameManager::SpawnTerrain(glm::vec3 position, int type) {
   }
   lastPieceWasPlain = true;
   const bool palmShore = NameHas(piece->name, "Land_Type_1");
-  if (terrainsSpawnedNumber > kFirstPiecesWithout && terrainsSpawnedNumber % kTokenInterval == 0) {
+  if (shared(world()).terrainsSpawnedNumber > kFirstPiecesWithout &&
+      shared(world()).terrainsSpawnedNumber % kTokenInterval == 0) {
     const int kind = w.random.Range(1, 4);
     const float column = float(w.random.Range(0, 3) - 1);
     if (size_t(kind) < specialPowerEnablers.size())
@@ -174,7 +175,7 @@ void GameManager::SpawnTerrain(glm::vec3 position, int type) {
       palm->transform.SetLocalEulerAngles(kPalmAngles);
       palm->transform.localScale = kPalmScale;
     }
-  if (terrainsSpawnedNumber > kFirstPiecesWithout) SpawnObstacles(piece);
+  if (shared(world()).terrainsSpawnedNumber > kFirstPiecesWithout) SpawnObstacles(piece);
   if (land) land->spawned = false;  // an arc over an obstacle set it
 }
 

@@ -47,7 +47,8 @@ void Land::Start() {
 }
 
 void Land::Step() {
-  transform().Translate({0.0f, 0.0f, world().time.deltaTime * GameManager::speed * kWorldFraction});
+  transform().Translate(
+      {0.0f, 0.0f, world().time.deltaTime * GameManager::shared(world()).speed * kWorldFraction});
 }
 
 void Land::Refresh() {

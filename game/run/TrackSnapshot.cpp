@@ -60,7 +60,7 @@ nlohmann::ordered_json TrackSnapshot(eng::World& world) {
   } else {
     for (const char* key : {"freeGems", "freeCoins", "freeHearts", "gemsInExistence"}) pools[key] = nullptr;
   }
-  pools["terrainsSpawnedNumber"] = GameManager::terrainsSpawnedNumber;
+  pools["terrainsSpawnedNumber"] = GameManager::shared(gm->world()).terrainsSpawnedNumber;
   out["pools"] = std::move(pools);
   return out;
 }

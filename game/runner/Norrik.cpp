@@ -163,7 +163,7 @@ void Norrik::BeginRun() {
     if (auto* box = g->GetComponent<eng::BoxCollider>()) box->SetEnabled(false);
   }
   currentShape = body.get();
-  GameManager::speed = C::BaseSpeed + float(body ? body->extraSpeed() : 0);
+  GameManager::shared(world()).speed = C::BaseSpeed + float(body ? body->extraSpeed() : 0);
   if (eng::Rigidbody* rb = Rb()) {
     rb->isKinematic = false;
     rb->useGravity = true;
@@ -305,13 +305,13 @@ void Norrik::ShowDistance() {
 
 // Step 6: distance, acceleration and world speed while the world moves.
 void Norrik::AdvanceRun(float dt) {
-  if (GameManager::speed <= 0.1f) return;
+  if (GameManager::shared(world()).speed <= 0.1f) return;
   eng::Time& time = world().time;
   runMetric += dt * kMetricPerSecond;
   if (runMetric > bestMetric) world().prefs().SetFloat("metric", runMetric);
   if (time.timeScale < C::MaxTimeScale) time.timeScale += time.unscaledDeltaTime * C::TimeScaleGrowth;
   time.timeScale = std::min(time.timeScale, C::MaxTimeScale);
-  GameManager::speed =
+  GameManager::shared(world()).speed =
       currentSpeedIncrease + C::BaseSpeed + float(currentShape ? currentShape->extraSpeed() : 0);
 }
 
@@ -633,7 +633,7 @@ void Norrik::Die() {
   powerWatch.Stop();
   if (eng::Animator* a = BodyAnimator()) a->SetBool(params::dead, true);
   if (FollowCamera* cam = followCamera.get()) cam->ChangeToDeathView(2.0f);
-  GameManager::speed = 0.0f;
+  GameManager::shared(world()).speed = 0.0f;
   StartRoutine(DeathPanelRoutine());
   if (Shape* s = currentShape.get()) s->DieEffect();
   if (CircularTimer* dial = circularTimer.get()) {
@@ -656,7 +656,7 @@ eng::Routine Norrik::DeathPanelRoutine() {
 
 void Norrik::SignInAndRestore() {
   eng::GameServices* services = world().GetService<eng::GameServices>();
-  if (services && services->IsAuthenticated() && !ACVManager::restoredFromStart) {
+  if (services && services->IsAuthenticated() && !ACVManager::shared(world()).restoredFromStart) {
     world().log.Debug("Sunt autentificat in scena cu norrik");
     Invoke(&Norrik::AttemptRestore, kRestoreDelay);
     return;
@@ -671,7 +671,7 @@ void Norrik::SignInAndRestore() {
 void Norrik::OnRunnerSignIn(bool success) {
   if (!success) return;
   world().log.Debug("Incerc sa fac restore din scena cu norrik");
-  ACVManager::restoredFromStart = true;
+  ACVManager::shared(world()).restoredFromStart = true;
   Invoke(&Norrik::AttemptRestore, kRestoreDelay);
 }
 
@@ -686,7 +686,7 @@ eng::Routine Norrik::ReportProgress() {
     AttemptRestore();
     eng::KeyValueStore& prefs = world().prefs();
     const int score = WholeScore(prefs.GetFloat("metric", 0.0f));
-    if (!ACVManager::onIPhone) {
+    if (!ACVManager::shared(world()).onIPhone) {
       if (eng::GameServices* services = world().GetService<eng::GameServices>())
         services->ReportScore(score, ServiceIds::Game().leaderboardAndroid, [](bool) {});
     } else if (ACVManager* acv = achievementsManager.get()) {
@@ -705,7 +705,8 @@ void Norrik::RestoreAchievments() {
     return;
   }
   const ServiceIds& ids = ServiceIds::Game();
-  const std::string& board = ACVManager::onIPhone ? ids.leaderboardIos : ids.leaderboardAndroid;
+  const std::string& board =
+      ACVManager::shared(world()).onIPhone ? ids.leaderboardIos : ids.leaderboardAndroid;
   eng::Handle<Norrik> self(this);
   services->LoadScores(board, [self](const std::vector<int64_t>& scores) {
     Norrik* n = self.get();
@@ -747,7 +748,7 @@ void Norrik::Respawn() {
     if (car && car->gameObject()->activeSelf()) cam->ChangeToCarView(2.0f);
   }
   currentSpeedIncrease = 0.0f;
-  GameManager::speed = C::BaseSpeed + float(currentShape ? currentShape->extraSpeed() : 0);
+  GameManager::shared(world()).speed = C::BaseSpeed + float(currentShape ? currentShape->extraSpeed() : 0);
   UIManager* ui = uiManager.get();
   if (ui) ui->SetRunningPanel();
   if (eng::GameObject* cw = curvedWorld.get()) cw->SetActive(true);

@@ -7,6 +7,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/core/Math.h"
 #include "engine/core/World.h"
 #include "game/art/RunnerArt.h"
 #include "game/run/GameManager.h"
@@ -98,13 +99,13 @@ void RunnerPose::FindRig() {
 
 RunnerPose::Target RunnerPose::RunTarget() const {
   Target t;
-  const float s = std::sin(phase_);
+  const float s = eng::math::Sin(phase_);
   t.angles[LeftLeg] = {35.0f * s, 0, 0};
   t.angles[RightLeg] = {-35.0f * s, 0, 0};
   t.angles[LeftArm] = {-30.0f * s, 0, 4.0f};
   t.angles[RightArm] = {30.0f * s, 0, -4.0f};
   t.angles[Torso] = {8.0f, 0, 0};  // a little forward
-  t.hipsOffset = {0.0f, 0.035f * std::abs(std::cos(phase_)), 0.0f};
+  t.hipsOffset = {0.0f, 0.035f * std::abs(eng::math::Cos(phase_)), 0.0f};
   return t;
 }
 
@@ -151,16 +152,16 @@ void RunnerPose::LateUpdate() {
     t.hipsOffset = {0.0f, 0.08f, 0.0f};
   } else if (fall) {
     // Arms up, legs pedalling a little.
-    const float s = std::sin(phase_ * 0.7f);
+    const float s = eng::math::Sin(phase_ * 0.7f);
     t.angles[LeftArm] = {-160.0f, 0, -20.0f};
     t.angles[RightArm] = {-160.0f, 0, 20.0f};
     t.angles[LeftLeg] = {-15.0f + 15.0f * s, 0, 0};
     t.angles[RightLeg] = {-15.0f - 15.0f * s, 0, 0};
-  } else if (game::GameManager::speed > 0.1f) {
+  } else if (game::GameManager::shared(world()).speed > 0.1f) {
     t = RunTarget();
   } else {
     // Waiting at the menu: arms loose, a slow breath.
-    const float breath = std::sin(phase_ * 0.25f);
+    const float breath = eng::math::Sin(phase_ * 0.25f);
     t.angles[LeftArm] = {0.0f, 0, 6.0f + 2.0f * breath};
     t.angles[RightArm] = {0.0f, 0, -6.0f - 2.0f * breath};
     t.angles[Head] = {-4.0f + 2.0f * breath, 0, 0};

@@ -7,6 +7,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Widgets.h"
 #include "game/effects/UpdateYPosition.h"
+#include "game/run/ReplayKeeper.h"
 #include "game/scenes/GameScene.h"
 #include "game/scenes/SceneUi.h"
 #include "game/scenes/UiPalette.h"
@@ -40,6 +41,7 @@ constexpr float kChipWidth = 310.0f, kChipHeight = 100.0f;
 constexpr float kCounterFont = 60.0f;
 constexpr float kPrimaryWidth = 660.0f, kPrimaryHeight = 210.0f, kPrimaryFont = 104.0f;
 constexpr float kSecondaryWidth = 600.0f, kSecondaryHeight = 180.0f, kSecondaryFont = 84.0f;
+constexpr float kReplayButtonHeight = 124.0f, kReplayFont = 56.0f;
 constexpr float kRoundButton = 180.0f;
 constexpr float kRoundCaptionFont = 40.0f;
 constexpr float kPauseButton = 170.0f;
@@ -413,6 +415,25 @@ void BuildPausePanel(eng::World& w, GameSceneRefs& refs, PanelParts& p) {
                                         kSecondaryFont, kInk));
 }
 
+// SAVE REPLAY: a copy of the run so far in the data folder, where runs are recorded; the caption says how it went.
+void SaveReplayButton(eng::World& w, const std::string& name, eng::GameObject* layer, glm::vec2 pos) {
+  eng::Text* caption = nullptr;
+  eng::Button* b = MakeButton(w, name, layer, {0.5f, 0.5f}, pos, {kSecondaryWidth, kReplayButtonHeight},
+                              kCard, "SAVE REPLAY", kReplayFont, kWhite, &caption);
+  const eng::Handle<eng::Text> text(caption);
+  eng::World* world = &w;
+  b->AddListener([world, text] {
+    ReplayKeeper* keeper = world->GetService<ReplayKeeper>();
+    if (!keeper) {
+      if (eng::Text* t = text.get()) t->text = "NOT RECORDED";
+      return;
+    }
+    keeper->SaveReplay([text](bool saved, const std::string&) {
+      if (eng::Text* t = text.get()) t->text = saved ? "REPLAY SAVED" : "NOT SAVED";
+    });
+  });
+}
+
 // Death, first layer: the continue offer with its dial, the heart button and the advertisement button.
 void BuildContinueLayer(eng::World& w, GameSceneRefs& refs, PanelParts& p) {
   p.continueLayer = Stretched(w, "ContinueLayer", p.dead);
@@ -441,6 +462,7 @@ void BuildContinueLayer(eng::World& w, GameSceneRefs& refs, PanelParts& p) {
   refs.watchAdButton =
       MakeButton(w, "WatchAdButton", p.continueLayer, {0.5f, 0.5f}, {0.0f, -440.0f},
                  {kSecondaryWidth, kSecondaryHeight}, kTurquoise, "Watch ad", kSecondaryFont, kInk);
+  SaveReplayButton(w, "SaveReplayButton", p.continueLayer, {0.0f, -640.0f});
 }
 
 // Death, second layer: the results of the run, play again and back to the menu.
@@ -464,6 +486,7 @@ void BuildResultsLayer(eng::World& w, GameSceneRefs& refs, PanelParts& p) {
   refs.menuButtons.push_back(MakeButton(w, "MenuButton", p.resultsLayer, {0.5f, 0.5f}, {0.0f, -500.0f},
                                         {kSecondaryWidth, kSecondaryHeight}, kTurquoise, "MENU",
                                         kSecondaryFont, kInk));
+  SaveReplayButton(w, "ResultsSaveReplayButton", p.resultsLayer, {0.0f, -700.0f});
 }
 
 // Death: the continue offer, then the results.

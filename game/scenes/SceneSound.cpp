@@ -1,6 +1,7 @@
 #include "game/scenes/SceneSound.h"
 
 #include <map>
+#include <mutex>
 
 #include "engine/core/World.h"
 #include "engine/io/Assets.h"
@@ -11,7 +12,10 @@
 namespace game {
 
 eng::AudioClipPtr LoadSound(const std::string& file, std::string* error) {
+  // Shared by every session of the process (clips are never changed once loaded), so locked.
+  static std::mutex mutex;
   static std::map<std::string, eng::AudioClipPtr> cache;
+  std::lock_guard<std::mutex> lock(mutex);
   if (auto it = cache.find(file); it != cache.end()) return it->second;
   eng::AudioClipPtr clip = eng::LoadAudioClip(eng::AssetPath("Audio/" + file), error);
   if (clip) cache[file] = clip;

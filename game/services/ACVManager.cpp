@@ -14,11 +14,6 @@ namespace {
 const glm::vec4 kRed{0.90f, 0.16f, 0.16f, 1.0f};  // the service-failure popup's title
 }  // namespace
 
-void ACVManager::ResetProcessState() {
-  restoredFromStart = false;
-  onIPhone = false;
-}
-
 void ACVManager::Awake() {
   thresholds_.assign(Thresholds.begin(), Thresholds.end());
   achievementIds_.clear();
@@ -28,7 +23,7 @@ void ACVManager::OnEnable() {
   if (enabledOnce_) return;
   enabledOnce_ = true;
   world().prefs().DeleteKey("OpenShop");
-  platformIndex_ = onIPhone ? 1 : 0;
+  platformIndex_ = shared(world()).onIPhone ? 1 : 0;
   std::string error;
   const ServiceIds& ids = ServiceIds::Game(&error);
   if (!error.empty()) world().log.Info("Achievement ids not loaded: " + error);

@@ -6,6 +6,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
+#include "engine/core/World.h"
 
 namespace eng {
 class GameServices;
@@ -26,10 +27,12 @@ class ACVManager : public eng::Component {
       15000,  20000,  50000,  60000,  70000,   80000,   90000,   100000,  150000,
       200000, 300000, 500000, 750000, 1000000, 1500000, 2500000, 5000000, 10000000};
 
-  // Process-wide, put back by ResetProcessState.
-  static inline bool restoredFromStart = false;  // a sign-in at runner start has succeeded
-  static inline bool onIPhone = false;           // the build runs on an iPhone (Game Center)
-  static void ResetProcessState();
+  // Kept across scene loads, one set per session (the world holds it).
+  struct Shared {
+    bool restoredFromStart = false;  // a sign-in at runner start has succeeded
+    bool onIPhone = false;           // the build runs on an iPhone (Game Center)
+  };
+  static Shared& shared(eng::World& world) { return world.Owned<Shared>(); }
 
   // The stored mark of milestone `index`: "acv0" .. "acv26".
   static std::string MarkKey(int index) { return "acv" + std::to_string(index); }

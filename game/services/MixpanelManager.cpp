@@ -5,18 +5,17 @@
 
 namespace game {
 
-MixpanelManager* MixpanelManager::current_ = nullptr;
-
 void MixpanelManager::Awake() {
-  current_ = this;
+  world().Owned<Current>().manager = this;
 }
 
 void MixpanelManager::OnDestroy() {
-  if (current_ == this) current_ = nullptr;
+  MixpanelManager*& current = world().Owned<Current>().manager;
+  if (current == this) current = nullptr;
 }
 
-void MixpanelManager::TrackItem(const std::string& eventName) {
-  if (current_) current_->Send(eventName);
+void MixpanelManager::TrackItem(eng::World& world, const std::string& eventName) {
+  if (MixpanelManager* m = world.Owned<Current>().manager) m->Send(eventName);
 }
 
 void MixpanelManager::Send(const std::string& eventName) {

@@ -16,6 +16,7 @@ constexpr auto kStrategy = eng::ConflictResolutionStrategy::UseMostRecentlySaved
 }  // namespace
 
 PlayCloudDataManager* PlayCloudDataManager::Instance(eng::World& world) {
+  eng::Handle<PlayCloudDataManager>& instance = world.Owned<Shared>().instance;
   if (PlayCloudDataManager* p = instance.get()) return p;
   PlayCloudDataManager* found = world.FindObjectOfType<PlayCloudDataManager>();
   if (!found) found = world.CreateObject("PlayGameCloudData")->AddComponent<PlayCloudDataManager>();
@@ -24,10 +25,12 @@ PlayCloudDataManager* PlayCloudDataManager::Instance(eng::World& world) {
 }
 
 void PlayCloudDataManager::Awake() {
+  eng::Handle<PlayCloudDataManager>& instance = world().Owned<Shared>().instance;
   if (!instance) instance = this;
 }
 
 void PlayCloudDataManager::OnDestroy() {
+  eng::Handle<PlayCloudDataManager>& instance = world().Owned<Shared>().instance;
   if (instance.get() == this) instance.Reset();
 }
 
@@ -63,7 +66,8 @@ void PlayCloudDataManager::Login() {
 // ---- save ----
 
 void PlayCloudDataManager::SaveToCloud(const std::string& text) {
-  if (ACVManager::onIPhone) return;  // saved games are a Play Games service; Game Center has none
+  if (ACVManager::shared(world()).onIPhone)
+    return;  // saved games are a Play Games service; Game Center has none
   if (!isAuthenticated()) {
     Login();
     return;
@@ -96,7 +100,7 @@ void PlayCloudDataManager::OnSaveWritten(eng::SavedGameRequestStatus status, con
 // ---- load ----
 
 void PlayCloudDataManager::LoadFromCloud(std::function<void(const std::optional<std::string>&)> loadAction) {
-  if (ACVManager::onIPhone) return;
+  if (ACVManager::shared(world()).onIPhone) return;
   if (!isAuthenticated() || isProcessing_) {
     Login();
     return;
@@ -111,7 +115,7 @@ eng::Routine PlayCloudDataManager::LoadRoutine(
   Services()->OpenWithAutomaticConflictResolution(SavedGameName, kSource, kStrategy,
                                                   Guarded(&PlayCloudDataManager::OnLoadOpened));
   while (isProcessing_) co_await eng::NextFrame{};
-  if (!loadedData_) MixpanelManager::TrackItem("Fail Restore Android");
+  if (!loadedData_) MixpanelManager::TrackItem(world(), "Fail Restore Android");
   if (loadAction) loadAction(loadedData_);
 }
 

@@ -26,7 +26,10 @@ class PlayCloudDataManager : public eng::Component {
   // The single component: the one set before, else the first in the scene, else a new object
   // "PlayGameCloudData" carrying one.
   static PlayCloudDataManager* Instance(eng::World& world);
-  static inline eng::Handle<PlayCloudDataManager> instance;
+  // The world's one manager, once found or made (a service the world holds, one per session).
+  struct Shared {
+    eng::Handle<PlayCloudDataManager> instance;
+  };
 
   bool isProcessing() const { return isProcessing_; }
   const std::optional<std::string>& loadedData() const { return loadedData_; }

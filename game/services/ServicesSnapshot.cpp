@@ -18,11 +18,11 @@ nlohmann::ordered_json ServicesSnapshot(eng::World& world) {
   const eng::GameServicesState state = services ? services->State() : eng::GameServicesState{};
   j["available"] = services != nullptr;
   j["signedIn"] = state.signedIn;
-  j["restoredFromStart"] = ACVManager::restoredFromStart;
+  j["restoredFromStart"] = ACVManager::shared(world).restoredFromStart;
   const std::optional<std::string> saved =
       services ? services->PeekSavedGame(PlayCloudDataManager::SavedGameName) : std::nullopt;
   j["savedGame"] = saved ? nlohmann::ordered_json(*saved) : nlohmann::ordered_json();
-  PlayCloudDataManager* cloud = PlayCloudDataManager::instance.get();
+  PlayCloudDataManager* cloud = world.Owned<PlayCloudDataManager::Shared>().instance.get();
   if (!cloud) cloud = world.FindObjectOfType<PlayCloudDataManager>(true);
   j["cloudBusy"] = cloud && cloud->isProcessing();
   j["loadedData"] =

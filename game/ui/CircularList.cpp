@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
 #include "engine/core/World.h"
 #include "game/ui/ListBank.h"
 #include "game/ui/ListBox.h"
@@ -59,7 +60,7 @@ void CircularList::OnEndDrag(const eng::PointerEventData&) {
 
 void CircularList::Update() {
   if (!dragging_ && scroll_ != target_) {
-    const float k = 1.0f - std::exp(-snapRate * world().time.unscaledDeltaTime);
+    const float k = 1.0f - eng::math::Exp(-snapRate * world().time.unscaledDeltaTime);
     scroll_ += (target_ - scroll_) * k;
     if (std::fabs(target_ - scroll_) < 0.002f) scroll_ = target_;
   }

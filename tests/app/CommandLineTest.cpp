@@ -496,11 +496,20 @@ std::vector<OptionCase> OptionCases() {
        "--config {dir}/script.txt --headless --seconds 0.1 --screenshot {dir}/shot.png" + kStore,
        "[window]\nwidth = 320\n",
        [](OptionTest& t, const Ran&) { EXPECT_EQ(PngSize(t.dir / "shot.png").first, 320); }},
+      // A recorded run's best replay, played by the rules to its digest.
+      {"--replay FILE", "--headless --autoplay --seconds 3 --data-dir {dir}/recorded", "",
+       [](OptionTest& t, const Ran&) {
+         const Ran played = t.Launch("--headless --replay {dir}/recorded/best-run.nrpl");
+         EXPECT_EQ(played.status, 0) << played.err;
+         const auto lines = played.Json();
+         ASSERT_EQ(lines.size(), 1u) << played.err;
+         EXPECT_GT(lines[0]["distance"].get<double>(), 0.0);
+       }},
       {"--help", "--help", "",
        [](OptionTest&, const Ran& r) {
          for (const char* option :
               {"--headless", "--script", "--autoplay", "--seconds", "--screenshot", "--size", "--fullscreen",
-               "--fps", "--seed", "--data-dir", "--verbose", "--config"})
+               "--fps", "--seed", "--data-dir", "--verbose", "--config", "--replay"})
            EXPECT_NE(r.out.find(option), std::string::npos) << option;
        }},
   };
@@ -579,6 +588,9 @@ TEST_F(UsageFaults, ExitWithStatusTwoAndStartNothing) {
       {"--config {dir}/type.toml", "game.seed must be"},
       {"--config {dir}/deep.toml", "nested deeper than 32 levels"},
       {"--script - --autoplay", "cannot be combined"},
+      {"--replay r.nrpl --autoplay", "--replay cannot be combined"},
+      {"--replay r.nrpl --script -", "--replay cannot be combined"},
+      {"--replay {dir}/absent.nrpl", "no replay file at {dir}/absent.nrpl"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);

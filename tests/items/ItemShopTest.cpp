@@ -130,7 +130,7 @@ class ItemShopTest : public GameFixture {
 TEST_F(ItemShopTest, WithoutADayTheDefaultShopShowsTwentyDealsOfSeedTen) {
   OpenShop();
   EXPECT_TRUE(world().log.Contains("Making a web request for shop:"));
-  EXPECT_EQ(game::TimeManager::day, -1);
+  EXPECT_EQ(game::TimeManager::shared(world()).day, -1);
   EXPECT_EQ(DealNames(), ExpectedDeals(-1));
   EXPECT_EQ(shop()->todayDealsInfoText->text, "DEFAULT\n SHOP");
   const auto* grid = shop()->forSaleButtons->GetComponent<eng::RectTransform>();
@@ -143,7 +143,7 @@ TEST_F(ItemShopTest, WithoutADayTheDefaultShopShowsTwentyDealsOfSeedTen) {
 TEST_F(ItemShopTest, ADayFetchedEarlierTodayIsReusedUntilTheNextLaunch) {
   // As after a good fetch today: the stored day and today's day of the month.
   prefs->SetInt("day", 42);
-  game::TimeManager::lastDayUpdate = 15;
+  game::TimeManager::shared(world()).lastDayUpdate = 15;
   OpenShop();
   EXPECT_TRUE(world().log.Contains("shop: cheie si lastday == day"));
   EXPECT_FALSE(world().log.Contains("Making a web request for shop:"));
@@ -184,7 +184,7 @@ TEST_F(ItemShopTest, TheOpenShopFlagReopensTheShopAndFetchesLikeTheMenu) {
     prefs->SetInt("day", 200);
     prefs->SetInt("OpenShop", 1);
     prefs->SetInt("acceptTerms", 1);
-    game::TimeManager::lastDayUpdate = c.lastDayUpdate;
+    game::TimeManager::shared(world()).lastDayUpdate = c.lastDayUpdate;
     world().log.Drain();
     world().scenes.LoadScene("Game");
     Frames(2);
@@ -194,7 +194,7 @@ TEST_F(ItemShopTest, TheOpenShopFlagReopensTheShopAndFetchesLikeTheMenu) {
     EXPECT_TRUE(world().Find("ItemShopPanel"));
     EXPECT_EQ(world().log.Contains("Making a web request for shop:"), c.fetches);
     if (!c.fetches) {
-      EXPECT_EQ(game::TimeManager::day, 200);
+      EXPECT_EQ(game::TimeManager::shared(world()).day, 200);
       EXPECT_EQ(DealNames(), ExpectedDeals(200));
     }
     // Consumed: the next load stays on the menu.
@@ -208,7 +208,7 @@ TEST_F(ItemShopTest, TheOpenShopFlagReopensTheShopAndFetchesLikeTheMenu) {
 TEST_F(ItemShopTest, AtLocalMidnightTheOpenShopTakesTheNewDaysDeals) {
   clock.now = 1767225600.0 + 14 * 86400.0 + 86398.0;  // 2026-01-15 23:59:58
   prefs->SetInt("day", 15);
-  game::TimeManager::lastDayUpdate = 15;
+  game::TimeManager::shared(world()).lastDayUpdate = 15;
   OpenShop();
   ASSERT_EQ(DealNames(), ExpectedDeals(15));
   world().log.Drain();

@@ -197,14 +197,14 @@ TEST_F(TimeFetchTest, RepliesSetTheDayByTheDeviceZone) {
     const bool east = std::string(tz) == "JST-9";
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(tz) + ": " + c.what);
-      game::TimeManager::currenAttempNumber = 7;
+      game::TimeManager::shared(world()).currenAttempNumber = 7;
       prefs->SetInt("day", 123);
       analytics.events.clear();
       placings = 0;
       Answer(c.status, c.body);
       FetchToTheEnd();
       const int want = east ? c.eastDay : c.westDay;
-      EXPECT_EQ(game::TimeManager::day, want);
+      EXPECT_EQ(game::TimeManager::shared(world()).day, want);
       EXPECT_TRUE(Logged("SHOP: ATTEMPT 7 finally "));
       EXPECT_TRUE(Logged("SHOP: ATTEMPT 7 placing buttons for day " + std::to_string(want)));
       EXPECT_EQ(placings, 1);
@@ -212,17 +212,17 @@ TEST_F(TimeFetchTest, RepliesSetTheDayByTheDeviceZone) {
       EXPECT_EQ(analytics.events[0], "Time API Succes");
       if (want > 0) {
         EXPECT_EQ(prefs->GetInt("day", -5), want);
-        EXPECT_EQ(game::TimeManager::lastDayUpdate, TodayOfMonth());
+        EXPECT_EQ(game::TimeManager::shared(world()).lastDayUpdate, TodayOfMonth());
         EXPECT_TRUE(Logged("SHOP: ATTEMPT 7 FETCHED DAY " + std::to_string(want)));
         EXPECT_EQ(analytics.events.size(), 1u) << "no failure event for a body that is not a number";
       } else if (c.aNumber) {
         EXPECT_FALSE(prefs->HasKey("day"));
-        EXPECT_EQ(game::TimeManager::lastDayUpdate, -1);
+        EXPECT_EQ(game::TimeManager::shared(world()).lastDayUpdate, -1);
         EXPECT_TRUE(Logged("SHOP: ATTEMPT 7 EXCEPTION "));
         EXPECT_EQ(analytics.events.back(), "Time API Fail");
       } else {
         EXPECT_FALSE(prefs->HasKey("day")) << "no day is stored from a reply that holds none";
-        EXPECT_EQ(game::TimeManager::lastDayUpdate, -1) << "the next opening asks again";
+        EXPECT_EQ(game::TimeManager::shared(world()).lastDayUpdate, -1) << "the next opening asks again";
         EXPECT_TRUE(Logged("SHOP: ATTEMPT 7 reply is not a time"));
         EXPECT_EQ(analytics.events, std::vector<std::string>{"Time API Succes"});
       }
@@ -246,15 +246,15 @@ TEST_F(TimeFetchTest, NetworkErrorsGiveTheDefaultShopAtOnce) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     tm->serviceUrl = c.url;
-    game::TimeManager::currenAttempNumber = 3;
-    game::TimeManager::day = 40;
-    game::TimeManager::lastDayUpdate = 5;
+    game::TimeManager::shared(world()).currenAttempNumber = 3;
+    game::TimeManager::shared(world()).day = 40;
+    game::TimeManager::shared(world()).lastDayUpdate = 5;
     prefs->SetInt("day", 40);
     analytics.events.clear();
     placings = 0;
     FetchToTheEnd();
-    EXPECT_EQ(game::TimeManager::day, -1);
-    EXPECT_EQ(game::TimeManager::lastDayUpdate, -1);
+    EXPECT_EQ(game::TimeManager::shared(world()).day, -1);
+    EXPECT_EQ(game::TimeManager::shared(world()).lastDayUpdate, -1);
     EXPECT_FALSE(prefs->HasKey("day"));
     EXPECT_TRUE(Logged("SHOP: ATTEMPT 3 network error"));
     EXPECT_FALSE(Logged("SHOP: ATTEMPT 3 finally ")) << "the network-error path skips the finally lines";
@@ -268,24 +268,24 @@ TEST_F(TimeFetchTest, AGoodReplyWhileDealsAreShownStoresTheDayButPlacesNothing) 
   buttonsShown = 10;
   Answer(200, "\"1735646400\"");
   FetchToTheEnd();
-  EXPECT_EQ(game::TimeManager::day, 366);
+  EXPECT_EQ(game::TimeManager::shared(world()).day, 366);
   EXPECT_EQ(prefs->GetInt("day"), 366);
   EXPECT_TRUE(Logged("SHOP: ATTEMPT 0 finally "));
   EXPECT_FALSE(Logged("SHOP: ATTEMPT 0 placing buttons for day 366"));
   EXPECT_EQ(placings, 0);
 }
 
-TEST_F(TimeFetchTest, TheDelayedFormWaitsItsSecondsAndProcessStateResets) {
+TEST_F(TimeFetchTest, TheDelayedFormWaitsItsSecondsAndAnotherSessionStartsAfresh) {
   Answer(200, "1704067200");
   tm->UpdateDay(0.1f);
   Frames(3);
   EXPECT_FALSE(tm->fetching());
   Frames(5);
-  EXPECT_TRUE(tm->fetching() || game::TimeManager::day != -1);
-  game::TimeManager::ResetProcessState();
-  EXPECT_EQ(game::TimeManager::day, -1);
-  EXPECT_EQ(game::TimeManager::currenAttempNumber, 0);
-  EXPECT_EQ(game::TimeManager::lastDayUpdate, -1);
+  EXPECT_TRUE(tm->fetching() || game::TimeManager::shared(world()).day != -1);
+  eng::World other;  // another session in the same process
+  EXPECT_EQ(game::TimeManager::shared(other).day, -1);
+  EXPECT_EQ(game::TimeManager::shared(other).currenAttempNumber, 0);
+  EXPECT_EQ(game::TimeManager::shared(other).lastDayUpdate, -1);
 }
 
 }  // namespace

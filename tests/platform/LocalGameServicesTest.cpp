@@ -41,7 +41,6 @@ class LocalServicesTest : public ::testing::Test {
     char tmpl[] = "/tmp/norrik-cloud-XXXXXX";
     root = mkdtemp(tmpl);
     folder = root / "cloud";
-    game::GameManager::ResetProcessState();
     prefs = eng::MakeMemoryStore();
     engine = std::make_unique<eng::Engine>(1, prefs.get());
   }

@@ -28,7 +28,6 @@ struct Device {
 
   explicit Device(const std::string& url, std::shared_ptr<std::optional<std::string>> stored = nullptr)
       : state(stored ? stored : std::make_shared<std::optional<std::string>>()) {
-    game::GameManager::ResetProcessState();
     engine = std::make_unique<eng::Engine>(1, prefs.get());
     http = std::make_unique<plat::CurlHttpClient>(engine->world().mainThread);
     ServerGameServices::Config c;

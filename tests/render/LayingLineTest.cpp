@@ -44,7 +44,7 @@ TEST_F(LayingLine, EveryObjectOfANewPieceStartsBelowTheCrest) {
   auto* runner = Find<game::Norrik>("Norrik");
   eng::RenderFrame frame;
   int laid = 0, checked = 0;
-  int spawned = game::GameManager::terrainsSpawnedNumber;
+  int spawned = game::GameManager::shared(world()).terrainsSpawnedNumber;
   app::Autoplay bot(*engine);  // plays on through deaths and new runs
   for (int f = 0; f < 60 * 120 && laid < 60; ++f) {
     bot.BeforeFrame(1.0f / 60.0f);
@@ -52,8 +52,8 @@ TEST_F(LayingLine, EveryObjectOfANewPieceStartsBelowTheCrest) {
     gm = Find<game::GameManager>("GameManager");  // a new run reloads the scene
     runner = Find<game::Norrik>("Norrik");
     if (!gm || !runner || runner->dead) continue;
-    if (game::GameManager::terrainsSpawnedNumber == spawned) continue;
-    spawned = game::GameManager::terrainsSpawnedNumber;
+    if (game::GameManager::shared(world()).terrainsSpawnedNumber == spawned) continue;
+    spawned = game::GameManager::shared(world()).terrainsSpawnedNumber;
     ++laid;
     engine->Gather(frame);
     ASSERT_TRUE(frame.curve.enabled);

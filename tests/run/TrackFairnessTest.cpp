@@ -149,7 +149,8 @@ TEST_P(TrackFairness, EveryPieceLeavesAWayThroughAndEveryPlankCanBeReached) {
       }
       full += blocked == 3;
       for (const Box& b : row) what += b.name + " ";
-      EXPECT_TRUE(passable) << name << " piece " << game::GameManager::terrainsSpawnedNumber << ": " << what;
+      EXPECT_TRUE(passable) << name << " piece " << game::GameManager::shared(world()).terrainsSpawnedNumber
+                            << ": " << what;
       for (const Box& b : row) lastRowEnd = std::max(lastRowEnd, b.max.z);
     }
   }

@@ -30,7 +30,7 @@ class TrackFixture : public GameFixture {
 
   // As the runner's BeginRun does: the initial pieces, then the container (hidden at the menu) shows.
   void StartTrack() {
-    game::GameManager::speed = 0.0f;
+    game::GameManager::shared(world()).speed = 0.0f;
     gm->GenerateInitialTerrain();
     gm->landContainer->SetActive(true);
     Frames(1);  // the newest piece lays its row
@@ -44,9 +44,9 @@ class TrackFixture : public GameFixture {
   eng::GameObject* LayNext() {
     for (eng::Transform* c : container->children()) c->localPosition.z -= game::Land::kLength;
     Oldest()->transform.localPosition.z = -30.0f;
-    const int before = game::GameManager::terrainsSpawnedNumber;
+    const int before = game::GameManager::shared(world()).terrainsSpawnedNumber;
     Frames(2);
-    EXPECT_EQ(game::GameManager::terrainsSpawnedNumber, before + 1);
+    EXPECT_EQ(game::GameManager::shared(world()).terrainsSpawnedNumber, before + 1);
     return Newest();
   }
 

@@ -40,7 +40,7 @@ class TrackGeneration : public TrackFixture {
     // Placed obstacles stand right under the piece; a head's own deep water is part of it.
     for (eng::GameObject* o : Tagged(piece, "obstacle"))
       obstacles += o->transform.parent() == &piece->transform && o->name != "Deep water";
-    return {GameManager::terrainsSpawnedNumber,
+    return {GameManager::shared(world()).terrainsSpawnedNumber,
             KindOf(piece),
             HasToken(piece),
             HasExtraBarrier(piece),
@@ -132,7 +132,7 @@ TEST_F(TrackGeneration, AnEmptyHeadListFallsBackToAPlainPieceOfTypeEleven) {
   pool->bridgeHeadList.clear();
   gm->lastPieceWasPlain = true;
   gm->bridgePiecesLeft = 0;
-  GameManager::terrainsSpawnedNumber = 40;  // obstacles are due, no token
+  GameManager::shared(world()).terrainsSpawnedNumber = 40;  // obstacles are due, no token
   gm->SpawnTerrain({0.0f, 0.8f, 80.0f}, 12);
   EXPECT_TRUE(Has(Newest()->name, "Land_Type_")) << Newest()->name;
   EXPECT_TRUE(gm->lastPieceWasPlain);
@@ -223,7 +223,7 @@ TEST_F(TrackGeneration, ACollectiblesTriggerStaysOffUntilItIsWithinFiveUnits) {
     if (!earlier.count(c)) row.push_back(c);
   ASSERT_GE(row.size(), 8u);
 
-  GameManager::speed = 28.0f;
+  GameManager::shared(world()).speed = 28.0f;
   const float step = 0.6f * 28.0f / 60.0f;
   int live = 0;
   for (int f = 0; f < 300 && piece->transform.parent(); ++f) {

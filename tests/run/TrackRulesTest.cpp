@@ -99,7 +99,6 @@ TEST_F(PoolRules, GemsAreCleanedAndCappedCoinsAndHeartsAreCappedAtTwo) {
 
 // The two scenes the pool wakes in: the loading scene makes the kept gems, the game scene takes them.
 TEST(PoolScenes, LoadingSceneMakesThirtyKeptGemsAndTheGameSceneStacksTheLiveOnes) {
-  game::GameManager::ResetProcessState();
   eng::World w(3);
   const eng::PrefabPtr gem = TrackWorld::Collectible("Diamond");
   game::CoinReferences* keeper = nullptr;

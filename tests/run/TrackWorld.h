@@ -17,7 +17,6 @@
 class TrackWorld : public ::testing::Test {
  public:
   void SetUp() override {
-    game::GameManager::ResetProcessState();
     w.BeginBuild();  // the fields below are set before the pool wakes
     eng::GameObject* poolObject = w.CreateObject("PoolingManager");
     pool = poolObject->AddComponent<game::PoolingManager>();

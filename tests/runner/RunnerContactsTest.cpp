@@ -80,7 +80,7 @@ TEST_P(ContactTable, Outcome) {
   switch (c.outcome) {
     case Outcome::Dies:
       EXPECT_TRUE(norrik->dead);
-      EXPECT_FLOAT_EQ(game::GameManager::speed, 0.0f);
+      EXPECT_FLOAT_EQ(game::GameManager::shared(world()).speed, 0.0f);
       // Only the runner on foot sinks into water.
       EXPECT_EQ(RunnerBox()->enabled(),
                 !(std::string(c.form) == "body" && std::string(c.obstacle) == "Water"));
@@ -246,7 +246,7 @@ TEST_F(RunnerContacts, TokensTurnTheRunnerIntoVehicles) {
     EXPECT_TRUE(norrik->superPowerIndicator->activeSelf());
     Frames(1);
     EXPECT_FALSE(tokenHandle);
-    EXPECT_FLOAT_EQ(game::GameManager::speed, float(c.speed));
+    EXPECT_FLOAT_EQ(game::GameManager::shared(world()).speed, float(c.speed));
     // Grown back from zero in half a second.
     EXPECT_LT(Form(c.form)->transform().localScale.x, 0.2f);
     Seconds(0.6f);
@@ -422,7 +422,7 @@ TEST_F(RunnerContacts, RespawnDropsTheRunnerInTheMiddleColumnOnFoot) {
   EXPECT_TRUE(plankBox->enabled());
   EXPECT_TRUE(ui->runningPanel->activeSelf());
   EXPECT_TRUE(ui->pauseButton->gameObject()->activeSelf());
-  EXPECT_FLOAT_EQ(game::GameManager::speed, RunnerConstants::BaseSpeed);
+  EXPECT_FLOAT_EQ(game::GameManager::shared(world()).speed, RunnerConstants::BaseSpeed);
   EXPECT_EQ(camera->offset, glm::vec3(0.0f, 4.8f, -4.32f));
   EXPECT_TRUE(norrik->moveWatch->stopped);
 

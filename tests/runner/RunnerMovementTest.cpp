@@ -20,7 +20,7 @@ TEST_F(RunnerMovement, RunStartsInTheMiddleColumnWithABackFlipJump) {
   EXPECT_TRUE(norrik->jumpWatch.running());
   EXPECT_EQ(norrik->runnerAnimator->TriggerCount("jump"), 1);
   EXPECT_FALSE(norrik->GetComponent<eng::Rigidbody>()->isKinematic);
-  EXPECT_FLOAT_EQ(game::GameManager::speed, RunnerConstants::BaseSpeed);
+  EXPECT_FLOAT_EQ(game::GameManager::shared(world()).speed, RunnerConstants::BaseSpeed);
   Seconds(0.5f);
   EXPECT_NEAR(X(), 0.0f, 1e-4f);
   // A second start does nothing.

@@ -123,7 +123,7 @@ TEST_F(RunnerScene, EscapePausesAndResumes) {
   Key("Escape");
   Frames(1);
   EXPECT_FLOAT_EQ(world().time.timeScale, 0.0f);
-  EXPECT_FLOAT_EQ(game::GameManager::speed, 0.0f);
+  EXPECT_FLOAT_EQ(game::GameManager::shared(world()).speed, 0.0f);
   const float metric = n->runMetric;
   Key("Left");  // ignored while paused
   Frames(10);

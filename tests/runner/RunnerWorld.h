@@ -26,7 +26,6 @@
 class RunnerWorld : public ::testing::Test {
  protected:
   void SetUp() override {
-    game::GameManager::ResetProcessState();
     prefs = eng::MakeMemoryStore();
     engine = std::make_unique<eng::Engine>(7, prefs.get());
     eng::World& w = world();

@@ -158,7 +158,7 @@ TEST_F(AchievementsTest, KeptAcrossReloadsAndMadeOnce) {
 
 TEST_F(AchievementsTest, PopupWordingFollowsThePlatform) {
   acv->ShowBadPopup();
-  ACVManager::onIPhone = true;
+  ACVManager::shared(world()).onIPhone = true;
   auto* iphone = world().CreateObject("GameCenterACV")->AddComponent<ACVManager>();
   EXPECT_EQ(iphone->platformIndex(), 1);
   iphone->ShowBadPopup();

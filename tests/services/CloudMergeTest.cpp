@@ -36,7 +36,7 @@ TEST_F(CloudMergeTest, SignedInRunnerStartMergesFiveSecondsLaterOnEveryStart) {
     world().scenes.LoadScene("Game");  // what Restart does
     Frames(1);
   }
-  EXPECT_FALSE(ACVManager::restoredFromStart);
+  EXPECT_FALSE(ACVManager::shared(world()).restoredFromStart);
   // The upload is the local record.
   ASSERT_TRUE(services->payload);
   EXPECT_EQ(*services->payload, TheLocker()->LocalRecord().ToJson());
@@ -47,7 +47,7 @@ TEST_F(CloudMergeTest, SignedOutRunnerStartSignsInThenMerges) {
   EXPECT_EQ(services->signIns, 1);
   Frames(2);
   EXPECT_TRUE(world().log.Contains("Incerc sa fac restore din scena cu norrik"));
-  EXPECT_TRUE(ACVManager::restoredFromStart);
+  EXPECT_TRUE(ACVManager::shared(world()).restoredFromStart);
   Seconds(5.1f);
   EXPECT_EQ(Loads(), 1);
   // From now on every start signs in again before its merge.
@@ -63,7 +63,7 @@ TEST_F(CloudMergeTest, AFailedSignInAtStartMergesNothing) {
   Boot();
   Seconds(6.0f);
   EXPECT_EQ(services->opens, 0);
-  EXPECT_FALSE(ACVManager::restoredFromStart);
+  EXPECT_FALSE(ACVManager::shared(world()).restoredFromStart);
 }
 
 // A record from before items were appended to the catalogue is shorter: it owns nothing past its end,

@@ -30,7 +30,6 @@ using game::PlayCloudDataManager;
 class CloudSaveTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    game::GameManager::ResetProcessState();
     prefs = eng::MakeMemoryStore();
     engine = std::make_unique<eng::Engine>(1, prefs.get());
     services = std::make_unique<FakeGameServices>(engine->world());
@@ -185,13 +184,13 @@ TEST_F(CloudSaveTest, BusyFlagDropsALoadButNotASave) {
 }
 
 TEST_F(CloudSaveTest, GameCenterHasNoSavedGames) {
-  game::ACVManager::onIPhone = true;
+  game::ACVManager::shared(engine->world()).onIPhone = true;
   cloud->SaveToCloud("text");
   Load();
   Frames(5);
   EXPECT_EQ(services->opens + services->signIns, 0);
   EXPECT_EQ(calls, 0);
-  game::ACVManager::onIPhone = false;
+  game::ACVManager::shared(engine->world()).onIPhone = false;
 }
 
 TEST(CloudText, Utf8RoundTripsAndBadBytesReadAsReplacement) {
@@ -205,7 +204,6 @@ TEST(CloudText, Utf8RoundTripsAndBadBytesReadAsReplacement) {
 }
 
 TEST(CloudInstance, FindsOrMakesTheOneTransport) {
-  game::GameManager::ResetProcessState();
   auto prefs = eng::MakeMemoryStore();
   eng::Engine engine(1, prefs.get());
   PlayCloudDataManager* made = PlayCloudDataManager::Instance(engine.world());
@@ -213,7 +211,7 @@ TEST(CloudInstance, FindsOrMakesTheOneTransport) {
   EXPECT_EQ(made->gameObject()->name, "PlayGameCloudData");
   EXPECT_EQ(PlayCloudDataManager::Instance(engine.world()), made);
   engine.world().Clear();
-  EXPECT_FALSE(PlayCloudDataManager::instance);
+  EXPECT_FALSE(engine.world().Owned<PlayCloudDataManager::Shared>().instance);
 }
 
 }  // namespace

@@ -19,7 +19,6 @@ class ServicesGameFixture : public ::testing::Test {
     if (engine) engine->world().Clear();
     services.reset();
     engine.reset();
-    game::GameManager::ResetProcessState();
     prefs = eng::MakeMemoryStore();
     engine = std::make_unique<eng::Engine>(1, prefs.get());
     services = std::make_unique<FakeGameServices>(engine->world());

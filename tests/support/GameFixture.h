@@ -15,7 +15,6 @@ class GameFixture : public ::testing::Test {
   void SetUp() override { Boot(1); }
 
   void Boot(uint32_t seed, const std::string& scene = "Game") {
-    game::GameManager::ResetProcessState();
     if (!prefs) prefs = eng::MakeMemoryStore();
     engine = std::make_unique<eng::Engine>(seed, prefs.get());
     game::RegisterScenes(engine->world());

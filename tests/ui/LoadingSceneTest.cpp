@@ -33,7 +33,6 @@ struct HeldSignIn : FakeGameServices {
 class LoadingSceneTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    game::GameManager::ResetProcessState();
     prefs = eng::MakeMemoryStore();
     engine = std::make_unique<eng::Engine>(1, prefs.get());
     services = std::make_unique<HeldSignIn>(engine->world());

@@ -50,7 +50,7 @@ class RunControlTest : public GameFixture {
 
   // Pauses at a known world speed and time scale.
   void PauseAt(float speed, float timeScale) {
-    GameManager::speed = speed;
+    GameManager::shared(world()).speed = speed;
     world().time.timeScale = timeScale;
     Tap("PauseButton");
   }
@@ -85,7 +85,7 @@ TEST_F(RunControlTest, AutoStartsARunWithoutAPress) {
   ASSERT_NE(n, nullptr);
   EXPECT_TRUE(n->runStarted);
   EXPECT_FALSE(n->dead);
-  EXPECT_GT(GameManager::speed, 25.2f);
+  EXPECT_GT(GameManager::shared(world()).speed, 25.2f);
 }
 
 TEST_F(RunControlTest, PressingPlayShowsTheHeadsUpDisplay) {
@@ -100,7 +100,7 @@ TEST_F(RunControlTest, PauseBelowATenthKeepsTheSavedTimeScale) {
   PauseAt(30.0f, 1.2f);
   EXPECT_FLOAT_EQ(gm()->savedTimeScale, 1.2f);
   EXPECT_EQ(world().time.timeScale, 0.0f);
-  EXPECT_EQ(GameManager::speed, 0.0f);
+  EXPECT_EQ(GameManager::shared(world()).speed, 0.0f);
   EXPECT_TRUE(Shown("PausePanel"));
 
   for (float low : {0.0f, 0.05f, 0.1f}) {
@@ -134,7 +134,7 @@ TEST_F(RunControlTest, CountdownKeepsTheWorldFrozenForThreeRealSeconds) {
   EXPECT_NEAR(frames, 180, 1);
   EXPECT_EQ(world().time.time, frozenAt) << "no game time passes during the countdown";
   EXPECT_FLOAT_EQ(world().time.timeScale, 1.2f);
-  EXPECT_FLOAT_EQ(GameManager::speed, 30.0f);
+  EXPECT_FLOAT_EQ(GameManager::shared(world()).speed, 30.0f);
   EXPECT_TRUE(pause->interactable);
   for (const char* d : {"3", "2", "1"}) EXPECT_GT(shown[d], 20) << d;
   Frames(1);
@@ -155,7 +155,7 @@ TEST_F(RunControlTest, ResumingTwiceRestartsTheDialAndRestoresTheSameValues) {
   // The first countdown ends 3 s after its own start.
   ASSERT_NEAR(FramesUntil([&] { return !Shown("ResumeDial"); }, 400), 90, 1);
   EXPECT_FLOAT_EQ(world().time.timeScale, 1.2f);
-  EXPECT_FLOAT_EQ(GameManager::speed, 30.0f);
+  EXPECT_FLOAT_EQ(GameManager::shared(world()).speed, 30.0f);
 
   // The second one restores the same saved values, whatever happened in between; it ends by making
   // the pause button interactable again.
@@ -163,22 +163,22 @@ TEST_F(RunControlTest, ResumingTwiceRestartsTheDialAndRestoresTheSameValues) {
   EXPECT_TRUE(pause->interactable);
   pause->interactable = false;
   world().time.timeScale = 0.5f;
-  GameManager::speed = 0.0f;
+  GameManager::shared(world()).speed = 0.0f;
   ASSERT_NEAR(FramesUntil([&] { return pause->interactable; }, 400), 90, 1);
   EXPECT_FLOAT_EQ(world().time.timeScale, 1.2f);
-  EXPECT_FLOAT_EQ(GameManager::speed, 30.0f);
+  EXPECT_FLOAT_EQ(GameManager::shared(world()).speed, 30.0f);
   EXPECT_FALSE(Shown("ResumeDial"));
 }
 
 TEST_F(RunControlTest, ResumeAfterASlowPauseRestoresTheLastFastSpeed) {
   StartRun();
-  GameManager::speed = 27.0f;  // a fast speed the runner itself would not set
+  GameManager::shared(world()).speed = 27.0f;  // a fast speed the runner itself would not set
   gm()->Update();
   PauseAt(12.0f, 1.0f);  // as in the first frames of a run
-  EXPECT_FLOAT_EQ(GameManager::lastSpeed, 27.0f);
+  EXPECT_FLOAT_EQ(GameManager::shared(world()).lastSpeed, 27.0f);
   Tap("ResumeButton");
   ASSERT_GT(FramesUntil([&] { return !Shown("ResumeDial"); }, 400), 0);
-  EXPECT_FLOAT_EQ(GameManager::speed, 27.0f);
+  EXPECT_FLOAT_EQ(GameManager::shared(world()).speed, 27.0f);
 }
 
 TEST_F(RunControlTest, MenuButtonStoresAutoZeroAndReloads) {
@@ -214,7 +214,7 @@ TEST_F(RunControlTest, RestartAndRunWaitsThenReloadsIntoANewRun) {
 TEST_F(RunControlTest, DeathPanelOffersToContinueThenShowsTheResults) {
   StartRun();
   gm()->FinishGame();
-  EXPECT_EQ(GameManager::speed, 0.0f);
+  EXPECT_EQ(GameManager::shared(world()).speed, 0.0f);
   EXPECT_TRUE(Shown("DeathPanel"));
   EXPECT_TRUE(Shown("ContinueLayer"));
   EXPECT_FALSE(Shown("ResultsLayer"));

@@ -1,0 +1,44 @@
+// Verified scores: a recorded 5-minute autoplayed run played again by the rules alone (no window, sound, store
+// or game services), as the server does for each posted score. Reports replays verified per second on one
+// thread, and the file's size.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "app/Autoplay.h"
+#include "app/GameSession.h"
+#include "replay/Recorder.h"
+#include "replay/Verifier.h"
+
+namespace {
+
+const std::vector<uint8_t>& FiveMinuteReplay() {
+  static const std::vector<uint8_t> bytes = [] {
+    app::GameSession::Config c;
+    c.seed = 7;
+    c.echoLog = false;
+    app::GameSession session(c);
+    session.StepUntilScene("Game", 11.0f);
+    app::Autoplay bot(session.engine());
+    for (int i = 0; i < 5 * 60 * 60; ++i) {
+      bot.BeforeFrame();
+      session.StepFixed();
+    }
+    return replay::Encode(*session.recorder()->Current());
+  }();
+  return bytes;
+}
+
+void BM_VerifyFiveMinuteRun(benchmark::State& state) {
+  const std::vector<uint8_t>& bytes = FiveMinuteReplay();
+  for (auto _ : state) {
+    const replay::Verdict v = replay::Verify(bytes);
+    if (v.status != replay::Verdict::Status::Match) state.SkipWithError(("no match: " + v.reason).c_str());
+  }
+  state.counters["replays_per_s"] =
+      benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["bytes"] = double(bytes.size());
+}
+BENCHMARK(BM_VerifyFiveMinuteRun)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+}  // namespace
