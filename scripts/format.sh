@@ -4,7 +4,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 mode="${1:-}"
-mapfile -t files < <(git ls-files '*.cpp' '*.h')
+# Files that hold JavaScript in EM_JS blocks are left alone: clang-format would split its operators.
+mapfile -t files < <(git ls-files '*.cpp' '*.h' ':!:platform/web/BrowserStorage.cpp' ':!:platform/web/WebAudio.cpp' \
+  ':!:web/main.cpp')
 if [ "$mode" = "--check" ]; then
   differ=0
   for f in "${files[@]}"; do

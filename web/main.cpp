@@ -48,7 +48,7 @@ struct WebGame {
   double last = 0;
   eng::StepClock steps{app::GameSession::kFixedFrame};
   bool menuSeen = false;
-  bool held = false;    // a test holds the clock: frames are drawn, no time passes
+  bool held = false;  // a test holds the clock: frames are drawn, no time passes
   bool drawing = true;  // the renderer is attached (not while the graphics context is lost)
   std::vector<eng::InputEvent> events;
   std::vector<double> frameMs;  // work of each frame (step and draw), milliseconds
@@ -60,8 +60,7 @@ WebGame* theGame = nullptr;
 // the browser busy elsewhere) say nothing of the drawing.
 constexpr float kAutoScaleBudgetMs = 20.0f;
 constexpr double kLongestJudgedFrameMs = 250.0;
-constexpr size_t kFramesKept =
-    36000;  // frame times kept for frameStats: the last ten minutes or more  // lives as long as the page
+constexpr size_t kFramesKept = 36000;  // frame times kept for frameStats: the last ten minutes or more  // lives as long as the page
 
 // The browser took the WebGL context away, or gave it back: while it is gone the game is paused (the
 // canvas raised the application pause) and draws nothing; once it is back every GL object is made again.
@@ -81,8 +80,7 @@ bool FollowGraphics(WebGame& g, eng::Engine& engine) {
   } else if (g.canvas.GraphicsLost() && g.drawing) {
     engine.SetRenderer(nullptr);
     g.drawing = false;
-    g.session->world().log.Info(
-        "Renderer: the browser took the graphics context away; paused until it is back");
+    g.session->world().log.Info("Renderer: the browser took the graphics context away; paused until it is back");
     norrik_page_event("graphicsLost", "");
   }
   return true;
@@ -115,8 +113,7 @@ void Frame(void*) {
     if (g.bot && !g.held && g.played < g.autoplaySeconds) {
       g.bot->BeforeFrame(app::GameSession::kFixedFrame);
       g.played += app::GameSession::kFixedFrame;
-      if (g.played >= g.autoplaySeconds)
-        norrik_page_event("autoplayDone", eng::DumpJson(g.bot->Report()).c_str());
+      if (g.played >= g.autoplaySeconds) norrik_page_event("autoplayDone", eng::DumpJson(g.bot->Report()).c_str());
     }
     g.session->StepFixed(i + 1 == due);
     // The menu may come and go within one frame's steps (the built-in player taps PLAY at once).
@@ -129,8 +126,7 @@ void Frame(void*) {
   if (const double gap = dt * 1000.0; !g.held && gap > 0.0 && gap < kLongestJudgedFrameMs)
     g.renderer->ReportFrameCost(float(gap));
   if (g.audio) g.audio->Pump();
-  if (g.frameMs.size() >= kFramesKept)
-    g.frameMs.erase(g.frameMs.begin(), g.frameMs.begin() + kFramesKept / 2);
+  if (g.frameMs.size() >= kFramesKept) g.frameMs.erase(g.frameMs.begin(), g.frameMs.begin() + kFramesKept / 2);
   g.frameMs.push_back(emscripten_get_now() - now);
 }
 
@@ -142,9 +138,7 @@ nlohmann::json Settings() {
 }
 
 // The page may ask before the game runs, or after it could not start.
-bool Running() {
-  return theGame && theGame->session && theGame->renderer;
-}
+bool Running() { return theGame && theGame->session && theGame->renderer; }
 
 std::string Text(const nlohmann::json& s, const char* key) {
   return s.contains(key) && s[key].is_string() ? s[key].get<std::string>() : std::string();
@@ -193,9 +187,7 @@ EMSCRIPTEN_KEEPALIVE const char* norrik_element_rect(const char* name) {
     if (n.object->name != name || n.rect.w <= 0 || n.rect.h <= 0) continue;
     const glm::vec2 topLeft = engine.events().ToScreen({n.rect.x, n.rect.y + n.rect.h});
     const glm::vec2 bottomRight = engine.events().ToScreen({n.rect.x + n.rect.w, n.rect.y});
-    out = {{"x", topLeft.x / ratio},
-           {"y", topLeft.y / ratio},
-           {"width", (bottomRight.x - topLeft.x) / ratio},
+    out = {{"x", topLeft.x / ratio}, {"y", topLeft.y / ratio}, {"width", (bottomRight.x - topLeft.x) / ratio},
            {"height", (bottomRight.y - topLeft.y) / ratio}};
   }
   theGame->text = out.dump();
@@ -220,17 +212,13 @@ EMSCRIPTEN_KEEPALIVE const char* norrik_elements() {
     const eng::UiNode& n = nodes[i];
     const auto* button = n.object->GetComponent<eng::Button>();
     const auto* text = n.object->GetComponent<eng::Text>();
-    if ((!button && !text) || n.rect.w <= 0 || n.rect.h <= 0 || (text && !button && text->text.empty()))
-      continue;
+    if ((!button && !text) || n.rect.w <= 0 || n.rect.h <= 0 || (text && !button && text->text.empty())) continue;
     if (n.clipped && !n.clip.Contains(n.rect.center())) continue;  // scrolled out of its view
     const glm::vec2 topLeft = engine.events().ToScreen({n.rect.x, n.rect.y + n.rect.h});
     const glm::vec2 bottomRight = engine.events().ToScreen({n.rect.x + n.rect.w, n.rect.y});
-    nlohmann::json e = {{"name", n.object->name},
-                        {"kind", button ? "button" : "text"},
-                        {"x", topLeft.x / ratio},
-                        {"y", topLeft.y / ratio},
-                        {"width", (bottomRight.x - topLeft.x) / ratio},
-                        {"height", (bottomRight.y - topLeft.y) / ratio}};
+    nlohmann::json e = {{"name", n.object->name}, {"kind", button ? "button" : "text"},
+                        {"x", topLeft.x / ratio}, {"y", topLeft.y / ratio},
+                        {"width", (bottomRight.x - topLeft.x) / ratio}, {"height", (bottomRight.y - topLeft.y) / ratio}};
     if (text && !button) {
       e["size"] = text->fontSize * n.scale * n.uiScale.y / ratio;
       e["color"] = {text->color.x, text->color.y, text->color.z, text->color.w};
@@ -282,15 +270,9 @@ EMSCRIPTEN_KEEPALIVE const char* norrik_frame_stats(int reset) {
   if (!Running()) return "null";
   std::vector<double> ms = theGame->frameMs;
   std::sort(ms.begin(), ms.end());
-  const auto at = [&ms](double q) {
-    return ms.empty() ? 0.0 : ms[std::min(ms.size() - 1, size_t(q * ms.size()))];
-  };
-  theGame->text = nlohmann::json{{"frames", ms.size()},
-                                 {"median", at(0.5)},
-                                 {"p90", at(0.9)},
-                                 {"p99", at(0.99)},
-                                 {"scale", theGame->renderer->RenderScale()}}
-                      .dump();
+  const auto at = [&ms](double q) { return ms.empty() ? 0.0 : ms[std::min(ms.size() - 1, size_t(q * ms.size()))]; };
+  theGame->text = nlohmann::json{{"frames", ms.size()}, {"median", at(0.5)}, {"p90", at(0.9)}, {"p99", at(0.99)},
+                                  {"scale", theGame->renderer->RenderScale()}}.dump();
   if (reset) theGame->frameMs.clear();
   return theGame->text.c_str();
 }
@@ -301,8 +283,7 @@ int main() {
   const nlohmann::json s = Settings();
   app::GameSession::Config config;
   config.seed = uint32_t(std::time(nullptr));
-  if (s.contains("seed") && s["seed"].is_string())
-    config.seed = uint32_t(std::strtoul(Text(s, "seed").c_str(), nullptr, 10));
+  if (s.contains("seed") && s["seed"].is_string()) config.seed = uint32_t(std::strtoul(Text(s, "seed").c_str(), nullptr, 10));
   config.dataDir = "prefs";  // the storage slot "norrik.prefs"
   config.ads.worker = false;
   config.timeServiceUrl = Text(s, "timeService");
@@ -330,8 +311,7 @@ int main() {
   if (theGame->audio->IsOpen())
     engine.SetAudio(theGame->audio.get());
   else
-    theGame->session->world().log.Info("Audio: no output device (" + theGame->audio->OpenError() +
-                                       "); running silently");
+    theGame->session->world().log.Info("Audio: no output device (" + theGame->audio->OpenError() + "); running silently");
   const glm::ivec2 size = theGame->canvas.DrawableSize();
   engine.SetScreenSize(size.x, size.y);
   const std::string autoplay = Text(s, "autoplay");

@@ -14,7 +14,7 @@ EM_JS(char*, norrik_storage_get, (const char* key, int* status, char** error), {
   try {
     var v = window.norrikStorage.get(UTF8ToString(key));
     HEAP32[status >> 2] = 0;
-    return v == = null ? 0 : allocateUTF8(v);
+    return v === null ? 0 : allocateUTF8(v);
   } catch (e) {
     HEAP32[status >> 2] = -1;
     HEAP32[error >> 2] = allocateUTF8(String(e && e.name ? e.name + ": " + e.message : e));
@@ -71,19 +71,13 @@ BrowserStorage::ReadResult BrowserStorage::Read(const std::string& key) {
 bool BrowserStorage::Write(const std::string& key, const std::string& value, std::string* error) {
   char* failure = norrik_storage_set(key.c_str(), value.c_str());
   if (!failure) return true;
-  if (error)
-    *error = Take(failure);
-  else
-    std::free(failure);
+  if (error) *error = Take(failure);
+  else std::free(failure);
   return false;
 }
 
-void BrowserStorage::Remove(const std::string& key) {
-  norrik_storage_remove(key.c_str());
-}
+void BrowserStorage::Remove(const std::string& key) { norrik_storage_remove(key.c_str()); }
 
-std::string BrowserStorage::Failure() {
-  return Take(norrik_storage_failure());
-}
+std::string BrowserStorage::Failure() { return Take(norrik_storage_failure()); }
 
 }  // namespace plat

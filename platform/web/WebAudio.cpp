@@ -15,11 +15,12 @@ EM_JS(void, norrik_audio_unlock_on_gesture, (), {
   var unlock = function() {
     for (var id in AL.contexts) {
       var c = AL.contexts[id];
-      if (c&& c.audioCtx&& c.audioCtx.state != = 'running') c.audioCtx.resume();
+      if (c && c.audioCtx && c.audioCtx.state !== 'running') c.audioCtx.resume();
     }
   };
-  [ 'touchend', 'mousedown', 'keydown' ].forEach(
-      function(type) { window.addEventListener(type, unlock, {capture : true, passive : true}); });
+  ['touchend', 'mousedown', 'keydown'].forEach(function(type) {
+    window.addEventListener(type, unlock, {capture: true, passive: true});
+  });
 });
 
 }  // namespace
