@@ -347,7 +347,7 @@ test('the page\'s settings block: renderScale, as the desktop\'s [render] scale'
     { renderScale: 1, scale: 1 },
     { renderScale: 0.5, scale: 0.5 },
     { renderScale: 0.75, scale: 0.75 },
-    { renderScale: 'auto', scale: 1 },  // the automatic scale starts at full size
+    { renderScale: 'auto', auto: true },  // the automatic scale: full size or a step it has taken by the menu
     { renderScale: 0.2, scale: 1, said: true },
     { renderScale: 'half', scale: 1, said: true },
   ];
@@ -359,7 +359,8 @@ test('the page\'s settings block: renderScale, as the desktop\'s [render] scale'
       await p.goto(base + '?seed=3');
       await p.waitForFunction(() => window.norrikTimes && window.norrikTimes.menuDrawn, null, { timeout: 60000 });
       const stats = await p.evaluate(() => window.norrik.frameStats(false));
-      assert.equal(stats.scale, c.scale, JSON.stringify(c));
+      if (c.auto) assert.ok(stats.scale >= 0.5 && stats.scale <= 1, `${JSON.stringify(c)}: ${stats.scale}`);
+      else assert.equal(stats.scale, c.scale, JSON.stringify(c));
       const log = (await p.evaluate(() => window.norrik.snapshot())).log;
       assert.equal(log.some((l) => l.includes('renderScale must be')), Boolean(c.said), `${JSON.stringify(c)}: ${log.join('\n')}`);
     } finally {
