@@ -5,9 +5,9 @@
 #include <string_view>
 
 #include "app/Snapshot.h"
-#include "engine/io/KeyValueStore.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/services/KeyValueStore.h"
 #include "engine/ui/UiTree.h"
 #include "game/run/GameManager.h"
 #include "game/runner/Body.h"

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "app/Options.h"
-#include "platform/AnalyticsUploader.h"
-#include "platform/ServerGameServices.h"
-#include "platform/WebAddress.h"
+#include "platform/desktop/AnalyticsUploader.h"
+#include "platform/desktop/WebAddress.h"
+#include "platform/shared/ServerGameServices.h"
 
 namespace app {
 

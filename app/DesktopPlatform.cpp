@@ -4,11 +4,11 @@
 #include "engine/io/FileRead.h"
 #include "engine/io/FileWrite.h"
 #include "game/services/ServiceIds.h"
-#include "platform/AnalyticsUploader.h"
-#include "platform/CurlHttpClient.h"
-#include "platform/LocalGameServices.h"
-#include "platform/SqliteStore.h"
-#include "platform/TimerThread.h"
+#include "platform/desktop/AnalyticsUploader.h"
+#include "platform/desktop/CurlHttpClient.h"
+#include "platform/desktop/LocalGameServices.h"
+#include "platform/desktop/SqliteStore.h"
+#include "platform/desktop/TimerThread.h"
 
 namespace app {
 

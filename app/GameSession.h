@@ -5,13 +5,13 @@
 #include <string>
 
 #include "engine/Engine.h"
-#include "engine/io/Analytics.h"
-#include "engine/io/GameServices.h"
-#include "engine/io/HttpClient.h"
-#include "engine/io/KeyValueStore.h"
-#include "engine/io/OnlineAccount.h"
+#include "engine/services/Analytics.h"
+#include "engine/services/GameServices.h"
+#include "engine/services/HttpClient.h"
+#include "engine/services/KeyValueStore.h"
+#include "engine/services/OnlineAccount.h"
 #include "game/items/TimeServiceSettings.h"
-#include "platform/SimulatedAdNetwork.h"
+#include "platform/shared/SimulatedAdNetwork.h"
 #include "replay/Recorder.h"
 
 namespace app {

@@ -1,7 +1,7 @@
 #include "app/OnlineServices.h"
 
 #include "engine/core/World.h"
-#include "engine/io/KeyValueStore.h"
+#include "engine/services/KeyValueStore.h"
 #include "game/services/ServiceIds.h"
 
 namespace app {

@@ -1,6 +1,6 @@
 #pragma once
 #include "app/GameSession.h"
-#include "platform/ServerGameServices.h"
+#include "platform/shared/ServerGameServices.h"
 
 namespace app {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/io/KeyValueStore.h"
+#include "engine/services/KeyValueStore.h"
 
 namespace app {
 

@@ -8,7 +8,7 @@
 #include "app/ScriptCommand.h"
 #include "app/Snapshot.h"
 #include "engine/io/Json.h"
-#include "engine/io/KeyValueStore.h"
+#include "engine/services/KeyValueStore.h"
 #include "engine/ui/UiTree.h"
 #include "engine/ui/Widgets.h"
 #include "replay/Playback.h"

@@ -1,7 +1,7 @@
 #include "app/Snapshot.h"
 
 #include "engine/io/Json.h"
-#include "engine/io/KeyValueStore.h"
+#include "engine/services/KeyValueStore.h"
 #include "game/items/LockerSnapshot.h"
 #include "game/items/ShopSnapshot.h"
 #include "game/items/TimeManager.h"

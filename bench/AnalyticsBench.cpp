@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "platform/AnalyticsUploader.h"
+#include "platform/desktop/AnalyticsUploader.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 
 #include "engine/Engine.h"
 #include "engine/io/Json.h"
-#include "engine/io/KeyValueStore.h"
-#include "platform/LeaderboardRecord.h"
-#include "platform/LocalGameServices.h"
+#include "engine/services/KeyValueStore.h"
+#include "platform/desktop/LeaderboardRecord.h"
+#include "platform/desktop/LocalGameServices.h"
 
 namespace {
 

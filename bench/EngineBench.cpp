@@ -12,7 +12,7 @@
 
 #include "bench/AllocCounter.h"
 #include "engine/Engine.h"
-#include "engine/io/KeyValueStore.h"
+#include "engine/services/KeyValueStore.h"
 
 using namespace eng;
 

@@ -11,8 +11,8 @@
 
 #include "app/Autoplay.h"
 #include "app/GameSession.h"
+#include "platform/desktop/SdlWindow.h"
 #include "platform/gl/GlRenderer.h"
-#include "platform/sdl/SdlWindow.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "engine/Engine.h"
-#include "engine/io/MemoryStore.h"
+#include "engine/services/MemoryStore.h"
 #include "engine/ui/Widgets.h"
 #include "game/items/ItemShop.h"
 #include "game/run/GameManager.h"

@@ -11,7 +11,7 @@
 
 #include "bench/AllocCounter.h"
 #include "engine/Engine.h"
-#include "engine/io/MemoryStore.h"
+#include "engine/services/MemoryStore.h"
 #include "game/run/GameManager.h"
 #include "game/run/Land.h"
 #include "game/runner/RunnerPose.h"

@@ -12,9 +12,9 @@
 #endif
 
 #include "engine/core/MainThreadQueue.h"
-#include "engine/io/HttpClient.h"
+#include "engine/services/HttpClient.h"
 #include "game/items/TimeReply.h"
-#include "platform/CurlHttpClient.h"
+#include "platform/desktop/CurlHttpClient.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/audio/AudioSource.h"
-#include "engine/io/KeyValueStore.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/services/KeyValueStore.h"
 #include "engine/ui/Widgets.h"
 
 namespace eng {

@@ -8,10 +8,10 @@
 #include "engine/audio/AudioMix.h"
 #include "engine/core/InputEvent.h"
 #include "engine/core/World.h"
-#include "engine/io/SystemClock.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/RenderFrame.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/services/SystemClock.h"
 #include "engine/ui/EventSystem.h"
 
 namespace eng {

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/AchievementsRecord.h"
+#include "platform/desktop/AchievementsRecord.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto r = plat::AchievementsRecord::Parse(std::string_view(reinterpret_cast<const char*>(data), size));

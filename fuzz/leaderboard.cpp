@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/LeaderboardRecord.h"
+#include "platform/desktop/LeaderboardRecord.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto r = plat::LeaderboardRecord::Parse(std::string_view(reinterpret_cast<const char*>(data), size));

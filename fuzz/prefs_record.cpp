@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/PrefsRecord.h"
+#include "platform/shared/PrefsRecord.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto read = plat::PrefsRecord::Parse(std::string(reinterpret_cast<const char*>(data), size));

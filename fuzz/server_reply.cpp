@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/core/World.h"
-#include "platform/ServerGameServices.h"
+#include "platform/shared/ServerGameServices.h"
 
 namespace {
 

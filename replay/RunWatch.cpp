@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "engine/core/World.h"
-#include "engine/io/KeyValueStore.h"
+#include "engine/services/KeyValueStore.h"
 #include "game/items/TimeManager.h"
 #include "game/run/GameManager.h"
 #include "game/runner/Norrik.h"

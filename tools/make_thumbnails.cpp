@@ -25,8 +25,8 @@
 #include "game/items/Item.h"
 #include "game/items/Locker.h"
 #include "game/items/Phototakers.h"
+#include "platform/desktop/SdlWindow.h"
 #include "platform/gl/GlRenderer.h"
-#include "platform/sdl/SdlWindow.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 
 #include "app/Autoplay.h"
 #include "engine/Engine.h"
-#include "engine/io/KeyValueStore.h"
+#include "engine/services/KeyValueStore.h"
 #include "game/items/TimeServiceSettings.h"
 #include "game/run/GameManager.h"
 #include "game/scenes/Scenes.h"
-#include "platform/SimulatedAdNetwork.h"
+#include "platform/shared/SimulatedAdNetwork.h"
 #include "replay/Recorder.h"
 #include "replay/Verifier.h"
 

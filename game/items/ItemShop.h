@@ -5,8 +5,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Prefab.h"
-#include "engine/io/Clock.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/services/Clock.h"
 #include "engine/ui/Widgets.h"
 #include "game/items/TextAsset.h"
 

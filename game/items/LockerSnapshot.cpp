@@ -2,7 +2,7 @@
 
 #include "engine/core/World.h"
 #include "engine/io/Json.h"
-#include "engine/io/KeyValueStore.h"
+#include "engine/services/KeyValueStore.h"
 #include "game/items/Locker.h"
 #include "game/items/LockerButton.h"
 

@@ -1,7 +1,7 @@
 #include "game/items/Shop.h"
 
 #include "engine/core/World.h"
-#include "engine/io/KeyValueStore.h"
+#include "engine/services/KeyValueStore.h"
 #include "game/items/Locker.h"
 
 namespace game {

@@ -1,7 +1,7 @@
 #include "game/items/ShopTriggerListener.h"
 
 #include "engine/core/World.h"
-#include "engine/io/KeyValueStore.h"
+#include "engine/services/KeyValueStore.h"
 
 namespace game {
 

@@ -1,9 +1,9 @@
 #include "game/items/TimeManager.h"
 
 #include "engine/core/World.h"
-#include "engine/io/HttpClient.h"
-#include "engine/io/KeyValueStore.h"
-#include "engine/io/SystemClock.h"
+#include "engine/services/HttpClient.h"
+#include "engine/services/KeyValueStore.h"
+#include "engine/services/SystemClock.h"
 #include "game/items/TimeReply.h"
 #include "game/items/TimeServiceSettings.h"
 #include "game/services/MixpanelManager.h"

@@ -8,7 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
 #include "engine/core/World.h"
-#include "engine/io/Clock.h"
+#include "engine/services/Clock.h"
 
 namespace eng {
 class Log;

@@ -5,7 +5,7 @@
 #include "game/services/PlayCloudDataManager.h"
 
 #include "engine/core/World.h"
-#include "engine/io/KeyValueStore.h"
+#include "engine/services/KeyValueStore.h"
 #include "engine/ui/Widgets.h"
 #include "game/effects/GrowShrink.h"
 #include "game/items/Shop.h"

@@ -1,7 +1,7 @@
 #include "game/runner/HeartManager.h"
 
 #include "engine/core/World.h"
-#include "engine/io/KeyValueStore.h"
+#include "engine/services/KeyValueStore.h"
 #include "engine/ui/Widgets.h"
 #include "game/runner/Norrik.h"
 

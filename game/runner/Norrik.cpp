@@ -7,8 +7,8 @@
 #include <stdexcept>
 
 #include "engine/core/World.h"
-#include "engine/io/GameServices.h"
-#include "engine/io/KeyValueStore.h"
+#include "engine/services/GameServices.h"
+#include "engine/services/KeyValueStore.h"
 #include "game/effects/GrowShrink.h"
 #include "game/items/Locker.h"
 #include "game/run/Coin.h"

@@ -2,8 +2,8 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/World.h"
-#include "engine/io/KeyValueStore.h"
 #include "engine/render/Camera.h"
+#include "engine/services/KeyValueStore.h"
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Widgets.h"

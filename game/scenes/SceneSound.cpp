@@ -5,7 +5,7 @@
 
 #include "engine/core/World.h"
 #include "engine/io/Assets.h"
-#include "engine/io/KeyValueStore.h"
+#include "engine/services/KeyValueStore.h"
 #include "game/ui/AudioManager.h"
 #include "game/ui/SettingsManager.h"
 

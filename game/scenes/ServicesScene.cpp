@@ -1,7 +1,7 @@
 #include "game/scenes/ServicesScene.h"
 
 #include "engine/core/World.h"
-#include "engine/io/GameServices.h"
+#include "engine/services/GameServices.h"
 #include "game/items/Locker.h"
 #include "game/scenes/GameScene.h"
 #include "game/services/ACVManager.h"

@@ -2,8 +2,8 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
-#include "engine/io/GameServices.h"
-#include "engine/io/KeyValueStore.h"
+#include "engine/services/GameServices.h"
+#include "engine/services/KeyValueStore.h"
 #include "game/services/ServiceIds.h"
 #include "game/ui/PopupManager.h"
 #include "game/ui/UIManager.h"

@@ -6,7 +6,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
-#include "engine/io/AdNetwork.h"
+#include "engine/services/AdNetwork.h"
 
 namespace game {
 

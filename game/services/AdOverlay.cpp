@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/core/World.h"
-#include "engine/io/AdNetwork.h"
+#include "engine/services/AdNetwork.h"
 
 namespace game {
 

@@ -1,7 +1,7 @@
 #include "game/services/AnalyticsSnapshot.h"
 
 #include "engine/core/World.h"
-#include "engine/io/Analytics.h"
+#include "engine/services/Analytics.h"
 
 namespace game {
 

@@ -8,7 +8,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Routine.h"
-#include "engine/io/GameServices.h"
+#include "engine/services/GameServices.h"
 
 namespace eng {
 class World;

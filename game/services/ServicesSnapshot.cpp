@@ -3,9 +3,9 @@
 #include <algorithm>
 #include "engine/core/World.h"
 
-#include "engine/io/GameServices.h"
-#include "engine/io/KeyValueStore.h"
-#include "engine/io/OnlineAccount.h"
+#include "engine/services/GameServices.h"
+#include "engine/services/KeyValueStore.h"
+#include "engine/services/OnlineAccount.h"
 #include "game/services/ACVManager.h"
 #include "game/services/PlayCloudDataManager.h"
 #include "game/services/ServiceIds.h"

@@ -4,7 +4,7 @@
 #include <chrono>
 
 #include "engine/core/World.h"
-#include "engine/io/OnlineAccount.h"
+#include "engine/services/OnlineAccount.h"
 #include "game/items/Locker.h"
 #include "game/ui/TextEntry.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/World.h"
-#include "engine/io/GameServices.h"
+#include "engine/services/GameServices.h"
 #include "game/services/MixpanelManager.h"
 
 namespace game {

@@ -1,7 +1,7 @@
 #include "game/ui/SettingsManager.h"
 
 #include "engine/core/World.h"
-#include "engine/io/KeyValueStore.h"
+#include "engine/services/KeyValueStore.h"
 #include "engine/ui/RectTransform.h"
 #include "game/ui/AudioManager.h"
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/core/World.h"
-#include "engine/io/KeyValueStore.h"
+#include "engine/services/KeyValueStore.h"
 #include "game/items/ItemShop.h"
 #include "game/items/Locker.h"
 #include "game/ui/UIManager.h"

@@ -3,7 +3,7 @@
 #include "game/runner/Norrik.h"
 
 #include "engine/core/World.h"
-#include "engine/io/KeyValueStore.h"
+#include "engine/services/KeyValueStore.h"
 #include "engine/ui/RectTransform.h"
 #include "game/ui/ShopButton.h"
 

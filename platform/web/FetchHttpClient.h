@@ -2,7 +2,7 @@
 #include <memory>
 
 #include "engine/core/MainThreadQueue.h"
-#include "engine/io/HttpClient.h"
+#include "engine/services/HttpClient.h"
 
 namespace plat {
 

@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/io/Analytics.h"
-#include "engine/io/HttpClient.h"
+#include "engine/services/Analytics.h"
+#include "engine/services/HttpClient.h"
 
 namespace plat {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/audio/AudioMix.h"
-#include "platform/AudioMixer.h"
+#include "platform/shared/AudioMixer.h"
 
 namespace plat {
 

@@ -8,7 +8,7 @@
 
 #include "engine/core/World.h"
 #include "engine/io/Json.h"
-#include "platform/ServicesOverlay.h"
+#include "platform/shared/ServicesOverlay.h"
 #include "platform/web/BrowserStorage.h"
 
 namespace plat {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/io/GameServices.h"
-#include "platform/AchievementList.h"
+#include "engine/services/GameServices.h"
+#include "platform/shared/AchievementList.h"
 
 namespace eng {
 class World;

@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/io/KeyValueStore.h"
-#include "platform/PrefsRecord.h"
+#include "engine/services/KeyValueStore.h"
+#include "platform/shared/PrefsRecord.h"
 
 namespace plat {
 

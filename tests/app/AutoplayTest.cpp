@@ -2,7 +2,7 @@
 
 #include "app/Autoplay.h"
 #include "app/GameSession.h"
-#include "engine/io/KeyValueStore.h"
+#include "engine/services/KeyValueStore.h"
 #include "game/runner/Norrik.h"
 
 namespace {

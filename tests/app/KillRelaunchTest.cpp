@@ -13,7 +13,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/SqliteStore.h"
+#include "platform/desktop/SqliteStore.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 
 #include <algorithm>
 
-#include "engine/io/Analytics.h"
-#include "engine/io/GameServices.h"
-#include "engine/io/HttpClient.h"
-#include "engine/io/KeyValueStore.h"
+#include "engine/services/Analytics.h"
+#include "engine/services/GameServices.h"
+#include "engine/services/HttpClient.h"
+#include "engine/services/KeyValueStore.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "engine/Engine.h"
 #include "engine/core/MainThreadQueue.h"
-#include "engine/io/KeyValueStore.h"
+#include "engine/services/KeyValueStore.h"
 
 TEST(MainThreadQueue, PostedWorkRunsOnlyWhenDrainedInPostOrderPerThread) {
   eng::MainThreadQueue q;

@@ -10,8 +10,8 @@
 #include "engine/Engine.h"
 #include "engine/core/ObjectPool.h"
 #include "engine/core/OrderedList.h"
-#include "engine/io/KeyValueStore.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/services/KeyValueStore.h"
 
 using namespace eng;
 

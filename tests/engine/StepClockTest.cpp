@@ -4,7 +4,7 @@
 
 #include "engine/Engine.h"
 #include "engine/StepClock.h"
-#include "engine/io/KeyValueStore.h"
+#include "engine/services/KeyValueStore.h"
 
 namespace {
 

@@ -21,10 +21,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/io/KeyValueStore.h"
-#include "engine/io/MemoryStore.h"
-#include "platform/DataDir.h"
-#include "platform/SqliteStore.h"
+#include "engine/services/KeyValueStore.h"
+#include "engine/services/MemoryStore.h"
+#include "platform/desktop/DataDir.h"
+#include "platform/desktop/SqliteStore.h"
 #include "tests/support/FaultyFiles.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <set>
 
 #include "engine/audio/AudioSource.h"
-#include "engine/io/Analytics.h"
-#include "engine/io/Clock.h"
+#include "engine/services/Analytics.h"
+#include "engine/services/Clock.h"
 #include "engine/ui/UiTree.h"
 #include "game/items/DealGenerator.h"
 #include "game/items/Item.h"

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/Engine.h"
-#include "engine/io/KeyValueStore.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/services/KeyValueStore.h"
 #include "engine/ui/RectTransform.h"
 #include "game/items/Item.h"
 #include "game/items/Locker.h"

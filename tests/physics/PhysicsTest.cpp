@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "engine/Engine.h"
-#include "engine/io/KeyValueStore.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/services/KeyValueStore.h"
 
 using namespace eng;
 

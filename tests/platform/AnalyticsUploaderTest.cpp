@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/AnalyticsUploader.h"
-#include "platform/CurlHttpClient.h"
+#include "platform/desktop/AnalyticsUploader.h"
+#include "platform/desktop/CurlHttpClient.h"
 #include "tests/support/LocalHttpServer.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/AudioMixer.h"
+#include "platform/shared/AudioMixer.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "engine/Engine.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
-#include "engine/io/KeyValueStore.h"
-#include "platform/CurlHttpClient.h"
+#include "engine/services/KeyValueStore.h"
+#include "platform/desktop/CurlHttpClient.h"
 #include "tests/support/LocalHttpServer.h"
 
 namespace {

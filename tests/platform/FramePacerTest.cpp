@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/FramePacer.h"
+#include "platform/desktop/FramePacer.h"
 
 namespace {
 

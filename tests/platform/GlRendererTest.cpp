@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/desktop/SdlWindow.h"
 #include "platform/gl/GlRenderer.h"
-#include "platform/sdl/SdlWindow.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include <sstream>
 
 #include "engine/Engine.h"
-#include "engine/io/KeyValueStore.h"
+#include "engine/services/KeyValueStore.h"
 #include "engine/ui/Widgets.h"
 #include "game/run/GameManager.h"
 #include "game/services/PlayCloudDataManager.h"
-#include "platform/LocalGameServices.h"
+#include "platform/desktop/LocalGameServices.h"
 
 namespace fs = std::filesystem;
 

@@ -1,4 +1,4 @@
-#include "platform/PrefsRecord.h"
+#include "platform/shared/PrefsRecord.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <thread>
 
-#include "platform/sdl/SdlAudio.h"
+#include "platform/desktop/SdlAudio.h"
 
 namespace {
 

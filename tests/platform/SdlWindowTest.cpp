@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "engine/core/KeyNames.h"
-#include "platform/sdl/SdlWindow.h"
+#include "platform/desktop/SdlWindow.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 
 #include "engine/Engine.h"
 #include "engine/io/Base64.h"
-#include "engine/io/KeyValueStore.h"
+#include "engine/services/KeyValueStore.h"
 #include "game/run/GameManager.h"
-#include "platform/CurlHttpClient.h"
-#include "platform/ServerGameServices.h"
-#include "platform/TimerThread.h"
+#include "platform/desktop/CurlHttpClient.h"
+#include "platform/desktop/TimerThread.h"
+#include "platform/shared/ServerGameServices.h"
 #include "tests/support/FakeGameServer.h"
 
 namespace {

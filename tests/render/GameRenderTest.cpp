@@ -5,9 +5,9 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/UiTree.h"
 #include "game/runner/HeartManager.h"
+#include "platform/desktop/SdlWindow.h"
 #include "platform/gl/FontAtlas.h"
 #include "platform/gl/GlRenderer.h"
-#include "platform/sdl/SdlWindow.h"
 #include "tests/support/GameFixture.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "engine/Engine.h"
-#include "engine/io/KeyValueStore.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/services/KeyValueStore.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Widgets.h"
 #include "game/run/GameManager.h"

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "engine/audio/AudioSource.h"
-#include "engine/io/KeyValueStore.h"
+#include "engine/services/KeyValueStore.h"
 #include "game/runner/Norrik.h"
 #include "game/services/AdManager.h"
 #include "game/ui/AudioManager.h"
-#include "platform/SimulatedAdNetwork.h"
+#include "platform/shared/SimulatedAdNetwork.h"
 #include "tests/support/GameFixture.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/io/KeyValueStore.h"
+#include "engine/services/KeyValueStore.h"
 #include "game/items/ItemShop.h"
 #include "game/items/Locker.h"
 #include "game/items/Sync.h"

@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "engine/Engine.h"
-#include "engine/io/Analytics.h"
-#include "engine/io/KeyValueStore.h"
+#include "engine/services/Analytics.h"
+#include "engine/services/KeyValueStore.h"
 #include "game/run/GameManager.h"
 #include "game/services/ACVManager.h"
 #include "game/services/MixpanelManager.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/Engine.h"
-#include "engine/io/KeyValueStore.h"
+#include "engine/services/KeyValueStore.h"
 #include "game/run/GameManager.h"
 #include "game/scenes/Scenes.h"
 #include "tests/support/FakeGameServices.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/core/World.h"
-#include "engine/io/GameServices.h"
+#include "engine/services/GameServices.h"
 
 // Game services under a test's control: each answer is posted to the world's main-thread queue and
 // so arrives in the next frame, with the statuses the test set.

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "engine/Engine.h"
-#include "engine/io/KeyValueStore.h"
+#include "engine/services/KeyValueStore.h"
 #include "game/ui/CircularTimer.h"
 #include "game/ui/EditMode.h"
 #include "game/ui/GameManager2.h"

@@ -5,7 +5,7 @@
 
 #include "engine/Engine.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/io/KeyValueStore.h"
+#include "engine/services/KeyValueStore.h"
 #include "game/run/CoinReferences.h"
 #include "game/run/GameManager.h"
 #include "game/run/PoolingManager.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/audio/AudioSource.h"
-#include "engine/io/KeyValueStore.h"
+#include "engine/services/KeyValueStore.h"
 #include "game/runner/Norrik.h"
 #include "game/ui/AudioManager.h"
 #include "game/ui/SettingsManager.h"

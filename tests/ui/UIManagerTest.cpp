@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/Engine.h"
-#include "engine/io/KeyValueStore.h"
+#include "engine/services/KeyValueStore.h"
 #include "engine/ui/RectTransform.h"
 #include "game/effects/UpdateYPosition.h"
 #include "game/ui/ShopButton.h"

@@ -1,0 +1,48 @@
+#include "engine/services/SystemClock.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
+
+namespace eng {
+
+double SystemClock::UnixNow() const {
+  using namespace std::chrono;
+  return duration<double>(system_clock::now().time_since_epoch()).count();
+}
+
+void SystemClock::FollowZone() const {
+  const auto now = std::chrono::steady_clock::now();
+  const char* tz = std::getenv("TZ");
+  std::lock_guard<std::mutex> lock(zoneMutex_);
+  const bool tzChanged = (tz != nullptr) != tzSet_ || (tz && tz_ != tz);
+  if (zoneRead_ && !tzChanged && now - zoneReadAt_ < std::chrono::seconds(1)) return;
+  tzset();
+  zoneRead_ = true;
+  tzSet_ = tz != nullptr;
+  tz_ = tz ? tz : "";
+  zoneReadAt_ = now;
+}
+
+std::optional<LocalDateTime> SystemClock::ToLocal(double unixSeconds) const {
+  if (!std::isfinite(unixSeconds) || unixSeconds < kMinSeconds || unixSeconds > kMaxSeconds)
+    return std::nullopt;
+  FollowZone();  // follow a changed zone, as the device's zone setting would be followed
+  const auto whole = time_t(std::floor(unixSeconds));
+  std::tm tm{};
+  if (!localtime_r(&whole, &tm)) return std::nullopt;
+  LocalDateTime t;
+  t.year = tm.tm_year + 1900;
+  t.month = tm.tm_mon + 1;
+  t.day = tm.tm_mday;
+  t.hour = tm.tm_hour;
+  t.minute = tm.tm_min;
+  t.second = tm.tm_sec;
+  t.dayOfYear = tm.tm_yday + 1;
+  t.utcOffsetSeconds = tm.tm_gmtoff;
+  if (t.year < 1 || t.year > 9999) return std::nullopt;
+  return t;
+}
+
+}  // namespace eng
