@@ -202,18 +202,18 @@ int RunWindow(GameSession& session, const Options& o) {
   while (!engine.quitRequested() && !(bot && played >= o.seconds)) {
     events.clear();
     window->PollEvents(events);
-    for (const auto& e : events) engine.QueueInput(e);
+    for (const auto& e : events) session.QueueInput(e);
     const auto now = std::chrono::steady_clock::now();
     const double dt = std::chrono::duration<double>(now - last).count();
     last = now;
     const int due = steps.Advance(dt);
-    engine.SetDrawBlend(steps.blend());
+    session.shownEngine().SetDrawBlend(steps.blend());
     for (int i = 0; i < due; ++i) {
       if (bot) bot->BeforeFrame(GameSession::kFixedFrame);
       session.StepFixed(i + 1 == due);
       played += GameSession::kFixedFrame;
     }
-    if (due == 0) engine.Present();
+    if (due == 0) session.shownEngine().Present();
     ++frames;
     if (engine.fullscreenToggleRequested()) window->ToggleFullscreen();
     window->Swap();

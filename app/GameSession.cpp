@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "app/GhostRun.h"
 #include "app/SessionPlatform.h"
 #include "game/run/GameManager.h"
 #include "game/scenes/Scenes.h"
@@ -42,6 +43,7 @@ GameSession::GameSession(const Config& config, std::shared_ptr<SessionPlatform> 
   world().SetService<eng::Analytics>(analytics_.get());
   services_ = config.gameServices ? config.gameServices : platform_->MakeServices(config, world());
   world().SetService<eng::GameServices>(services_.get());
+  world().SetService<GameSession>(this);  // the leaderboard's places play their ghost runs here
   account_ = dynamic_cast<eng::OnlineAccount*>(services_.get());
   world().SetService<eng::OnlineAccount>(account_);
   timeService_.url = config.timeServiceUrl;
@@ -63,8 +65,42 @@ replay::StartState GameSession::AdSettings(const plat::SimulatedAdNetwork::Confi
 }
 
 void GameSession::StepFixed(bool present) {
+  if (ghost_) {
+    ghost_->Step(present);
+    if (ghost_->finished()) EndGhost();
+    return;
+  }
   engine_->Step(kFixedFrame, present);
   ads_->WaitIdle();
+}
+
+void GameSession::QueueInput(const eng::InputEvent& e) {
+  if (!ghost_) return engine_->QueueInput(e);
+  if (e.kind == eng::InputEvent::Kind::KeyDown && (e.key == "Escape" || e.key == "AndroidBack")) EndGhost();
+}
+
+eng::Engine& GameSession::shownEngine() {
+  return ghost_ ? ghost_->engine() : *engine_;
+}
+
+bool GameSession::PlayGhost(const std::vector<uint8_t>& replay, const std::string& name) {
+  std::string error;
+  std::unique_ptr<GhostRun> g = GhostRun::Start(replay, name, *engine_, platform_, error);
+  if (!g) {
+    world().log.Info("Ghost run: the replay of " + name + " cannot be played: " + error);
+    return false;
+  }
+  // The game waits meanwhile: its steps (and the run being recorded) go on where they stopped.
+  world().log.Info("Ghost run: playing the run of " + name + " (" + std::to_string(g->steps()) + " steps)");
+  ghost_ = std::move(g);
+  return true;
+}
+
+void GameSession::EndGhost() {
+  if (!ghost_) return;
+  ghost_.reset();
+  world().log.Info("Ghost run: back to the leaderboard");
+  if (services_) services_->ShowLeaderboardUI();
 }
 
 bool GameSession::StepUntilScene(const std::string& name, float maxSeconds) {
@@ -74,6 +110,8 @@ bool GameSession::StepUntilScene(const std::string& name, float maxSeconds) {
 }
 
 GameSession::~GameSession() {
+  ghost_.reset();
+  world().SetService<GameSession>(nullptr);
   world().SetService<game::ReplayKeeper>(nullptr);
   recorder_.reset();
   world().SetService<eng::Analytics>(nullptr);

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/Engine.h"
 #include "engine/services/Analytics.h"
@@ -16,6 +17,7 @@
 
 namespace app {
 
+class GhostRun;
 class SessionPlatform;
 
 // One launch of the game: the stored preferences, the engine and the scenes, started as on a phone:
@@ -58,7 +60,18 @@ class GameSession {
   eng::GameServices* gameServices() { return services_.get(); }
   // One step of the rules (Engine::kStep); the ad network's events due by then are raised before it returns, so
   // the next step hands them over whatever the threads' timing. `present`: draw and sound at its end.
+  // While a ghost run plays, the steps are its own and the game waits.
   void StepFixed(bool present = true);
+  // The window's input: to the game, or while a ghost run plays, Escape (or Back) ends it and the rest is
+  // dropped.
+  void QueueInput(const eng::InputEvent& e);
+  // What the window draws: the ghost run's engine while one plays, else the game's.
+  eng::Engine& shownEngine();
+  // Plays a leaderboard place's replay as a ghost run (see GhostRun); false, with a log line, when the
+  // bytes are no replay of these rules. The leaderboard shows again when it ends.
+  bool PlayGhost(const std::vector<uint8_t>& replay, const std::string& name);
+  void EndGhost();
+  const GhostRun* ghost() const { return ghost_.get(); }
   // Fixed frames until the scene `name` is active, at most `maxSeconds` of them; whether it came.
   bool StepUntilScene(const std::string& name, float maxSeconds);
 
@@ -83,6 +96,7 @@ class GameSession {
   eng::OnlineAccount* account_ = nullptr;  // the services' account, when they are a server's
   game::TimeServiceSettings timeService_;
   std::unique_ptr<replay::Recorder> recorder_;
+  std::unique_ptr<GhostRun> ghost_;
 };
 
 }  // namespace app

@@ -5,6 +5,7 @@
 #include <thread>
 #include <type_traits>
 
+#include "app/GhostRun.h"
 #include "app/ScriptCommand.h"
 #include "app/Snapshot.h"
 #include "engine/io/Json.h"
@@ -115,6 +116,17 @@ bool ScriptDriver::Execute(const std::string& line, std::string& error) {
           r["digest"] = nlohmann::ordered_json::parse(now->digest.ToJson());
         }
         j["replay"] = r;
+      }
+      // A leaderboard place's run playing in place of the game.
+      if (const GhostRun* g = session_.ghost()) {
+        nlohmann::ordered_json ghost;
+        ghost["name"] = g->name();
+        ghost["played"] = g->played();
+        ghost["steps"] = g->steps();
+        ghost["done"] = g->done();
+        j["ghost"] = ghost;
+      } else {
+        j["ghost"] = nullptr;
       }
       out_ << eng::DumpJson(j) << std::endl;
       return true;

@@ -68,6 +68,7 @@ class Engine {
   // zero: the screen's.
   void SetRenderSize(glm::ivec2 size) { renderSize_ = size; }
   void SetRenderer(Renderer* r) { renderer_ = r; }
+  Renderer* renderer() const { return renderer_; }
   void SetAudio(AudioDevice* a) { audio_ = a; }
   bool quitRequested() const { return quit_; }
   bool fullscreenToggleRequested() { return std::exchange(toggleFullscreen_, false); }

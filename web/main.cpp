@@ -95,7 +95,7 @@ void Frame(void*) {
   g.canvas.PollEvents(g.events);
   eng::Engine& engine = g.session->engine();
   if (!FollowGraphics(g, engine)) return;
-  for (const auto& e : g.events) engine.QueueInput(e);
+  for (const auto& e : g.events) g.session->QueueInput(e);
   if (g.canvas.GraphicsLost()) {
     // Only the pause reaches the game; its time stands still until the picture is back.
     if (!g.events.empty()) engine.Step(0.0f);
@@ -108,7 +108,7 @@ void Frame(void*) {
   }
   // Steps of the rules as the frame's time makes due, drawn between the last two (as on the desktop).
   const int due = g.steps.Advance(dt);
-  engine.SetDrawBlend(g.steps.blend());
+  g.session->shownEngine().SetDrawBlend(g.steps.blend());
   for (int i = 0; i < due; ++i) {
     if (g.bot && !g.held && g.played < g.autoplaySeconds) {
       g.bot->BeforeFrame(app::GameSession::kFixedFrame);
@@ -122,7 +122,7 @@ void Frame(void*) {
       norrik_page_event("menuDrawn", "");
     }
   }
-  if (due == 0 && !g.held) engine.Present();
+  if (due == 0 && !g.held) g.session->shownEngine().Present();
   if (const double gap = dt * 1000.0; !g.held && gap > 0.0 && gap < kLongestJudgedFrameMs)
     g.renderer->ReportFrameCost(float(gap));
   if (g.audio) g.audio->Pump();

@@ -188,6 +188,7 @@ void ServerGameServices::StoreState() {
   for (const Pending& p : pending_) {
     Json e{{"kind", p.kind}, {"id", p.id}};
     if (p.kind == "score") e["score"] = p.score;
+    if (p.kind == "score" && !p.data.empty()) e["data"] = eng::Base64Encode(p.data);
     if (p.kind == "save" || p.kind == "keep") {
       e["data"] = eng::Base64Encode(p.data);
       e["modified_ms"] = p.modifiedMs;
@@ -481,7 +482,10 @@ void ServerGameServices::Queue(Pending p) {
   // on its way stays.
   for (auto it = pending_.begin(); it != pending_.end(); ++it) {
     if (it->kind != p.kind || it->id != p.id || it->kind == "keep" || it->serial == inFlight_) continue;
-    if (p.kind == "score") p.score = std::max(p.score, it->score);
+    if (p.kind == "score" && it->score > p.score) {  // the higher score stays, with its own replay
+      p.score = it->score;
+      p.data = std::move(it->data);
+    }
     if (it->answer && !p.answer) p.answer = std::move(it->answer);
     pending_.erase(it);
     break;
@@ -489,7 +493,8 @@ void ServerGameServices::Queue(Pending p) {
   pending_.push_back(std::move(p));
   // Saved games are large: a few copies at most wait, so the stored state stays small enough to read back.
   auto copies = [this] {
-    return std::count_if(pending_.begin(), pending_.end(), [](const Pending& q) { return !q.data.empty(); });
+    return std::count_if(pending_.begin(), pending_.end(),
+                         [](const Pending& q) { return q.kind != "score" && !q.data.empty(); });
   };
   while (copies() > long(kMaxPendingCopies)) {
     auto drop = std::find_if(pending_.begin(), pending_.end(),
@@ -566,9 +571,14 @@ void ServerGameServices::Flush() {
     });
   } else if (p.kind == "score") {
     const int64_t score = p.score;
-    Send("POST", "/v1/leaderboards/" + p.id + "/scores", Json{{"score", score}}.dump(), true, 1,
+    Json body{{"score", score}};
+    if (!p.data.empty()) body["replay"] = eng::Base64Encode(p.data);
+    Send("POST", "/v1/leaderboards/" + p.id + "/scores", body.dump(), true, 1,
          [this, score, finish](const eng::HttpResponse& r) {
            if (r.ok()) lastScore_ = score;
+           if (r.status == 422)
+             world_.log.Info("Game services: the server refused the score " + std::to_string(score) + ", " +
+                             Describe(r));
            finish(r.ok(), Retryable(r) || r.status == 401);
          });
   } else {
@@ -634,6 +644,7 @@ void ServerGameServices::ReportScore(int64_t score, const std::string& leaderboa
   p.kind = "score";
   p.id = board;
   p.score = score;
+  if (config_.replayOf) p.data = config_.replayOf(score);
   p.answer = std::move(answer);
   Queue(std::move(p));
 }
@@ -655,8 +666,36 @@ void ServerGameServices::LoadScores(const std::string& leaderboardId,
        });
 }
 
-void ServerGameServices::ShowScreen(const eng::GameServicesScreen& screen) {
-  overlay_->Show(screen.title, screen.summary, screen.rows);
+void ServerGameServices::ShowScreen(const eng::GameServicesScreen& screen,
+                                    std::function<void(size_t)> onRow) {
+  overlay_->Show(screen.title, screen.summary, screen.rows, std::move(onRow));
+}
+
+void ServerGameServices::WatchPlace(const std::string& board, const std::string& account,
+                                    const std::string& name) {
+  const int shown = screenShown_;
+  auto say = [this, shown](const std::string& summary) {
+    if (shown == screenShown_ && overlay_->shown()) overlay_->SetSummary(summary);
+  };
+  say("Fetching the run of " + name + "...");
+  Send("GET", "/v1/leaderboards/" + board + "/replays/" + account, "", true, config_.attempts,
+       [this, shown, name, say](const eng::HttpResponse& r) {
+         if (shown != screenShown_ || !overlay_->shown()) return;
+         if (r.status == 404)
+           return say("No replay of this run: only " + config_.verifiedMark() + " runs have one");
+         const Json j = Body(r);
+         const std::optional<std::string> bytes =
+             r.ok() ? eng::Base64Decode(Text(j, "replay")) : std::nullopt;
+         if (!bytes || bytes->empty()) {
+           world_.log.Info("Game services: a replay not fetched, " + Describe(r));
+           return say(Unreachable(r) ? "OFFLINE: the run cannot be fetched. Try again later."
+                                     : "The run cannot be played now (" + Describe(r) + ")");
+         }
+         world_.log.Info("Game services: playing the run of " + name + " (" + std::to_string(bytes->size()) +
+                         " bytes)");
+         overlay_->Close();
+         config_.playGhost(std::vector<uint8_t>(bytes->begin(), bytes->end()), name);
+       });
 }
 
 eng::GameServicesScreen ServerGameServices::AchievementsNow() const {
@@ -697,12 +736,13 @@ void ServerGameServices::ShowLeaderboardUI() {
          config_.attempts, [this, shown, board, offline](const eng::HttpResponse& top) {
            if (!top.ok()) return offline(top);
            Send("GET", "/v1/leaderboards/" + board + "/around?radius=" + std::to_string(kAroundRadius), "",
-                true, config_.attempts, [this, shown, top, offline](const eng::HttpResponse& around) {
+                true, config_.attempts, [this, shown, board, top, offline](const eng::HttpResponse& around) {
                   if (!around.ok()) return offline(around);
                   if (shown != screenShown_ || !overlay_->shown()) return;
                   struct Entry {
                     int64_t rank, score;
                     std::string name, account;
+                    bool verified;
                   };
                   std::map<int64_t, Entry> entries;
                   for (const eng::HttpResponse* r : {&top, &around}) {
@@ -712,19 +752,26 @@ void ServerGameServices::ShowLeaderboardUI() {
                       if (!e.is_object() || !Number(e, "rank") || !Number(e, "score")) continue;
                       const int64_t rank = *Number(e, "rank");
                       entries[rank] = Entry{rank, *Number(e, "score"), eng::ToValidUtf8(Text(e, "name")),
-                                            Text(e, "account")};
+                                            Text(e, "account"), e.value("verified", false) == true};
                     }
                   }
                   const std::optional<int64_t> me = Number(Body(around), "me");
                   eng::GameServicesScreen s{"LEADERBOARD", "", {}};
+                  // Each row's place, for a tap on it (the "..." rows have none).
+                  auto places = std::make_shared<std::vector<std::pair<std::string, std::string>>>();
                   int64_t previous = 0;
                   for (const auto& [rank, e] : entries) {
-                    if (previous && rank > previous + 1) s.rows.push_back("...");
+                    if (previous && rank > previous + 1) {
+                      s.rows.push_back("...");
+                      places->emplace_back();
+                    }
                     previous = rank;
                     const bool mine = (me && rank == *me) || (!e.account.empty() && e.account == account_);
-                    s.rows.push_back("#" + std::to_string(rank) + "   " +
-                                     (e.name.empty() ? "(no name)" : e.name) + "   " +
-                                     GroupedNumber(e.score) + " m" + (mine ? "   < YOU" : ""));
+                    const std::string shownName = e.name.empty() ? "(no name)" : e.name;
+                    s.rows.push_back(
+                        "#" + std::to_string(rank) + "   " + shownName + "   " + GroupedNumber(e.score) +
+                        " m" + (e.verified ? "   " + config_.verifiedMark() : "") + (mine ? "   < YOU" : ""));
+                    places->emplace_back(e.account, shownName);
                   }
                   if (entries.empty())
                     s.summary = "No distance posted yet: run!";
@@ -733,7 +780,13 @@ void ServerGameServices::ShowLeaderboardUI() {
                                 (name_.empty() ? "   (set a name in Settings)" : "");
                   else
                     s.summary = "Post a distance to join";
-                  ShowScreen(s);
+                  std::function<void(size_t)> onRow;
+                  if (config_.playGhost)
+                    onRow = [this, board, places](size_t row) {
+                      if (row < places->size() && ValidId((*places)[row].first))
+                        WatchPlace(board, (*places)[row].first, (*places)[row].second);
+                    };
+                  ShowScreen(s, std::move(onRow));
                   world_.log.Info("Game services: leaderboard shown (" + std::to_string(entries.size()) +
                                   " places)");
                 });

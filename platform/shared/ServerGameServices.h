@@ -43,6 +43,13 @@ class ServerGameServices final : public eng::GameServices, public eng::OnlineAcc
     std::function<std::optional<std::string>()> loadState;
     std::function<bool(const std::string&)> saveState;
     Scheduler after;
+    // The replay file of the run that reached `score` (the best run's, when its distance gives that score);
+    // empty when none is kept. Posted with the score so the server can prove it.
+    std::function<std::string(int64_t score)> replayOf;
+    // Plays a place's fetched replay as a ghost run (the player's name with it); unset: places are not tapped.
+    std::function<void(const std::vector<uint8_t>& replay, const std::string& name)> playGhost;
+    // The word that marks a verified place on the board, in the language the game shows.
+    std::function<std::string()> verifiedMark = [] { return std::string("VERIFIED"); };
     double requestTimeout = 10.0;    // seconds per request
     int attempts = 3;                // tries of a request the player waits on (sign-in, screens, saved games)
     double firstRetrySeconds = 0.5;  // the wait after a first failure; doubled after each one
@@ -102,7 +109,7 @@ class ServerGameServices final : public eng::GameServices, public eng::OnlineAcc
     std::string kind;  // "unlock", "score", "save" (a write that found no server), "keep" (a copy set aside)
     std::string id;    // achievement id, board id or saved-game name
     int64_t score = 0;
-    std::string data;  // saved games: the payload
+    std::string data;  // saved games: the payload; scores: the replay (may be empty)
     int64_t modifiedMs = 0;
     std::function<void(bool)> answer;  // the first outcome, for the caller that asked; not stored
     uint64_t serial = 0;               // which one a delivery's answer is for
@@ -139,7 +146,9 @@ class ServerGameServices final : public eng::GameServices, public eng::OnlineAcc
   std::string BoardOf(const std::string& id) const;
   void LoadStoredState();
   void StoreState();
-  void ShowScreen(const eng::GameServicesScreen& screen);
+  void ShowScreen(const eng::GameServicesScreen& screen, std::function<void(size_t row)> onRow = {});
+  // Fetches the replay of the board's place `account` and plays it as a ghost, or says why not.
+  void WatchPlace(const std::string& board, const std::string& account, const std::string& name);
   eng::GameServicesScreen AchievementsNow() const;
 
   Config config_;

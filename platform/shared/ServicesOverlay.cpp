@@ -41,8 +41,14 @@ std::optional<eng::GameServicesScreen> ServicesOverlay::screen() const {
   return shownScreen_;
 }
 
+void ServicesOverlay::SetSummary(const std::string& summary) {
+  if (!root_) return;
+  shownScreen_.summary = summary;
+  if (eng::Text* t = summary_.get()) t->text = summary;
+}
+
 void ServicesOverlay::Show(const std::string& title, const std::string& summary,
-                           const std::vector<std::string>& rows) {
+                           const std::vector<std::string>& rows, std::function<void(size_t)> onRow) {
   Close();
   eng::World& w = world_;
   w.BeginBuild();
@@ -58,16 +64,18 @@ void ServicesOverlay::Show(const std::string& title, const std::string& summary,
   Paint(card, kCard, 48.0f, true);
   Label(Node(w, "Title", card, {0.5f, 1.0f}, {0.0f, -90.0f}, {kCardWidth - 80.0f, 110.0f}), title, 84.0f,
         kTitle, true);
-  Label(Node(w, "Summary", card, {0.5f, 1.0f}, {0.0f, -190.0f}, {kCardWidth - 80.0f, 60.0f}), summary, 44.0f,
-        kMuted, false)
-      ->shrinkToFit = true;
+  eng::Text* summaryText =
+      Label(Node(w, "Summary", card, {0.5f, 1.0f}, {0.0f, -190.0f}, {kCardWidth - 80.0f, 60.0f}), summary,
+            44.0f, kMuted, false);
+  summaryText->shrinkToFit = true;
 
   const size_t shownRows = std::min(rows.size(), kMaxRows);
   for (size_t i = 0; i < shownRows; ++i) {
     const float y = kRowsTop - float(i) * (kRowHeight + kRowGap);
     eng::GameObject* row =
         Node(w, "Row" + std::to_string(i), card, {0.5f, 1.0f}, {0.0f, y}, {kCardWidth - 100.0f, kRowHeight});
-    Paint(row, kRow, 14.0f, false);
+    Paint(row, kRow, 14.0f, bool(onRow));
+    if (onRow) row->AddComponent<eng::Button>()->AddListener([onRow, i] { onRow(i); });
     Label(Node(w, "Text", row, {0.0f, 0.5f}, {28.0f, 0.0f}, {kCardWidth - 160.0f, kRowHeight}, {0.0f, 0.5f}),
           rows[i], 40.0f, kText, false, eng::TextAlign::Left)  // 14 CSS pixels on a 390-pixel-wide phone
         ->shrinkToFit = true;
@@ -82,6 +90,7 @@ void ServicesOverlay::Show(const std::string& title, const std::string& summary,
   Label(caption, "CLOSE", 60.0f, kText, true);
   w.EndBuild();
   root_ = root;
+  summary_ = summaryText;
   shownScreen_ = {title, summary, std::vector<std::string>(rows.begin(), rows.begin() + long(shownRows))};
   button->AddListener([this] { Close(); });
 }

@@ -25,6 +25,7 @@ struct Device {
   std::shared_ptr<plat::TimerThread> timer = std::make_shared<plat::TimerThread>();
   std::unique_ptr<ServerGameServices> services;
   std::shared_ptr<std::optional<std::string>> state;
+  std::function<std::string(int64_t)> replays;  // the replay file the game keeps for a score
 
   explicit Device(const std::string& url, std::shared_ptr<std::optional<std::string>> stored = nullptr)
       : state(stored ? stored : std::make_shared<std::optional<std::string>>()) {
@@ -36,6 +37,7 @@ struct Device {
     c.leaderboardAliases = {"distance.other"};
     c.milestones = {{"m100", "", "100 followers", 100}, {"m200", "", "200 followers", 200}};
     c.followers = [this] { return int64_t(prefs->GetInt("gem", 0)); };
+    c.replayOf = [this](int64_t score) { return replays ? replays(score) : std::string(); };
     c.loadState = [s = state] { return *s; };
     c.saveState = [s = state](const std::string& text) { return (*s = text, true); };
     c.after = [t = timer](double seconds, std::function<void()> fn) { t->After(seconds, std::move(fn)); };
@@ -254,6 +256,34 @@ TEST(ServerGameServicesTest, OfflineTheGameGoesOnAndWhatWasEarnedIsSentOnALaterL
   EXPECT_EQ(later.services->State().unlockedAchievements, std::vector<std::string>{"m100"});
   std::lock_guard lock(server.mutex);
   EXPECT_EQ(server.boards["distance"].begin()->second.score, 120);
+}
+
+// The best run's replay goes with its score, and stays with it while the score waits for a server, across
+// launches; a lower score, or one whose run is not kept, never takes the replay's place.
+TEST(ServerGameServicesTest, AScoreCarriesItsReplayThroughRetriesAndLaunches) {
+  auto state = std::make_shared<std::optional<std::string>>();
+  const std::string run("NRPL\x01\x00run-of-120", 17);
+  {
+    Device d("http://127.0.0.1:" + std::to_string(ClosedLocalPort()), state);
+    d.replays = [&](int64_t score) { return score == 120 ? run : std::string(); };
+    EXPECT_FALSE(d.SignIn());
+    d.services->ReportScore(99, "distance", [](bool) {});
+    d.services->ReportScore(120, "distance", [](bool) {});
+    d.services->ReportScore(110, "distance", [](bool) {});
+    d.engine->world().mainThread.Drain();
+    EXPECT_EQ(d.services->State().pendingReports, 1u);
+  }
+  FakeGameServer server;
+  server.failNext = 2;  // the first tries on the next launch find no server either
+  Device later(server.url(), state);
+  ASSERT_TRUE(later.SignIn());
+  ASSERT_TRUE(later.Until([&] { return later.services->State().pendingReports == 0; }));
+  later.services->ReportScore(130, "distance", [](bool) {});  // no replay kept for it: the score alone
+  ASSERT_TRUE(later.Until([&] { return later.services->State().lastReportedScore == 130; }));
+  std::lock_guard lock(server.mutex);
+  ASSERT_EQ(server.scorePosts.size(), 2u);
+  EXPECT_EQ(server.scorePosts[0], (nlohmann::json{{"score", 120}, {"replay", eng::Base64Encode(run)}}));
+  EXPECT_EQ(server.scorePosts[1], (nlohmann::json{{"score", 130}}));
 }
 
 TEST(ServerGameServicesTest, LeaderboardScreenShowsTheTopTenAndThePlacesAroundThePlayer) {

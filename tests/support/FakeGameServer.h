@@ -33,6 +33,7 @@ class FakeGameServer {
   std::map<std::string, std::map<std::string, Score>> boards;  // board -> account -> best
   std::map<std::string, int> requests;                         // "METHOD /route" -> count
   std::vector<std::string> authorizations;                     // every Authorization header seen
+  std::vector<nlohmann::json> scorePosts;                      // every score post's body, in order
 
   FakeGameServer() {
     using httplib::Request;
@@ -144,6 +145,7 @@ class FakeGameServer {
                         const nlohmann::json body = nlohmann::json::parse(req.body, nullptr, false);
                         if (!body.is_object() || !body["score"].is_number_integer())
                           return Error(res, 400, "bad_score");
+                        scorePosts.push_back(body);
                         Score& s = boards[req.matches[1]][account];
                         s.account = account;
                         if (body["score"].get<int64_t>() > s.score || s.order == 0) {
