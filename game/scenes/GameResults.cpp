@@ -20,8 +20,8 @@ using namespace sceneui;
 // The banner sits at the top edge under the counters, over the sky beside the track.
 const glm::vec4 kBannerChip{0.05f, 0.07f, 0.16f, 0.85f};
 constexpr glm::vec2 kBannerPlace{36.0f, -400.0f};  // its top-left corner from the screen's top-left
-constexpr glm::vec2 kBannerSize{640.0f, 150.0f};
-constexpr float kBannerTitleFont = 40.0f, kBannerTextFont = 56.0f;
+constexpr glm::vec2 kBannerSize{600.0f, 130.0f};
+constexpr float kBannerTitleFont = 40.0f, kBannerTextFont = 52.0f;
 constexpr float kNewBestVolume = 1.0f;
 
 }  // namespace
@@ -54,7 +54,7 @@ void BuildRunResults(eng::World& world, GameSceneRefs& refs) {
   Paint(banner, kBannerChip, 40.0f);
   results->bannerTitle = TextAt(w, "Title", banner, {0.5f, 1.0f}, {0.0f, -36.0f},
                                 {kBannerSize.x - 40.0f, 50.0f}, "", kBannerTitleFont, kSunny);
-  results->bannerText = TextAt(w, "Text", banner, {0.5f, 0.0f}, {0.0f, 46.0f}, {kBannerSize.x - 40.0f, 70.0f},
+  results->bannerText = TextAt(w, "Text", banner, {0.5f, 0.0f}, {0.0f, 40.0f}, {kBannerSize.x - 40.0f, 64.0f},
                                "", kBannerTextFont, kWhite);
   results->bannerTitle->shrinkToFit = results->bannerText->shrinkToFit = true;
   banner->SetActive(false);
