@@ -36,7 +36,7 @@ void MoveHints::ShowAgain(eng::KeyValueStore& prefs) {
 std::string MoveHints::CaptionText(Move move, bool english) {
   switch (move) {
     case Move::Column:
-      return english ? "SWIPE SIDEWAYS TO CHANGE COLUMN" : "GLISEAZĂ LATERAL CA SĂ SCHIMBI CULOARUL";
+      return english ? "SWIPE SIDEWAYS TO DODGE" : "GLISEAZĂ LATERAL SĂ OCOLEȘTI";
     case Move::Jump:
       return english ? "SWIPE UP TO JUMP" : "GLISEAZĂ ÎN SUS CA SĂ SARI";
     case Move::Slide:
