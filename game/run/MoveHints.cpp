@@ -1,4 +1,4 @@
-#include "game/ui/MoveHints.h"
+#include "game/run/MoveHints.h"
 
 #include <cmath>
 

@@ -8,11 +8,11 @@
 #include "engine/core/World.h"
 #include "game/run/GameManager.h"
 #include "game/run/MoveAsked.h"
+#include "game/run/MoveHints.h"
 #include "game/run/PoolingManager.h"
 #include "game/runner/MoveKeys.h"
 #include "game/runner/Norrik.h"
 #include "game/runner/Swipes.h"
-#include "game/ui/MoveHints.h"
 #include "tests/support/GameFixture.h"
 
 namespace {
