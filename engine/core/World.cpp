@@ -1,9 +1,15 @@
 #include "engine/core/World.h"
 
 #include <algorithm>
+#include <atomic>
 #include <stdexcept>
 
 namespace eng {
+
+size_t World::NextTypeSlot() {
+  static std::atomic<size_t> next{0};
+  return next++;
+}
 
 World::World(uint32_t seed) : random(seed) {}
 
