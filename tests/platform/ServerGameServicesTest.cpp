@@ -6,6 +6,7 @@
 #include "engine/Engine.h"
 #include "engine/io/Base64.h"
 #include "engine/services/KeyValueStore.h"
+#include "engine/ui/Widgets.h"
 #include "game/run/GameManager.h"
 #include "platform/desktop/CurlHttpClient.h"
 #include "platform/desktop/TimerThread.h"
@@ -25,9 +26,10 @@ struct Device {
   std::shared_ptr<plat::TimerThread> timer = std::make_shared<plat::TimerThread>();
   std::unique_ptr<ServerGameServices> services;
   std::shared_ptr<std::optional<std::string>> state;
-  std::function<std::string(int64_t)> replays;  // the replay file the game keeps for a score
-  std::vector<double> waits;                     // every wait the services asked for, in seconds, in order
-  double timeScale = 1.0;                        // the timer runs the waits this much shorter or longer
+  std::function<std::string(int64_t)> replays;              // the replay file the game keeps for a score
+  std::vector<std::pair<std::string, std::string>> ghosts;  // the runs played as ghosts, with the names
+  std::vector<double> waits;  // every wait the services asked for, in seconds, in order
+  double timeScale = 1.0;     // the timer runs the waits this much shorter or longer
 
   explicit Device(const std::string& url, std::shared_ptr<std::optional<std::string>> stored = nullptr,
                   double maxRetrySeconds = 0.2)
@@ -41,6 +43,9 @@ struct Device {
     c.milestones = {{"m100", "", "100 followers", 100}, {"m200", "", "200 followers", 200}};
     c.followers = [this] { return int64_t(prefs->GetInt("gem", 0)); };
     c.replayOf = [this](int64_t score) { return replays ? replays(score) : std::string(); };
+    c.playGhost = [this](const std::vector<uint8_t>& run, const std::string& name) {
+      ghosts.emplace_back(std::string(run.begin(), run.end()), name);
+    };
     c.loadState = [s = state] { return *s; };
     c.saveState = [s = state](const std::string& text) { return (*s = text, true); };
     c.after = [this, t = timer](double seconds, std::function<void()> fn) {
@@ -346,6 +351,51 @@ TEST(ServerGameServicesTest, AScoreCarriesItsReplayThroughRetriesAndLaunches) {
   ASSERT_EQ(server.scorePosts.size(), 2u);
   EXPECT_EQ(server.scorePosts[0], (nlohmann::json{{"score", 120}, {"replay", eng::Base64Encode(run)}}));
   EXPECT_EQ(server.scorePosts[1], (nlohmann::json{{"score", 130}}));
+}
+
+// A verified place is marked; tapping it plays its run as a ghost, and a place without one, or a server that
+// cannot answer, says so on the board.
+TEST(ServerGameServicesTest, TappingAPlacePlaysItsRunOrSaysWhyNot) {
+  FakeGameServer server;
+  Device me(server.url());
+  ASSERT_TRUE(me.SignIn());
+  {
+    std::lock_guard lock(server.mutex);
+    server.names = {{"ann", "Ann"}, {"bo", "Bo"}};
+    server.boards["distance"] = {{"ann", {"ann", 900, 1}}, {"bo", {"bo", 800, 2}}};
+    server.replays["ann"] = eng::Base64Encode("NRPL-of-ann");
+  }
+  auto summary = [&] { return me.services->State().screen.value_or(eng::GameServicesScreen{}).summary; };
+  auto tap = [&](const char* row, const std::string& before) {
+    eng::GameObject* o = me.engine->world().Find(row);
+    ASSERT_NE(o, nullptr) << row;
+    o->GetComponent<eng::Button>()->Invoke();
+    ASSERT_TRUE(
+        me.Until([&] { return summary() != before && summary().find("Fetching") == std::string::npos; }));
+  };
+  auto show = [&] {
+    me.services->ShowLeaderboardUI();
+    ASSERT_TRUE(me.Until([&] { return summary() != "Loading the leaderboard..."; }));
+  };
+  show();
+  EXPECT_EQ(me.services->State().screen->rows,
+            (std::vector<std::string>{"#1   Ann   900 m   VERIFIED", "#2   Bo   800 m"}));
+  const std::string board = summary();
+  tap("Row1", board);
+  EXPECT_EQ(summary(), "No replay of this run: only VERIFIED runs have one");
+  EXPECT_TRUE(me.ghosts.empty());
+
+  server.failNext = 3;  // every try of the fetch finds the server unavailable
+  tap("Row0", summary());
+  EXPECT_EQ(summary(), "OFFLINE: the run cannot be fetched. Try again later.");
+  EXPECT_TRUE(me.ghosts.empty());
+
+  me.services->ShowAchievementsUI();  // another screen between: the board is shown afresh
+  show();
+  tap("Row0", summary());
+  ASSERT_EQ(me.ghosts.size(), 1u);
+  EXPECT_EQ(me.ghosts[0], (std::pair<std::string, std::string>{"NRPL-of-ann", "Ann"}));
+  EXPECT_FALSE(me.services->State().overlayShown) << "the ghost run is shown instead";
 }
 
 TEST(ServerGameServicesTest, LeaderboardScreenShowsTheTopTenAndThePlacesAroundThePlayer) {

@@ -11,7 +11,7 @@
 
 // A small game server of the tests' own, in memory, speaking the routes the game's client uses: sessions
 // by device (and link code), display names, saved games with versions, unlocks, scores and the two
-// leaderboard reads. `failNext` answers that many requests with 503 first, `limitNext` that many with 429 and
+// leaderboard reads, and the replays of verified places. `failNext` answers that many requests with 503 first, `limitNext` that many with 429 and
 // `Retry-After: <retryAfter>` (after the failures); `requests` counts them by route.
 class FakeGameServer {
  public:
@@ -37,6 +37,7 @@ class FakeGameServer {
   std::map<std::string, int> requests;                         // "METHOD /route" -> count
   std::vector<std::string> authorizations;                     // every Authorization header seen
   std::vector<nlohmann::json> scorePosts;                      // every score post's body, in order
+  std::map<std::string, std::string> replays;  // account -> the replay served (base64): its place is verified
 
   FakeGameServer() {
     using httplib::Request;
@@ -187,9 +188,17 @@ class FakeGameServer {
                                {"name", names[ranked[i].account]},
                                {"score", ranked[i].score},
                                {"account", ranked[i].account},
-                               {"verified", false}});
+                               {"verified", replays.count(ranked[i].account) > 0}});
           Json(res, {{"entries", entries}, {"me", me ? nlohmann::json(me) : nlohmann::json(nullptr)}});
         });
+    http_.server.Get(R"(/v1/leaderboards/([A-Za-z0-9_.-]+)/replays/([A-Za-z0-9_.-]+))",
+                     [this](const Request& req, Response& res) {
+                       std::lock_guard lock(mutex);
+                       if (Account(req).empty()) return Error(res, 401, "token");
+                       auto it = replays.find(req.matches[2]);
+                       if (it == replays.end()) return Error(res, 404, "no_replay");
+                       Json(res, {{"account", it->first}, {"replay", it->second}});
+                     });
     http_.Start();
   }
 
