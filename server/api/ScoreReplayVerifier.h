@@ -16,8 +16,8 @@ namespace srv {
 class ScoreReplayVerifier {
  public:
   struct Config {
-    unsigned threads = 2;    // replays played at once
-    size_t maxQueued = 256;  // replays waiting beyond those; more are answered 429 at once
+    unsigned threads = 2;   // replays played at once
+    size_t maxQueued = 64;  // replays waiting beyond those; more are answered 429 at once
     bool requireReplay = false;
     replay::Limits limits = DefaultLimits();
   };

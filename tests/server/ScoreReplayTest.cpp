@@ -139,6 +139,18 @@ TEST_P(ScoreReplays, ScoresWithoutAReplayAsConfigured) {
   }
 }
 
+TEST_P(ScoreReplays, WithEveryVerifierBusyAPostIsAskedToComeBack) {
+  srv::ScoreReplayVerifier::Config none;
+  none.maxQueued = 0;  // no room at all: every replay finds the queue full
+  StartVerifying(none);
+  const std::string t = TokenFor(1);
+  Reply r = Post("/v1/leaderboards/b/scores", {{"score", ScoreOf(Decoded())}, {"replay", Text(*bytes_)}}, t);
+  EXPECT_EQ(r.status, 429) << r.body;
+  EXPECT_EQ(r.json["error"], "verifier_busy");
+  EXPECT_EQ(r.Header("Retry-After"), "1");
+  EXPECT_EQ(Get("/v1/leaderboards/b/top", t).json["entries"], Json::array());
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, ScoreReplays, ::testing::Values("sqlite", "postgres"), StoreName);
 
 }  // namespace
