@@ -83,6 +83,20 @@ TEST_P(ScoreReplays, ALyingOrDamagedReplayIsRefusedAndNothingKept) {
   farther.digest.distance += 250;
   replay::Replay endless = run;
   endless.steps = 10'000'000;
+  // The run without its inputs, then claiming a billion of them in the place of its count (checksum made good).
+  replay::Replay bare = run;
+  bare.inputs.clear();
+  std::vector<uint8_t> billion = encoded(bare);
+  auto varintSize = [](uint32_t v) { return v < 128 ? 1 : v < (1 << 14) ? 2 : v < (1 << 21) ? 3 : 4; };
+  const size_t tail = 4 + varintSize(run.digest.gems) + varintSize(run.digest.coins) +
+                      varintSize(run.digest.heartsUsed) + varintSize(run.digest.deaths) + 8 + 4;
+  const size_t count = billion.size() - tail - 1;
+  EXPECT_EQ(billion[count], 0);
+  billion.erase(billion.begin() + long(count));
+  billion.insert(billion.begin() + long(count), {0x80, 0x94, 0xEB, 0xDC, 0x03});
+  billion.resize(billion.size() - 4);
+  const uint32_t crc = replay::Crc32(billion.data(), billion.size());
+  for (int i = 0; i < 4; ++i) billion.push_back(uint8_t(crc >> (8 * i)));
   std::vector<uint8_t> flipped = *bytes_;
   flipped[flipped.size() / 2] ^= 0x10;
   const std::vector<uint8_t> truncated(bytes_->begin(), bytes_->begin() + long(bytes_->size() / 2));
@@ -99,6 +113,7 @@ TEST_P(ScoreReplays, ALyingOrDamagedReplayIsRefusedAndNothingKept) {
       {"a flipped byte", Text(flipped), score, 422, "replay_refused", "checksum"},
       {"a truncated file", Text(truncated), score, 422, "replay_refused", ""},
       {"ten million steps", Text(encoded(endless)), score, 422, "replay_refused", ""},
+      {"a billion inputs", Text(billion), score, 422, "replay_refused", "input"},
       {"no file at all", Text({}), score, 422, "replay_refused", ""},
       {"not base64", "NRPL!!", score, 400, "bad_replay", ""},
       {"not text", 12345, score, 400, "bad_replay", ""},
