@@ -20,7 +20,7 @@ GameSession::GameSession(const Config& config, std::shared_ptr<SessionPlatform> 
   std::vector<std::string> early;
   storeLog_ = std::make_shared<std::function<void(const std::string&)>>(
       [&early](const std::string& line) { early.push_back(line); });
-  if (!config.dataDir.empty()) {
+  if (!config.dataDir.empty() && !config.sandboxed) {
     prefs_ = platform_->OpenStore(config, [relay = storeLog_](const std::string& line) { (*relay)(line); });
     if (!prefs_) dataDirInUse_ = true;
   }
@@ -36,12 +36,15 @@ GameSession::GameSession(const Config& config, std::shared_ptr<SessionPlatform> 
   ads_ = std::make_unique<plat::SimulatedAdNetwork>(config.ads);
   world().SetService<eng::AdNetwork>(ads_.get());
   // The analytics worker's lines reach the log through the main thread, as every other line does.
-  analytics_ = platform_->MakeAnalytics(config, http_.get(),
-                                        [q = &world().mainThread, w = &world()](const std::string& line) {
-                                          q->Post([w, line] { w->log.Info(line); });
-                                        });
+  if (!config.sandboxed)
+    analytics_ = platform_->MakeAnalytics(config, http_.get(),
+                                          [q = &world().mainThread, w = &world()](const std::string& line) {
+                                            q->Post([w, line] { w->log.Info(line); });
+                                          });
   world().SetService<eng::Analytics>(analytics_.get());
-  services_ = config.gameServices ? config.gameServices : platform_->MakeServices(config, world());
+  services_ = config.sandboxed      ? nullptr
+              : config.gameServices ? config.gameServices
+                                    : platform_->MakeServices(config, world());
   world().SetService<eng::GameServices>(services_.get());
   world().SetService<GameSession>(this);  // the leaderboard's places play their ghost runs here
   account_ = dynamic_cast<eng::OnlineAccount*>(services_.get());

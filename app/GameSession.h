@@ -43,6 +43,9 @@ class GameSession {
     std::string signIn = "succeed";  // "succeed", "fail" or "never"
     std::string timeServiceUrl;      // empty: no time service (the shop shows its default selection)
     bool record = true;              // every run recorded as a replay (the best one kept in the data folder)
+    // Nothing of the session leaves it: in-memory preferences, no game services, no analytics (a ghost run
+    // beside the player's session, on any platform).
+    bool sandboxed = false;
   };
   // On the desktop's pieces (SQLite, libcurl, the local cloud folder).
   explicit GameSession(const Config& config);

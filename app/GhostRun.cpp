@@ -17,7 +17,8 @@ std::unique_ptr<GhostRun> GhostRun::Start(const std::vector<uint8_t>& bytes, con
   g->replay_ = std::move(*r);
   g->name_ = name;
   GameSession::Config c;
-  c.record = false;  // an in-memory store and no game services: the player's own saves are never touched
+  c.record = false;
+  c.sandboxed = true;  // the player's saves, services and analytics are never touched
   c.echoLog = false;
   c.ads.fill = plat::SimulatedAdNetwork::Fill(g->replay_.start.adFill);
   c.ads.order = eng::AdNetwork::Platform(g->replay_.start.adOrder);
