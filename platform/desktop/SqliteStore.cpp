@@ -414,6 +414,7 @@ void SqliteStore::Close() {
   upsert_.reset();
   delete_.reset();
   deleteAll_.reset();
+  if (db_) sqlite3_wal_hook(db_.get(), nullptr, nullptr);  // it points at the checkpointer
   checkpointer_.reset();
   // Closed last, this connection copies the log back and removes it, syncing as it goes.
   if (db_) RunSql(db_.get(), "PRAGMA synchronous=NORMAL");
