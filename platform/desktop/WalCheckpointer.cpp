@@ -94,6 +94,7 @@ void WalCheckpointer::Run() {
     const bool caughtUp =
         rc == SQLITE_OK && copied == logFrames && copied >= frames_.load(std::memory_order_relaxed);
     stats_.caughtUp += caughtUp;
+    stats_.lastCaughtUp = caughtUp;
     if (!caughtUp) {
       // Frames are left (or the copy failed: a full disk, the writer busy): another pass after a pause,
       // whether or not the writer commits again.

@@ -31,6 +31,7 @@ class WalCheckpointer {
     int caughtUp = 0;    // copies that left nothing in the log uncopied
     int forced = 0;      // copies that held the writer back
     int lastResult = 0;  // SQLite's result code of the last copy
+    bool lastCaughtUp = false;
   };
 
   // A second connection to `path` (a database already open in WAL mode) through the SQLite file layer

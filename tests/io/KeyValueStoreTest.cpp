@@ -738,7 +738,14 @@ TEST_F(SqliteFaultTest, CommitsNeverSyncAndTheLogIsCopiedBackByTheStoresOwnThrea
   // The best distance beaten every frame, past the point where the log is copied back.
   float metric = 0.0f;
   for (int i = 0; i < 1500; ++i) store->SetFloat("metric", metric += 0.25f);
-  ASSERT_TRUE(Eventually([&] { return store->CheckpointStats().caughtUp > 0; }));
+  // Settled: no copy running or about to, and the last one caught up (a copy that ended between two of the
+  // commits above may have caught up with what it saw, and been followed by another).
+  ASSERT_TRUE(Eventually([&] {
+    const int passes = store->CheckpointStats().passes;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const plat::WalCheckpointer::Stats now = store->CheckpointStats();
+    return now.passes == passes && now.lastCaughtUp;
+  }));
   EXPECT_GT(testsupport::SyncsInAll(), syncsBefore);  // the copy synced the log and the file
   // The copy caught up, so the log starts over from its beginning instead of growing.
   for (int i = 0; i < 1500; ++i) store->SetFloat("metric", metric += 0.25f);
