@@ -17,6 +17,7 @@
 #include "game/art/ModelSpawner.h"
 #include "game/art/ObstacleArt.h"
 #include "game/art/Palette.h"
+#include "game/art/StaticMerge.h"
 #include "game/art/TerrainArt.h"
 #include "game/effects/FallOver.h"
 #include "game/effects/FallingPalm.h"
@@ -166,10 +167,13 @@ eng::MeshPtr BridgeheadPostMesh() {
 eng::GameObject* BuildLandPiece(eng::World& w, eng::Transform* parent, const std::string& name,
                                 const art::ModelNode& model) {
   eng::GameObject* root = w.CreateObject(name, parent);
-  for (const art::ModelNode& child : model.children) SpawnArt(w, child, &root->transform, child.name);
+  std::vector<eng::GameObject*> parts;
+  for (const art::ModelNode& child : model.children)
+    parts.push_back(SpawnArt(w, child, &root->transform, child.name));
   if (eng::Transform* ground = root->transform.GetChild(0))
     MakeGround(ground->gameObject(), {0.0f, kGroundTop - kGroundDepth * 0.5f, 0.0f},
                {kStripWidth, kGroundDepth, kPieceLength});
+  art::MergeStaticParts(*root, parts);  // ground and bank props: one draw
   root->AddComponent<Land>();
   return root;
 }
@@ -207,6 +211,8 @@ eng::GameObject* BuildBridgeHead(eng::World& w, eng::Transform* parent, const st
   deep->transform.localPosition = {0.0f, art::TerrainArt::kWaterTop, kShoreZ + kDeepWaterLength * 0.5f};
   AddBox(deep, {0.0f, -kDeepWaterDepth * 0.5f, 0.0f}, {kStripWidth, kDeepWaterDepth, kDeepWaterLength});
   if (eng::Transform* surface = deep->transform.GetChild(0)) surface->localPosition.y -= kDeepWaterMeshDrop;
+  // Nothing here is merged: the planks and their posts move to the bridge's column each time it is laid,
+  // and what stays put is one mesh of each material already.
   root->AddComponent<Land>();
   return root;
 }
@@ -216,8 +222,13 @@ eng::GameObject* BuildBridgeSpan(eng::World& w, eng::Transform* parent, const st
   eng::GameObject* root = w.CreateObject(name, parent);
   const art::ModelNode model = art::TerrainArt::BridgeSpan();
   for (const art::ModelNode& child : model.children) SpawnArt(w, child, &root->transform, child.name);
+  std::vector<eng::GameObject*>
+      fixed;  // all but the water, whose see-through look is applied again when laid
+  for (int i = 0; i < root->transform.childCount(); ++i)
+    if (i != 1) fixed.push_back(root->transform.GetChild(i)->gameObject());
   for (int i = 2; i < root->transform.childCount(); ++i)
     MakePlanksWalkable(root->transform.GetChild(i)->gameObject(), kSpanPlankLength);
+  art::MergeStaticParts(*root, fixed);  // the banks one draw, the three plank lanes another
   root->AddComponent<Land>();
   return root;
 }
