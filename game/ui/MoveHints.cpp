@@ -116,14 +116,19 @@ void MoveHints::Show(bool visible) {
   }
   if (!visible) {
     stroke_ = 0.0f;
+    drawnMove_.reset();
     return;
   }
   const Move move = *shown_;
   const bool english = English();
-  if (eng::Text* t = caption.get()) t->text = CaptionText(move, english);
-  if (eng::Text* t = keyLine.get()) t->text = KeyText(move, english);
-  for (int m = 0; m < kMoveCount; ++m)
-    if (eng::GameObject* g = gestures[size_t(m)].get()) g->SetActive(m == int(move));
+  if (move != drawnMove_ || english != drawnEnglish_) {  // the texts change only with the move or language
+    drawnMove_ = move;
+    drawnEnglish_ = english;
+    if (eng::Text* t = caption.get()) t->text = CaptionText(move, english);
+    if (eng::Text* t = keyLine.get()) t->text = KeyText(move, english);
+    for (int m = 0; m < kMoveCount; ++m)
+      if (eng::GameObject* g = gestures[size_t(m)].get()) g->SetActive(m == int(move));
+  }
   // The fingertip strokes along the arrow, from its tail to its head, and starts again.
   stroke_ = std::fmod(stroke_ + world().time.unscaledDeltaTime / kFingerCycle, 1.0f);
   if (eng::GameObject* f = fingers[size_t(move)].get()) {

@@ -62,6 +62,8 @@ class MoveHints : public eng::Component {
   int lastLine_ = 0;
   bool lastJumping_ = false, lastSliding_ = false, lastOnFoot_ = true;
   float stroke_ = 0.0f;
+  std::optional<Move> drawnMove_;  // what the hint's texts and gesture show
+  bool drawnEnglish_ = true;
 };
 
 }  // namespace game
