@@ -438,7 +438,7 @@ void SaveReplayButton(eng::World& w, const std::string& name, eng::GameObject* l
 // Death, first layer: the continue offer with its dial, the heart button and the advertisement button.
 void BuildContinueLayer(eng::World& w, GameSceneRefs& refs, PanelParts& p) {
   p.continueLayer = Stretched(w, "ContinueLayer", p.dead);
-  ShadowedText(w, "Title", p.continueLayer, {0.0f, 640.0f}, {1000.0f, 200.0f}, "Continue?", 140.0f, kWhite);
+  ShadowedText(w, "Title", p.continueLayer, {0.0f, 640.0f}, {1000.0f, 200.0f}, "CONTINUE?", 140.0f, kWhite);
   refs.deathDial = MakeDial(w, "DeathDial", p.continueLayer, {0.5f, 0.5f}, {0.0f, 240.0f}, kDeathDialSize,
                             kDeathDialSeconds, true, kCoral);
   eng::Text* heartCaption = nullptr;
@@ -462,7 +462,7 @@ void BuildContinueLayer(eng::World& w, GameSceneRefs& refs, PanelParts& p) {
 
   refs.watchAdButton =
       MakeButton(w, "WatchAdButton", p.continueLayer, {0.5f, 0.5f}, {0.0f, -440.0f},
-                 {kSecondaryWidth, kSecondaryHeight}, kTurquoise, "Watch ad", kSecondaryFont, kInk);
+                 {kSecondaryWidth, kSecondaryHeight}, kTurquoise, "WATCH AD", kSecondaryFont, kInk);
   SaveReplayButton(w, "SaveReplayButton", p.continueLayer, {0.0f, -640.0f});
 }
 

@@ -4,9 +4,9 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Widgets.h"
 #include "game/effects/ClickSound.h"
-#include "game/effects/DeathSound.h"
 #include "game/items/ItemShop.h"
 #include "game/run/PoolingManager.h"
+#include "game/runner/DeathSound.h"
 #include "game/runner/Norrik.h"
 #include "game/scenes/GameScene.h"
 #include "game/scenes/SceneSound.h"
@@ -168,6 +168,9 @@ void BuildSettings(eng::World& world, GameSceneRefs& refs) {
   settings->color = {SettingsPicture{"", kOffKnob}, SettingsPicture{"", kOnKnob}};
   settings->musicPic = {SettingsPicture{"", kOffIcon}, SettingsPicture{"", kWhite}};
   settings->lists = {termsList, privacyList, aboutList, accountPage};
+  for (eng::Button* tab : tabs) settings->tabs.push_back(tab->GetComponent<eng::Image>());
+  settings->tabColor = kTurquoise;
+  settings->activeTabColor = kSunny;
   settings->termsPopup = termsPopup;
   settings->temrsOfServiceText = Texts(w, "terms");
   settings->policyText = Texts(w, "privacy");
