@@ -10,11 +10,11 @@
 #include "game/items/DealGenerator.h"
 #include "game/items/Locker.h"
 #include "game/items/MyListBank.h"
+#include "game/items/ShopButton.h"
 #include "game/items/ShopMaterials.h"
 #include "game/items/TimeManager.h"
 #include "game/services/MixpanelManager.h"
 #include "game/ui/PopupManager.h"
-#include "game/ui/ShopButton.h"
 #include "game/ui/UIManager.h"
 
 namespace game {

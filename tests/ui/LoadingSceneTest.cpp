@@ -15,6 +15,7 @@
 #include "game/ui/AudioManager.h"
 #include "game/ui/LoadingManager.h"
 #include "tests/support/FakeGameServices.h"
+#include "tests/support/Steps.h"
 
 namespace {
 
@@ -103,11 +104,11 @@ TEST_F(LoadingSceneTest, BarTravelsFrom523To2100InTheApproximateLoadTime) {
   eng::GameObject* bar = m->bar.get();
   ASSERT_NE(bar, nullptr);
   EXPECT_FLOAT_EQ(bar->transform.localPosition.x, 523.0f);
-  for (int i = 0; i < 120; ++i) engine->Step(1.0f / 60.0f);
+  StepFrames(*engine, 120);
   EXPECT_NEAR(bar->transform.localPosition.x, (523.0f + 2100.0f) * 0.5f, 2.0f);
-  for (int i = 0; i < 120; ++i) engine->Step(1.0f / 60.0f);
+  StepFrames(*engine, 120);
   EXPECT_NEAR(bar->transform.localPosition.x, 2100.0f, 0.5f);
-  for (int i = 0; i < 120; ++i) engine->Step(1.0f / 60.0f);
+  StepFrames(*engine, 120);
   EXPECT_FLOAT_EQ(bar->transform.localPosition.x, 2100.0f);
 }
 
