@@ -12,6 +12,7 @@
 #include "game/services/AnalyticsSnapshot.h"
 #include "game/services/ServicesSnapshot.h"
 #include "game/ui/PopupManager.h"
+#include "game/ui/RunSnapshot.h"
 #include "game/ui/SettingsSnapshot.h"
 #include "game/ui/UIManager.h"
 
@@ -96,6 +97,9 @@ nlohmann::ordered_json Snapshot(eng::Engine& engine) {
   j["services"]["adContinues"] = ads["adContinues"];
   j["services"]["analytics"] = game::AnalyticsSnapshot(w);
   j["settings"] = game::SettingsSnapshot(w);
+  j["hint"] = game::HintSnapshot(w);
+  j["results"] = game::ResultsSnapshot(w);
+  j["banner"] = game::BannerSnapshot(w);
   ShortenFloats(j);
   j["log"] = w.log.Drain();
   return j;

@@ -173,6 +173,11 @@ void Norrik::BeginRun() {
     cam->ChangeToBodyPlayView(1000.0f, currentLine);
   }
   runStartWatch.Restart();
+  const eng::KeyValueStore& prefs = world().prefs();
+  tally = RunTally{};
+  tally.hadBest = prefs.HasKey("metric");
+  tally.bestBefore = prefs.GetFloat("metric", 0.0f);
+  tally.followersBefore = prefs.GetInt("gem", 0);
   MoveRight();
   Jump(true);
 }
@@ -468,6 +473,7 @@ void Norrik::HandleCollisionWith(eng::GameObject* other) {
     if (coin && !coin->destroyed) {
       const char* key = NameHas(name, "Dia") ? "gem" : NameHas(name, "Heart") ? "heart" : "coin";
       AddValueToInventory(key, 1);
+      tally.Count(key);
       coin->Collect();
     }
     return;

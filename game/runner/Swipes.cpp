@@ -3,14 +3,15 @@
 #include <cmath>
 
 #include "engine/core/World.h"
+#include "game/runner/MoveKeys.h"
 #include "game/runner/Norrik.h"
 
 namespace game {
 
 namespace {
 
-bool AnyKeyDown(const eng::Input& in, std::initializer_list<const char*> keys) {
-  for (const char* k : keys)
+bool AnyKeyDown(const eng::Input& in, RunnerKey command) {
+  for (const std::string& k : BoundKeys(command))
     if (in.GetKeyDown(k)) return true;
   return false;
 }
@@ -73,10 +74,10 @@ void Swipes::Update() {
   if (!InputAllowed()) return;
   Norrik* n = norrik.get();
   if (!n) return;
-  if (AnyKeyDown(in, {"Left", "A"})) n->MoveLeft();
-  if (AnyKeyDown(in, {"Right", "D"})) n->MoveRight();
-  if (AnyKeyDown(in, {"Up", "W", "Space"})) JumpWithRandomFlip();
-  if (AnyKeyDown(in, {"Down", "S"})) n->Slide();
+  if (AnyKeyDown(in, RunnerKey::Left)) n->MoveLeft();
+  if (AnyKeyDown(in, RunnerKey::Right)) n->MoveRight();
+  if (AnyKeyDown(in, RunnerKey::Jump)) JumpWithRandomFlip();
+  if (AnyKeyDown(in, RunnerKey::Slide)) n->Slide();
 }
 
 }  // namespace game

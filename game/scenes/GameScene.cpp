@@ -40,6 +40,8 @@ void BuildGameScene(eng::World& world) {
   WireGameScene(world, refs);
   BuildSettings(world, refs);
   BuildAds(world, refs);
+  BuildHints(world, refs);
+  BuildRunResults(world, refs);
 }
 
 void BuildWorldBasics(eng::World& world, GameSceneRefs& refs) {
