@@ -29,6 +29,15 @@ UPWARD = {
     ("game/ui/UIManager.cpp", "items/ShopButton.h"),
     ("game/ui/UIManager.cpp", "runner/Norrik.h"),
     ("game/ui/LoadingManager.cpp", "services/MixpanelManager.h"),
+    # The move hints and the results panel read the run they show: the runner, its moves, the milestones.
+    ("game/ui/MoveHints.cpp", "run/GameManager.h"),
+    ("game/ui/MoveHints.h", "run/MoveAsked.h"),
+    ("game/ui/MoveHints.cpp", "runner/MoveKeys.h"),
+    ("game/ui/MoveHints.cpp", "runner/Norrik.h"),
+    ("game/ui/RunResults.cpp", "runner/Norrik.h"),
+    ("game/ui/RunResults.cpp", "services/ACVManager.h"),
+    ("game/ui/RunResults.cpp", "services/ServiceIds.h"),
+    ("game/ui/RunSnapshot.cpp", "runner/Norrik.h"),
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"game/([^/"]+)/([^"]+)"')
