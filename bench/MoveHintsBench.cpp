@@ -13,7 +13,7 @@
 #include "game/run/GameManager.h"
 #include "game/run/MoveAsked.h"
 #include "game/runner/Norrik.h"
-#include "game/ui/MoveHints.h"
+#include "game/run/MoveHints.h"
 
 namespace {
 
