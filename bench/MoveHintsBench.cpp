@@ -12,8 +12,8 @@
 #include "engine/core/World.h"
 #include "game/run/GameManager.h"
 #include "game/run/MoveAsked.h"
-#include "game/runner/Norrik.h"
 #include "game/run/MoveHints.h"
+#include "game/runner/Norrik.h"
 
 namespace {
 
