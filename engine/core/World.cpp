@@ -1,11 +1,17 @@
 #include "engine/core/World.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <stdexcept>
 
 namespace eng {
+
+size_t World::NextTypeSlot() {
+  static std::atomic<size_t> next{0};
+  return next++;
+}
 
 World::World(uint32_t seed) : random(seed) {}
 
