@@ -464,6 +464,10 @@ void GlRenderer::EvictMeshes() {
   }
 }
 
+void GlRenderer::RetryMissingPictures() {
+  if (textures_) textures_->ForgetMissing();
+}
+
 void GlRenderer::SetRenderScale(float scale) {
   governor_.reset();
   governorTimesFrames_ = true;

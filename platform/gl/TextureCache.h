@@ -36,6 +36,10 @@ class TextureCache {
   size_t Size() const { return textures_.size(); }
   // The context that held the textures is gone: the names are dropped without deleting them.
   void Forget() { textures_.clear(); }
+  // Pictures that could not be loaded are looked for again at their next use (files arriving later).
+  void ForgetMissing() {
+    std::erase_if(textures_, [](const auto& kv) { return kv.second == 0; });
+  }
 
  private:
   GLuint Load(const std::string& name);
