@@ -17,6 +17,7 @@
 #include "game/art/ModelSpawner.h"
 #include "game/art/ObstacleArt.h"
 #include "game/art/Palette.h"
+#include "game/art/StaticMerge.h"
 #include "game/art/TerrainArt.h"
 #include "game/effects/FallOver.h"
 #include "game/effects/FallingPalm.h"
@@ -166,10 +167,13 @@ eng::MeshPtr BridgeheadPostMesh() {
 eng::GameObject* BuildLandPiece(eng::World& w, eng::Transform* parent, const std::string& name,
                                 const art::ModelNode& model) {
   eng::GameObject* root = w.CreateObject(name, parent);
-  for (const art::ModelNode& child : model.children) SpawnArt(w, child, &root->transform, child.name);
+  std::vector<eng::GameObject*> parts;
+  for (const art::ModelNode& child : model.children)
+    parts.push_back(SpawnArt(w, child, &root->transform, child.name));
   if (eng::Transform* ground = root->transform.Find("Ground"))
     MakeGround(ground->gameObject(), {0.0f, kGroundTop - kGroundDepth * 0.5f, 0.0f},
                {kStripWidth, kGroundDepth, kPieceLength});
+  art::MergeStaticParts(*root, parts);  // ground and bank props: one draw
   root->AddComponent<Land>();
   return root;
 }
@@ -211,6 +215,8 @@ eng::GameObject* BuildBridgeHead(eng::World& w, eng::Transform* parent, const st
   AddBox(deep, {0.0f, -kDeepWaterDepth * 0.5f, 0.0f}, {kStripWidth, kDeepWaterDepth, kDeepWaterLength});
   if (eng::Transform* surface = deep->transform.Find("Surface"))
     surface->localPosition.y -= kDeepWaterMeshDrop;
+  // Nothing here is merged: the planks and their posts move to the bridge's column each time it is laid,
+  // and what stays put is one mesh of each material already.
   root->AddComponent<Land>();
   return root;
 }
@@ -221,8 +227,15 @@ eng::GameObject* BuildBridgeSpan(eng::World& w, eng::Transform* parent, const st
   eng::GameObject* root = w.CreateObject(name, parent);
   const art::ModelNode model = art::TerrainArt::BridgeSpan();
   for (const art::ModelNode& child : model.children) SpawnArt(w, child, &root->transform, child.name);
-  for (const char* lane : {"PlanksLeft", "PlanksMiddle", "PlanksRight"})
-    MakePlanksWalkable(root->transform.Find(lane)->gameObject(), kSpanPlankLength);
+  // All but the water, whose see-through look is applied again when laid: the banks one draw, the three
+  // plank lanes another.
+  std::vector<eng::GameObject*> fixed{root->transform.Find("Ground")->gameObject()};
+  for (const char* lane : {"PlanksLeft", "PlanksMiddle", "PlanksRight"}) {
+    eng::GameObject* planks = root->transform.Find(lane)->gameObject();
+    MakePlanksWalkable(planks, kSpanPlankLength);
+    fixed.push_back(planks);
+  }
+  art::MergeStaticParts(*root, fixed);
   root->AddComponent<Land>();
   return root;
 }
