@@ -219,8 +219,8 @@ eng::GameObject* Descendant(eng::Component* c, const char* name) {
   return t ? t->gameObject() : nullptr;
 }
 
-// An item button: the rarity background (its own image), the picture on child 0, a shade behind
-// the label on child 1, the label on child 2.
+// An item button: the rarity background (its own image), the picture on child 0, the mark of an item the
+// model has on on child 1, the label on child 2.
 eng::PrefabPtr ItemButtonTemplate() {
   return eng::MakePrefab("LockerItem", [](eng::World& w, eng::Transform* parent) {
     eng::GameObject* b = w.CreateObject("LockerItem", parent);
@@ -244,6 +244,7 @@ eng::PrefabPtr ItemButtonTemplate() {
         ->gameObject()
         ->transform.SetLocalEulerAngles({0.0f, 0.0f, -40.0f});
     mark->SetActive(false);
+    lockerButton->onModelMark = mark;
     // Two lines where a name needs them.
     eng::GameObject* label =
         Node(w, "Label", b, {0.5f, 0.0f}, {0.0f, 10.0f}, {kItemWidth - 16.0f, 100.0f}, {0.5f, 0.0f});
