@@ -6,7 +6,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { execFileSync, spawn } from 'node:child_process';
+import { execFile, execFileSync, spawn } from 'node:child_process';
 import { copyFileSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import os, { tmpdir } from 'node:os';
 import { chromium } from 'playwright-core';
@@ -807,6 +807,114 @@ test('on the game server the page signs in with a device id it keeps, lists the 
     s = await until('the sign-in after a reload', (x) => x.services.account && x.services.account.signedIn, 20000);
     assert.equal(s.services.account.id, account, 'the device id is kept in the page\'s storage');
   } finally {
+    game.stop();
+    rmSync(folder, { recursive: true, force: true });
+  }
+});
+
+// The desktop game (the scripted driver) on `script`, with a data folder of its own: the JSON lines it dumps.
+function playDesktop(binary, dataDir, config, script, scriptFile) {
+  writeFileSync(scriptFile, script);
+  const env = { SDL_VIDEODRIVER: 'offscreen', SDL_AUDIODRIVER: 'dummy', ...process.env };
+  return new Promise((resolve, reject) => {
+    execFile(binary, ['--seed', '3', '--data-dir', dataDir, '--config', config, '--script', scriptFile],
+             { env, maxBuffer: 64 * 1024 * 1024, timeout: 240000 }, (error, stdout, stderr) => {
+               if (error) return reject(new Error(`the desktop game failed: ${error.message}\n${stderr.slice(-4000)}`));
+               resolve(stdout.split('\n').filter((l) => l.startsWith('{')).map((l) => JSON.parse(l)));
+             });
+  });
+}
+
+test('progress made in the browser comes back on the desktop through a link code, both players on one board', { timeout: 600000 }, async (t) => {
+  const serverBinary = process.env.NORRIK_SERVER || path.join(here, '..', 'build', 'server', 'norrik-server');
+  const desktopBinary = process.env.NORRIK_DESKTOP || path.join(here, '..', 'build', 'norrik');
+  if (!existsSync(serverBinary)) return t.skip(`no game server at ${serverBinary}`);
+  if (!existsSync(desktopBinary)) return t.skip(`no desktop game at ${desktopBinary}`);
+  const folder = mkdtempSync(path.join(tmpdir(), 'norrik-web-two-devices-'));
+  const game = await startGameServer(serverBinary, folder, base.replace(/\/$/, ''), ['--address-rate', '1000']);
+  // A phone of its own (nothing stored, no earlier settings), driven by the helpers above.
+  const [mainContext, mainPage] = [context, page];
+  context = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3,
+                                       hasTouch: true, isMobile: true });
+  page = await context.newPage();
+  page.on('pageerror', (e) => console.log('page error:', e.message));
+  try {
+    // The player has come far on this phone: the terms taken, 4,000 followers and a best of 1,234 m.
+    await page.goto(base + 'blank');
+    await page.evaluate(() => window.localStorage.setItem('norrik.prefs', JSON.stringify(
+      { acceptTerms: { int: 1 }, gem: { int: 4000 }, metric: { float: 1234.4 } })));
+    await page.addInitScript((url) => { window.norrikSettings = { gameServicesUrl: url }; }, game.url);
+    await openGame();
+    await until('the sign-in', (x) => x.services.account && x.services.account.signedIn, 20000);
+
+    // Her name, typed on the keyboard into the game's keypad.
+    await tapButton('SettingsButton');
+    await until('the settings', (x) => x.settings.open);
+    await tapButton('AccountTab');
+    await until('the account page', (x) => x.settings.account.shown);
+    await tapButton('AccountNameButton');
+    await until('the keypad', (x) => x.settings.account.entry !== null, 5000);
+    let typed = '';
+    for (const c of 'ANA') {  // a key at a time, each seen by a frame of its own
+      typed += c;
+      await page.keyboard.press(`Key${c}`, { delay: 30 });
+      await until(`"${typed}" typed`, (x) => x.settings.account.entry?.text === typed, 5000);
+    }
+    await tapButton('EntryOkButton');
+    await until('the name taken', (x) => x.services.account.name === 'ANA', 20000);
+    await tapButton('SettingsCloseButton');
+
+    // A run that ends on an obstacle: the best goes to the board and the progress to the cloud.
+    await tapButton('PlayButton');
+    await until('the run to start', (x) => x.runner.runStarted && x.panel === 'running', 20000);
+    await until('the run to end', (x) => x.runner.dead, 90000);
+    let s = await until('the reports delivered',
+                        (x) => x.services.lastLeaderboardScore === 1234 && x.services.pendingReports === 0, 60000);
+    let menu = null;
+    for (let i = 0; i < 300 && !menu; ++i) {  // the death panel's offer runs out, then the results
+      menu = await page.evaluate(() => window.norrik.elementRect('MenuButton'));
+      if (!menu) await page.waitForTimeout(100);
+    }
+    await tapButton('MenuButton');
+    await until('the menu', (x) => x.panel === 'menu', 20000);
+    await tapButton('SettingsButton');
+    await until('the settings', (x) => x.settings.open);
+    await tapButton('AccountTab');
+    await until('the account page', (x) => x.settings.account.shown);
+    await tapButton('AccountShowCodeButton');
+    s = await until('a link code', (x) => x.services.account.linkCode.length === 8 && x.services.pendingReports === 0,
+                    20000);
+    const code = s.services.account.linkCode;
+    const phone = { account: s.services.account.id, gem: s.prefs.gem, metric: s.prefs.metric };
+    assert.ok(phone.gem >= 4000, JSON.stringify(phone));
+
+    // The desktop: BO runs a shorter best and sees both on the board; then the phone's code moves this
+    // device to ANA's account, and her progress comes with it.
+    const config = path.join(folder, 'game.toml');
+    writeFileSync(config, `[game_services]\nurl = "${game.url}"\n`);
+    const keys = (text) => [...text].map((c) => `key ${c}\n`).join('');
+    const script =
+      'waitweb\nwait 2\nwaitweb\ntap AcceptTermsButton\ntap SettingsButton\ntap AccountTab\nwaitweb\n' +
+      'tap AccountNameButton\n' + keys('BO') + 'tap EntryOkButton\nwaitweb\nwait 0.1\ntap SettingsCloseButton\n' +
+      'setpref gem int 7\nsetpref metric float 321.6\ntap PlayButton\nwait 9\nwait 4\n' +
+      'waitweb\nwait 0.5\nwaitweb\nwait 0.5\nwaitweb\nwait 0.5\nwaitweb\n' +
+      'wait 16\ntap MenuButton\nwait 1\ntap LeaderboardButton\nwaitweb\nwait 0.1\nwaitweb\ndump\n' +
+      'tap OverlayCloseButton\ntap SettingsButton\ntap AccountTab\ntap AccountEnterCodeButton\n' + keys(code) +
+      'tap EntryOkButton\nwaitweb\nwait 0.5\nwaitweb\nwait 0.5\nwaitweb\nwait 0.5\nwaitweb\ndump\n' +
+      'tap SettingsCloseButton\ntap LeaderboardButton\nwaitweb\nwait 0.1\nwaitweb\ndump\n';
+    const desktop = await playDesktop(desktopBinary, path.join(folder, 'desktop'), config, script,
+                                      path.join(folder, 'desktop.script'));
+    assert.equal(desktop.length, 3);
+    assert.deepEqual(desktop[0].services.screen.rows, ['#1   ANA   1,234 m', '#2   BO   322 m   < YOU']);
+    const linked = desktop[1];
+    assert.equal(linked.settings.account.message, 'Linked: this device plays as ANA');
+    assert.equal(linked.services.account.id, phone.account);
+    assert.equal(linked.prefs.gem, phone.gem, 'the followers won in the browser restored on the desktop');
+    assert.equal(linked.prefs.metric, phone.metric, 'the best distance run in the browser restored on the desktop');
+    assert.deepEqual(desktop[2].services.screen.rows, ['#1   ANA   1,234 m   < YOU', '#2   BO   322 m']);
+  } finally {
+    await context.close();
+    [context, page] = [mainContext, mainPage];
     game.stop();
     rmSync(folder, { recursive: true, force: true });
   }

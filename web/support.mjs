@@ -36,12 +36,13 @@ export const browserArgs = ['--disable-background-networking', '--disable-compon
   '--no-first-run', '--disable-quic', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'];
 
 
-// The game's own server (norrik-server) on a free port with a fresh store in `folder`, allowing `origin`;
-// resolves to { url, stop } once it listens.
-export function startGameServer(binary, folder, origin) {
+// The game's own server (norrik-server) on a free port with a fresh store in `folder`, allowing `origin`
+// (and any more options in `extra`); resolves to { url, stop } once it listens.
+export function startGameServer(binary, folder, origin, extra = []) {
   return new Promise((resolve, reject) => {
     const proc = spawn(binary, ['--listen', '127.0.0.1:0', '--store', path.join(folder, 'server.sqlite3'),
-                                '--log', 'off', '--allow-origin', origin], { stdio: ['ignore', 'ignore', 'pipe'] });
+                                '--log', 'off', '--allow-origin', origin, ...extra],
+                       { stdio: ['ignore', 'ignore', 'pipe'] });
     let err = '';
     proc.on('error', reject);
     proc.stderr.on('data', (d) => {

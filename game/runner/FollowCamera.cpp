@@ -84,10 +84,13 @@ void FollowCamera::LateUpdate() {
   const float t = std::clamp(followRate * dt, 0.0f, 1.0f);
   cam.SetPosition(cam.position() + (target - cam.position()) * t);
 
-  // Each angle moves as a plain number of degrees (read back in [0, 360)).
-  const float t2 = std::clamp(followRate * 0.7f * dt, 0.0f, 1.0f);
-  const glm::vec3 e = cam.localEulerAngles();
-  cam.SetLocalEulerAngles(e + (glm::vec3(kTiltDegrees, 0.0f, 0.0f) - e) * t2);
+  // Each angle moves as a plain number of degrees (read back in [0, 360)). Only the view reads the turn (the
+  // climb below reads the height), so an unseen world leaves it.
+  if (!world().unseen) {
+    const float t2 = std::clamp(followRate * 0.7f * dt, 0.0f, 1.0f);
+    const glm::vec3 e = cam.localEulerAngles();
+    cam.SetLocalEulerAngles(e + (glm::vec3(kTiltDegrees, 0.0f, 0.0f) - e) * t2);
+  }
 
   if (timer.elapsed < kClimbSeconds && cam.localPosition.y < kClimbCeiling && climbSpeed > 0.1f) {
     const float step = climbSpeed * dt;
