@@ -35,7 +35,8 @@ std::vector<std::vector<float>> DrawnTriangles(const eng::RenderFrame& f) {
     for (size_t t = 0; t + 2 < item.mesh->indices.size(); t += 3) {
       glm::vec3 p[3];
       for (int k = 0; k < 3; ++k)
-        p[k] = glm::vec3(item.model * glm::vec4(item.mesh->vertices[item.mesh->indices[t + k]].position, 1.0f));
+        p[k] =
+            glm::vec3(item.model * glm::vec4(item.mesh->vertices[item.mesh->indices[t + k]].position, 1.0f));
       const glm::vec3 n = glm::normalize(glm::cross(p[1] - p[0], p[2] - p[0]));  // from the winding
       const glm::vec3 given = glm::normalize(glm::inverseTranspose(glm::mat3(item.model)) *
                                              item.mesh->vertices[item.mesh->indices[t]].normal);  // as lit
@@ -105,7 +106,8 @@ TEST_F(StaticMergeTest, PartsDrawAsOneMeshPerMaterialWhereTheyWere) {
   const eng::RenderFrame moved = Gather();
   ASSERT_EQ(moved.opaque.size(), after.opaque.size());
   for (size_t i = 0; i < moved.opaque.size(); ++i)
-    EXPECT_FLOAT_EQ(moved.opaque[i].model[3].z - after.opaque[i].model[3].z, 10.0f) << moved.opaque[i].mesh->name;
+    EXPECT_FLOAT_EQ(moved.opaque[i].model[3].z - after.opaque[i].model[3].z, 10.0f)
+        << moved.opaque[i].mesh->name;
   root->SetActive(false);
   EXPECT_TRUE(Gather().opaque.empty());
 }
