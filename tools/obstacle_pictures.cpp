@@ -15,8 +15,8 @@
 #include "engine/core/World.h"
 #include "engine/services/KeyValueStore.h"
 #include "game/run/GameManager.h"
+#include "game/run/MoveHints.h"
 #include "game/runner/Norrik.h"
-#include "game/ui/MoveHints.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include "engine/services/KeyValueStore.h"
 #include "engine/ui/Widgets.h"
 #include "game/run/GameManager.h"
+#include "game/run/MoveHints.h"
 #include "game/runner/Norrik.h"
 #include "game/scenes/GameScene.h"
 #include "game/scenes/SceneUi.h"
 #include "game/scenes/UiPalette.h"
-#include "game/ui/MoveHints.h"
 #include "game/ui/SettingsManager.h"
 #include "game/ui/UIManager.h"
 

@@ -3,12 +3,12 @@
 #include "engine/core/World.h"
 #include "engine/ui/Widgets.h"
 #include "game/run/GameManager.h"
+#include "game/run/RunResults.h"
 #include "game/runner/Norrik.h"
 #include "game/scenes/GameScene.h"
 #include "game/scenes/SceneSound.h"
 #include "game/scenes/SceneUi.h"
 #include "game/scenes/UiPalette.h"
-#include "game/ui/RunResults.h"
 #include "game/ui/SettingsManager.h"
 #include "game/ui/UIManager.h"
 

@@ -323,10 +323,7 @@ bool GlRenderer::MakeGpuObjects(std::string* error) {
   if (font_->Ok()) {
     glGenTextures(1, &fontTexture_);
     glBindTexture(GL_TEXTURE_2D, fontTexture_);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font_->Width(), font_->Height(), 0, GL_RED, GL_UNSIGNED_BYTE,
-                 font_->Pixels().data());
-    glGenerateMipmap(GL_TEXTURE_2D);
+    UploadMipmapped(GL_R8, GL_RED, font_->Width(), font_->Height(), font_->Pixels().data());
     glBindTexture(GL_TEXTURE_2D, 0);
   }
 
@@ -470,6 +467,10 @@ void GlRenderer::EvictMeshes() {
       ++it;
     }
   }
+}
+
+void GlRenderer::RetryMissingPictures() {
+  if (textures_) textures_->ForgetMissing();
 }
 
 void GlRenderer::SetRenderScale(float scale) {

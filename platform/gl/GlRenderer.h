@@ -51,6 +51,8 @@ class GlRenderer : public eng::Renderer {
   // Fraction of the window's width and height the 3D pass is drawn at, clamped to [kMinRenderScale, 1];
   // the UI is always drawn at full resolution.
   void SetRenderScale(float scale);
+  // Pictures found missing so far are looked for again when next drawn: the page's later assets arrived.
+  void RetryMissingPictures();
   float RenderScale() const { return renderScale_; }
   static constexpr float kMinRenderScale = 0.5f;
   // Automatic scale: each frame waits for the GL to finish, is timed, and the scale follows the cost so a

@@ -502,6 +502,24 @@ TEST_F(GlRendererTest, PicturesDrawTheirTexelsAndMissingOnesTheirColour) {
   EXPECT_NE(logs_[0].find("Pics/none.png"), std::string::npos);
 }
 
+// A picture that arrives after it was first drawn as missing (the page's later assets) shows once the
+// renderer is told to look again; until then it keeps its colour.
+TEST_F(GlRendererTest, APictureArrivingLaterShowsOnceTheRendererLooksAgain) {
+  frame_.has3d = false;
+  AddImage({0, 200, 200, 100}, {1, 1, 1, 1}).image.picture = "Pics/later.png";
+  Draw();
+  EXPECT_TRUE(Near(At(100, 250), Rgb{255, 255, 255}));
+  const uint8_t px[8] = {255, 0, 0, 255, 0, 0, 255, 255};
+  stbi_write_png((std::filesystem::path(AssetDir()) / "Pics/later.png").c_str(), 2, 1, 4, px, 8);
+  Draw();
+  EXPECT_TRUE(Near(At(100, 250), Rgb{255, 255, 255})) << "a missing picture is not looked for every frame";
+  renderer_->RetryMissingPictures();
+  Draw();
+  Draw();
+  EXPECT_TRUE(Near(At(20, 250), kRed));
+  EXPECT_TRUE(Near(At(180, 250), kBlue));
+}
+
 TEST_F(GlRendererTest, UiBatchesConsecutiveCommandsOfOneKindIntoOneDraw) {
   // Plain fills, texts and pictures each have their own shader: a run of one kind is one draw.
   AddBox({0, 0, 0}, 1.0f, AddMaterial({1, 0, 0, 1}));

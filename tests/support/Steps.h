@@ -9,7 +9,9 @@
 // answer is due.
 
 // How many steps `seconds` of game time hold, to the nearest step.
-inline int StepsIn(float seconds) { return int(seconds * 60.0f + 0.5f); }
+inline int StepsIn(float seconds) {
+  return int(seconds * 60.0f + 0.5f);
+}
 
 inline void StepFrames(eng::Engine& engine, int frames, const std::function<void()>& before = {},
                        const std::function<void()>& after = {}) {

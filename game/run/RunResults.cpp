@@ -1,4 +1,4 @@
-#include "game/ui/RunResults.h"
+#include "game/run/RunResults.h"
 
 #include <cmath>
 

@@ -1,9 +1,9 @@
-#include "game/ui/RunSnapshot.h"
+#include "game/run/RunSnapshot.h"
 
 #include "engine/core/World.h"
+#include "game/run/MoveHints.h"
+#include "game/run/RunResults.h"
 #include "game/runner/Norrik.h"
-#include "game/ui/MoveHints.h"
-#include "game/ui/RunResults.h"
 
 namespace game {
 

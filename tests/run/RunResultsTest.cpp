@@ -6,9 +6,9 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/World.h"
+#include "game/run/RunResults.h"
 #include "game/runner/Norrik.h"
 #include "game/ui/CounterText.h"
-#include "game/ui/RunResults.h"
 #include "tests/support/GameFixture.h"
 
 namespace {
