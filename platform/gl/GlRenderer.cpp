@@ -440,6 +440,11 @@ void GlRenderer::Upload(const eng::Mesh& mesh, GpuMesh& gpu) {
   }
   glBindVertexArray(0);
   gpu.indexCount = GLsizei(mesh.indices.size());
+  gpu.boundsMin = gpu.boundsMax = mesh.vertices.front().position;
+  for (const eng::Vertex& v : mesh.vertices) {
+    gpu.boundsMin = glm::min(gpu.boundsMin, v.position);
+    gpu.boundsMax = glm::max(gpu.boundsMax, v.position);
+  }
 }
 
 const GlRenderer::GpuMesh* GlRenderer::MeshFor(const eng::Mesh& mesh) {
@@ -664,9 +669,25 @@ void GlRenderer::DrawItems(const eng::RenderFrame& frame, const std::vector<eng:
   prepared_.clear();
   const glm::mat4& view = frame.camera.view;
   const glm::vec3 viewRowZ(view[0].z, view[1].z, view[2].z);
+  const float nearClip = std::max(frame.camera.nearClip, 1e-4f);
+  const float farClip = std::max(frame.camera.farClip, nearClip * 1.001f);
   for (uint32_t i = 0; i < uint32_t(items.size()); ++i) {
     const eng::DrawItem& item = items[i];
     if (!item.mesh) continue;
+    const GpuMesh* gpu = MeshFor(*item.mesh);
+    if (!gpu) continue;
+    // An item wholly behind the near plane or past the far one draws nothing (the curved horizon bends
+    // across the view, never along it): a passed piece with all it carries, until it is handed back.
+    float nearest = 1e30f, farthest = -1e30f;
+    for (int c = 0; c < 8; ++c) {
+      const glm::vec3 corner(c & 1 ? gpu->boundsMax.x : gpu->boundsMin.x,
+                             c & 2 ? gpu->boundsMax.y : gpu->boundsMin.y,
+                             c & 4 ? gpu->boundsMax.z : gpu->boundsMin.z);
+      const float depth = -(glm::dot(viewRowZ, glm::vec3(item.model * glm::vec4(corner, 1.0f))) + view[3].z);
+      nearest = std::min(nearest, depth);
+      farthest = std::max(farthest, depth);
+    }
+    if (farthest < nearClip || nearest > farClip) continue;
     const eng::Material& mat = item.material ? *item.material : DefaultMaterial();
     const GLuint tex = mat.texture.empty() ? 0 : textures_->Get(mat.texture);
     uint64_t key = i;

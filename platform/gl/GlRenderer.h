@@ -88,6 +88,7 @@ class GlRenderer : public eng::Renderer {
     GLsizei indexCount = 0;  // 0: nothing drawable (empty or broken mesh)
     GLenum indexType = GL_UNSIGNED_SHORT;
     uint64_t lastFrame = 0;
+    glm::vec3 boundsMin{0.0f}, boundsMax{0.0f};  // of the vertices, in the mesh's own space
   };
   struct SceneProgram {
     std::unique_ptr<GlProgram> program;

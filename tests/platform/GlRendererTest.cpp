@@ -323,6 +323,18 @@ TEST_F(GlRendererTest, ItemsOfOneMeshAndOneLookAreOneDrawEachInItsPlace) {
   EXPECT_TRUE(Near(At(270 - 104, 480), kBlack));
 }
 
+TEST_F(GlRendererTest, ItemsWhollyBehindTheCameraOrPastTheFarPlaneTakeNoDraw) {
+  frame_.camera.farClip = 50.0f;
+  frame_.curve.enabled = true;  // the bend moves vertices across the view, never nearer or farther
+  AddBox({0, 0, 12}, 1.0f, AddMaterial({1, 0, 0, 1}));          // behind the camera
+  AddBox({0, 0, -45}, 1.0f, AddMaterial({0, 1, 0, 1}));         // past the far plane
+  AddBox({0, 0, -35}, 10.0f, AddMaterial({0, 0, 1, 1}), true);  // reaching back over it
+  AddBox({0, 0, 9.9f}, 1.0f, AddMaterial({1, 1, 0, 1}));        // around the near plane
+  Draw();
+  EXPECT_EQ(renderer_->DrawCallsLastFrame(), 2);
+  EXPECT_TRUE(Near(At(270, 480), {255, 255, 0}));
+}
+
 TEST_F(GlRendererTest, ASeeThroughBatchIsDrawnWhereItsFarthestItemWas) {
   // Two panes of one glass with a green pane between them, handed back to front. The glass is one draw
   // in the place of its farther pane, so the green blends over both: the order only moves between
