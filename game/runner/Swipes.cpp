@@ -3,17 +3,12 @@
 #include <cmath>
 
 #include "engine/core/World.h"
+#include "game/run/Access.h"
 #include "game/runner/Norrik.h"
 
 namespace game {
 
 namespace {
-
-bool AnyKeyDown(const eng::Input& in, std::initializer_list<const char*> keys) {
-  for (const char* k : keys)
-    if (in.GetKeyDown(k)) return true;
-  return false;
-}
 
 // The button when it is shown and can be pressed.
 eng::Button* LiveButton(const eng::Handle<eng::Button>& button) {
@@ -34,6 +29,25 @@ void Swipes::JumpWithRandomFlip() {
 
 void Swipes::OnEndDrag(const eng::PointerEventData& e) {
   Swipe(e.pressPosition, e.position);
+}
+
+void Swipes::OnPointerClick(const eng::PointerEventData& e) {
+  if (Access::TapControls(world())) Tap(e.position);
+}
+
+void Swipes::Tap(glm::vec2 at) {
+  if (!InputAllowed() || rect.w <= 0.0f || rect.h <= 0.0f) return;
+  Norrik* n = norrik.get();
+  if (!n) return;
+  const float x = (at.x - rect.x) / rect.w, y = (at.y - rect.y) / rect.h;
+  if (x < 1.0f / 3.0f)
+    n->MoveLeft();
+  else if (x > 2.0f / 3.0f)
+    n->MoveRight();
+  else if (y >= 0.5f)
+    JumpWithRandomFlip();
+  else
+    n->Slide();
 }
 
 void Swipes::Swipe(glm::vec2 press, glm::vec2 end) {
@@ -73,10 +87,14 @@ void Swipes::Update() {
   if (!InputAllowed()) return;
   Norrik* n = norrik.get();
   if (!n) return;
-  if (AnyKeyDown(in, {"Left", "A"})) n->MoveLeft();
-  if (AnyKeyDown(in, {"Right", "D"})) n->MoveRight();
-  if (AnyKeyDown(in, {"Up", "W", "Space"})) JumpWithRandomFlip();
-  if (AnyKeyDown(in, {"Down", "S"})) n->Slide();
+  // Each move once a frame, in this order, however many of its keys went down.
+  bool moves[kMoveCount] = {};
+  for (const std::string& key : in.keysDown())
+    if (std::optional<Move> m = Access::MoveForKey(world(), key)) moves[int(*m)] = true;
+  if (moves[int(Move::Left)]) n->MoveLeft();
+  if (moves[int(Move::Right)]) n->MoveRight();
+  if (moves[int(Move::Jump)]) JumpWithRandomFlip();
+  if (moves[int(Move::Slide)]) n->Slide();
 }
 
 }  // namespace game

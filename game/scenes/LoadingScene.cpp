@@ -3,6 +3,7 @@
 #include "engine/core/World.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Widgets.h"
+#include "game/run/Access.h"
 #include "game/run/CoinReferences.h"
 #include "game/run/PoolingManager.h"
 #include "game/scenes/GameScene.h"
@@ -32,6 +33,7 @@ constexpr float kApproximateLoadTime = 4.0f;  // seconds
 
 void BuildLoadingScene(eng::World& world) {
   eng::World& w = world;
+  Access::ApplyTextScale(w);  // the player's larger text, from the first frame
 
   // ---- Kept for the game scene ----
   eng::GameObject* music = BuildBackgroundMusic(w);

@@ -125,16 +125,19 @@ TEST_F(SettingsTest, LanguageTogglesTextsAndListsShowOneAtATime) {
     for (const auto& l : s->lists) v.push_back(l->gameObject()->activeSelf());
     return v;
   };
-  ASSERT_EQ(s->lists.size(), 4u);  // terms, privacy, about and the account page
-  EXPECT_EQ(shown(), (std::vector<bool>{true, false, false, false}));
+  ASSERT_EQ(s->lists.size(), 5u);  // terms, privacy, about, the account page and the access page
+  EXPECT_EQ(shown(), (std::vector<bool>{true, false, false, false, false}));
   Tap("AboutTab");
-  EXPECT_EQ(shown(), (std::vector<bool>{false, false, true, false}));
+  EXPECT_EQ(shown(), (std::vector<bool>{false, false, true, false, false}));
   Tap("AccountTab");
-  EXPECT_EQ(shown(), (std::vector<bool>{false, false, false, true}));
-  s->ShowList(4);
-  EXPECT_EQ(shown(), (std::vector<bool>{false, false, false, false})) << "an index past the lists only hides";
+  EXPECT_EQ(shown(), (std::vector<bool>{false, false, false, true, false}));
+  Tap("AccessTab");
+  EXPECT_EQ(shown(), (std::vector<bool>{false, false, false, false, true}));
+  s->ShowList(5);
+  EXPECT_EQ(shown(), (std::vector<bool>{false, false, false, false, false}))
+      << "an index past the lists only hides";
   s->ShowList(-1);
-  EXPECT_EQ(shown(), (std::vector<bool>{false, false, false, false}));
+  EXPECT_EQ(shown(), (std::vector<bool>{false, false, false, false, false}));
 }
 
 TEST_F(SettingsTest, JumpsPlayThroughTheOneEffectsSourceAndCutEachOtherOff) {
