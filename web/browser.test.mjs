@@ -271,7 +271,7 @@ test('a keyboard presses the game\'s buttons through the page\'s mirror, hears t
   await page.waitForFunction(() => document.querySelector('#mirror button[data-name="PlayAgainButton"]'), null, { timeout: 30000 });
   await page.waitForFunction(() => document.getElementById('announce').textContent.startsWith('Run over'), null, { timeout: 5000 });
   const said = await announced();
-  const metres = String(Math.floor((await snapshot()).prefs.metric));
+  const metres = String(Math.round((await snapshot()).prefs.metric));
   assert.ok(said.includes(metres), `the results say the distance ${metres}: ${said}`);
   await pressMirrored('PlayAgainButton');
   await until('a new run', (x) => x.runner.runStarted && !x.runner.dead, 10000);

@@ -230,8 +230,11 @@ EM_BOOL WebCanvas::OnContextRestored(int, const void*, void* self) {
   return true;
 }
 
-EM_BOOL WebCanvas::OnFocus(int type, const EmscriptenFocusEvent*, void* self) {
+EM_BOOL WebCanvas::OnFocus(int type, const EmscriptenFocusEvent* e, void* self) {
   auto* c = static_cast<WebCanvas*>(self);
+  // Listened for on the window as events go down to their target: the focus moving between the page's own
+  // elements (the canvas, the mirror's buttons) is no application focus.
+  if (e && e->nodeName[0] != '\0' && e->nodeName[0] != '#') return false;
   eng::InputEvent ev;
   ev.kind = eng::InputEvent::Kind::ApplicationFocus;
   ev.flag = type == EMSCRIPTEN_EVENT_FOCUS;
