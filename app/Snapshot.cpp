@@ -6,6 +6,7 @@
 #include "game/items/ShopSnapshot.h"
 #include "game/items/TimeManager.h"
 #include "game/run/GameManager.h"
+#include "game/run/RunSnapshot.h"
 #include "game/run/TrackSnapshot.h"
 #include "game/runner/RunnerSnapshot.h"
 #include "game/services/AdsSnapshot.h"
@@ -96,6 +97,9 @@ nlohmann::ordered_json Snapshot(eng::Engine& engine) {
   j["services"]["adContinues"] = ads["adContinues"];
   j["services"]["analytics"] = game::AnalyticsSnapshot(w);
   j["settings"] = game::SettingsSnapshot(w);
+  j["hint"] = game::HintSnapshot(w);
+  j["results"] = game::ResultsSnapshot(w);
+  j["banner"] = game::BannerSnapshot(w);
   ShortenFloats(j);
   j["log"] = w.log.Drain();
   return j;

@@ -36,7 +36,7 @@ void Engine::SetScreenSize(int width, int height) {
 void Engine::QueueInput(const InputEvent& in) {
   InputEvent e = in;
   const bool pointer = e.kind == InputEvent::Kind::PointerDown || e.kind == InputEvent::Kind::PointerMove ||
-                       e.kind == InputEvent::Kind::PointerUp;
+                       e.kind == InputEvent::Kind::PointerUp || e.kind == InputEvent::Kind::Wheel;
   if (pointer) {
     e.x = std::nearbyint(e.x * 4.0f) * 0.25f;
     e.y = std::nearbyint(e.y * 4.0f) * 0.25f;
@@ -87,6 +87,9 @@ void Engine::ProcessInput() {
         break;
       case InputEvent::Kind::ToggleFullscreen:
         toggleFullscreen_ = true;
+        break;
+      case InputEvent::Kind::Wheel:
+        events_.Wheel({e.x, e.y}, e.wheel);
         break;
     }
   }

@@ -23,10 +23,18 @@ VerifierPool::~VerifierPool() {
 std::optional<std::future<Verdict>> VerifierPool::Submit(std::vector<uint8_t> bytes) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (stopping_ || jobs_.size() >= maxQueued_) return std::nullopt;
-  jobs_.push_back(Job{std::move(bytes), {}});
+  jobs_.push_back(Job{std::move(bytes), {}, {}});
   std::future<Verdict> f = jobs_.back().verdict.get_future();
   wake_.notify_one();
   return f;
+}
+
+bool VerifierPool::Submit(std::vector<uint8_t> bytes, std::function<void(Verdict)> done) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (stopping_ || jobs_.size() >= maxQueued_) return false;
+  jobs_.push_back(Job{std::move(bytes), {}, std::move(done)});
+  wake_.notify_one();
+  return true;
 }
 
 size_t VerifierPool::queued() const {
@@ -43,6 +51,17 @@ void VerifierPool::Work() {
       if (stopping_) return;
       job = std::move(jobs_.front());
       jobs_.pop_front();
+    }
+    if (job.done) {
+      Verdict v;
+      try {
+        v = Verify(job.bytes, limits_);
+      } catch (const std::exception& e) {
+        v = Verdict{};
+        v.reason = std::string("the replay could not be played: ") + e.what();
+      }
+      job.done(std::move(v));
+      continue;
     }
     try {
       job.verdict.set_value(Verify(job.bytes, limits_));

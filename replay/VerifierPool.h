@@ -2,6 +2,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <future>
 #include <mutex>
 #include <optional>
@@ -24,12 +25,16 @@ class VerifierPool {
 
   // The verdict to come; nothing when the queue is full.
   std::optional<std::future<Verdict>> Submit(std::vector<uint8_t> bytes);
+  // The same with the verdict handed to `done` on the worker (a replay that throws is refused); false, and
+  // `done` never called, when the queue is full.
+  bool Submit(std::vector<uint8_t> bytes, std::function<void(Verdict)> done);
   size_t queued() const;
 
  private:
   struct Job {
     std::vector<uint8_t> bytes;
     std::promise<Verdict> verdict;
+    std::function<void(Verdict)> done;  // instead of the promise when set
   };
   void Work();
 

@@ -49,6 +49,7 @@ bool ParseServerConfig(std::string_view text, const std::string& sourceName, Ser
   }
   const std::map<std::string, std::set<std::string>> known = {
       {"server", {"listen", "store", "threads", "pool", "log", "sqlite_sync"}},
+      {"scores", {"verifiers", "require_replay"}},
       {"tls", {"cert", "key"}},
       {"cors", {"allow_origins"}},
       {"analytics", {"token"}},
@@ -108,8 +109,12 @@ bool ParseServerConfig(std::string_view text, const std::string& sourceName, Ser
       !str("server.log", opts.log) || !str("server.sqlite_sync", opts.sqliteSync) ||
       !str("tls.cert", opts.tlsCert) || !str("tls.key", opts.tlsKey) ||
       !str("analytics.token", opts.analyticsToken) || !rate("limits.address_rate", opts.addressRate) ||
-      !rate("limits.account_rate", opts.accountRate))
+      !rate("limits.account_rate", opts.accountRate) || !integer("scores.verifiers", 1, 256, opts.verifiers))
     return false;
+  if (const toml::node* n = t.at_path("scores.require_replay").node()) {
+    if (!n->is_boolean()) return bad(*n, "scores.require_replay must be true or false");
+    opts.requireReplay = *n->value<bool>();
+  }
   if (const toml::node* n = t.at_path("cors.allow_origins").node()) {
     if (!n->is_array()) return bad(*n, "cors.allow_origins must be an array of strings");
     opts.allowOrigins.clear();
@@ -183,13 +188,16 @@ bool ParseServerArgs(int argc, const char* const* argv, ServerOptions& opts, std
       if (!originsFromArgs) opts.allowOrigins.clear();
       originsFromArgs = true;
       opts.allowOrigins.push_back(v);
-    } else if (a == "--threads" || a == "--pool") {
+    } else if (a == "--threads" || a == "--pool" || a == "--verifiers") {
       if (!value(v)) return false;
-      if (!ParseInt(v, 1, a == "--threads" ? 256 : 1024, n)) {
-        error = a + " must be a whole number from 1 to " + (a == "--threads" ? "256" : "1024");
+      const int64_t most = a == "--pool" ? 1024 : 256;
+      if (!ParseInt(v, 1, most, n)) {
+        error = a + " must be a whole number from 1 to " + std::to_string(most);
         return false;
       }
-      (a == "--threads" ? opts.threads : opts.pool) = int(n);
+      (a == "--threads" ? opts.threads : a == "--pool" ? opts.pool : opts.verifiers) = int(n);
+    } else if (a == "--require-replay") {
+      opts.requireReplay = true;
     } else if (a == "--address-rate" || a == "--account-rate") {
       if (!value(v)) return false;
       if (!ParseRate(v, a == "--address-rate" ? opts.addressRate : opts.accountRate)) {
@@ -247,6 +255,8 @@ usage: norrik-server [OPTIONS]
   --analytics-token TOKEN the bearer token the game's analytics uploader sends
   --address-rate N        requests a second allowed from one address (default 50; 0 no limit)
   --account-rate N        requests a second allowed for one account (default 20; 0 no limit)
+  --verifiers N           threads playing the replays posted with scores (default 2)
+  --require-replay        refuse a score posted without its replay (default: kept, unverified)
   --log -|off|FILE        one JSON line a request: standard output (default), nothing, or a file
   --help                  this text
 

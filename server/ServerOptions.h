@@ -21,7 +21,9 @@ struct ServerOptions {
   std::string analyticsToken;
   double addressRate = 50;
   double accountRate = 20;
-  int64_t exportAfter = 0;  // export-analytics: events after this id
+  int verifiers = 2;           // threads playing posted replays
+  bool requireReplay = false;  // a score without its replay is refused (else kept unverified)
+  int64_t exportAfter = 0;     // export-analytics: events after this id
 
   // The listen address split; false when it is not HOST:PORT (an IPv6 host in brackets).
   bool SplitListen(std::string& host, uint16_t& port) const;

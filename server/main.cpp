@@ -7,6 +7,7 @@
 
 #include "server/ServerOptions.h"
 #include "server/api/Api.h"
+#include "server/api/ScoreReplayVerifier.h"
 #include "server/http/HttpServer.h"
 #include "server/http/RequestLog.h"
 #include "server/store/Store.h"
@@ -59,6 +60,15 @@ int main(int argc, char** argv) {
     http.tlsCert = opts.tlsCert;
     http.tlsKey = opts.tlsKey;
     srv::HttpServer server(http, api, log);
+    // After the server: it goes first at the end, finishing the replays it took while the server, stopped,
+    // still takes what they hand back.
+    srv::ScoreReplayVerifier::Config verifierConfig;
+    verifierConfig.threads = unsigned(opts.verifiers);
+    verifierConfig.requireReplay = opts.requireReplay;
+    srv::ScoreReplayVerifier verifier(verifierConfig);
+    api.SetScoreVerifier([&verifier](const srv::ScoreClaim& c, std::function<void(srv::ScoreCheck)> done) {
+      verifier.Check(c, std::move(done));
+    });
     const uint16_t port = server.Start();
     const std::string scheme = opts.tlsCert.empty() ? "http" : "https";
     const std::string host = http.host.find(':') != std::string::npos ? "[" + http.host + "]" : http.host;

@@ -257,6 +257,27 @@ Buffer Heart() {
   return b;
 }
 
+// NEW BEST: three quick rising bells, then a bright held chord with a little vibrato.
+Buffer NewBest() {
+  Buffer b(Samples(1.4));
+  const double run[] = {72, 76, 79};  // C5 E5 G5
+  for (int k = 0; k < 3; ++k) AddBell(b, 0.09 * k, MidiToHz(run[k]), 0.09, 0.8);
+  const double chord[] = {84, 88, 91};  // C6 E6 G6
+  const int s0 = Samples(0.27);
+  for (double note : chord) {
+    Osc o;
+    for (int i = s0; i < int(b.size()); ++i) {
+      const double t = double(i - s0) / kRate;
+      const double hz = MidiToHz(note) * (1.0 + 0.005 * std::sin(2.0 * kPi * 5.5 * t));
+      const double p = o.Step(hz);
+      b[i] += float(0.35 * (0.6 * Triangle(p) + 0.4 * std::sin(2.0 * kPi * p)) * Pluck(t, 0.01, 0.4));
+    }
+  }
+  FadeEnds(b);
+  Normalise(b);
+  return b;
+}
+
 Buffer Death() {
   Buffer b(Samples(1.45));
   // The thud: a falling sine with a burst of low noise.
@@ -559,6 +580,7 @@ int main(int argc, char** argv) {
       {"countdown.wav", Countdown},
       {"denied.wav", Denied},
       {"bought.wav", Bought},
+      {"best.wav", NewBest},
       {"music.wav", [] { return Song().Render(); }},
   };
   int failures = 0;

@@ -1,8 +1,10 @@
 #pragma once
+#include <algorithm>
 #include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -27,8 +29,19 @@ struct HttpResponse {
   std::string error;  // what went wrong, for the log; empty on a reply
   long status = 0;    // HTTP status of a reply; 0 on a network error
   std::string body;
+  // The reply's headers as they came, names as the server spelt them (HTTP names ignore case: see Header).
+  std::vector<std::pair<std::string, std::string>> headers;
 
   bool ok() const { return !networkError && status >= 200 && status < 300; }
+  // The value of the first header of that name, whatever its case; empty when there is none.
+  std::string Header(std::string_view name) const {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+    for (const auto& [n, value] : headers)
+      if (n.size() == name.size() &&
+          std::equal(n.begin(), n.end(), name.begin(), [&](char a, char b) { return lower(a) == lower(b); }))
+        return value;
+    return {};
+  }
   static HttpResponse NetworkError(std::string what) {
     HttpResponse r;
     r.networkError = true;

@@ -111,6 +111,23 @@ void EventSystem::PointerUp(int id, glm::vec2 p) {
   }
 }
 
+void EventSystem::Wheel(glm::vec2 p, float notches) {
+  if (notches == 0.0f) return;
+  GameObject* hit = Hit(p);
+  for (const Transform* t = hit ? &hit->transform : nullptr; t; t = t->parent()) {
+    GameObject* o = t->gameObject();
+    if (auto* s = o->GetComponent<ScrollRect>();
+        s && s->isActiveAndEnabled() && s->content && (s->vertical || s->horizontal)) {
+      ResolveRect(o, screen_, s->rect);
+      // Toward the player shows what lies further on: content moves up, or left in a row.
+      const float step = notches * kWheelStep;
+      s->ScrollBy(s->vertical ? glm::vec2(0.0f, step) : glm::vec2(-step, 0.0f));
+      return;
+    }
+    if (o->GetComponent<Canvas>()) break;
+  }
+}
+
 void EventSystem::CancelAll() {
   for (auto& [id, s] : pointers_)
     if (Button* b = s.button.get()) b->pressed = false;

@@ -23,6 +23,8 @@ class EventSystem {
   void PointerDown(int id, glm::vec2 screenPixels);
   void PointerMove(int id, glm::vec2 screenPixels);
   void PointerUp(int id, glm::vec2 screenPixels);
+  // A turn of the mouse wheel over a point: the nearest scroll view under it moves its content.
+  void Wheel(glm::vec2 screenPixels, float notches);
   void CancelAll();
 
   // The top-most element under a point that takes pointer input (for tests and the driver).
@@ -31,6 +33,7 @@ class EventSystem {
   glm::vec2 ToScreen(glm::vec2 canvasUnits) const;
 
   static constexpr float kDragThreshold = 10.0f;  // pixels before a press becomes a drag
+  static constexpr float kWheelStep = 120.0f;     // canvas units a notch of the wheel scrolls
 
  private:
   struct PointerState {

@@ -34,12 +34,12 @@ void Slider::SetFromCanvasX(float canvasX) {
   SetValue(minValue + (maxValue - minValue) * std::clamp((canvasX - rect.x) / w, 0.0f, 1.0f));
 }
 
-void ScrollRect::OnDrag(const PointerEventData& e) {
+void ScrollRect::ScrollBy(glm::vec2 delta) {
   GameObject* c = content.get();
   if (!c) return;
   glm::vec3 p = c->transform.localPosition;
-  if (horizontal) p.x += e.delta.x;
-  if (vertical) p.y += e.delta.y;
+  if (horizontal) p.x += delta.x;
+  if (vertical) p.y += delta.y;
   c->transform.localPosition = p;
   const auto* crt = c->GetComponent<RectTransform>();
   if (!clampContent || !crt || c->transform.parent() != &transform()) return;

@@ -102,7 +102,9 @@ class ScrollRect : public DragReceiver {
   bool horizontal = false;
   bool vertical = true;
   bool clampContent = false;  // drags stop at the content's ends: it never leaves the view empty
-  void OnDrag(const PointerEventData& e) override;
+  void OnDrag(const PointerEventData& e) override { ScrollBy(e.delta); }
+  // Moves the content by canvas units along the axes it scrolls on, held at its ends when clamped.
+  void ScrollBy(glm::vec2 delta);
 };
 
 }  // namespace eng

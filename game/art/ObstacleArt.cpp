@@ -22,6 +22,23 @@ void AddStripedBoard(MeshBuilder& b, const glm::vec3& centre, const glm::vec3& s
   }
 }
 
+// Two chevrons stacked on a face towards the runner (facing -z) centred at `centre`, pointing up
+// (`direction` 1) or down (-1): the move the obstacle asks for.
+void AddChevrons(MeshBuilder& b, const glm::vec3& centre, float size, float direction,
+                 const glm::vec4& color) {
+  const float thick = size * 0.32f, arm = size * 0.95f;
+  for (float k : {-0.5f, 0.5f}) {
+    const float y = centre.y + k * size * 1.05f;
+    for (float side : {-1.0f, 1.0f}) {
+      b.Push();
+      b.Translate({centre.x + side * arm * 0.33f, y, centre.z - 0.01f});
+      b.Rotate({0.0f, 0.0f, side * direction * -35.0f});
+      b.AddBox({0, 0, 0}, {arm, thick, 0.02f}, color);
+      b.Pop();
+    }
+  }
+}
+
 ModelNode Obstacle(const std::string& name, eng::MeshPtr mesh, const std::string& material) {
   ModelNode root = MakeNode(name);
   root.children.push_back(MakeNode("Model", std::move(mesh), material));
@@ -30,32 +47,41 @@ ModelNode Obstacle(const std::string& name, eng::MeshPtr mesh, const std::string
 
 }  // namespace
 
+// Jump over: a solid striped wall from the ground up, so nothing shows under it, with dark chevrons
+// pointing up on its face.
 ModelNode ObstacleArt::LowBarrier() {
   auto mesh = MeshBuilder::Cached("Obstacle.LowBarrier", [] {
     MeshBuilder b("Obstacle.LowBarrier");
     b.SetFaceJitter(0.03f);
-    const glm::vec4 leg = Rgb(0xE6E6E6), foot = Rgb(0x555560);
-    for (float x : {-0.48f, 0.48f}) {
-      b.AddBox({x, 0.37f, 0}, {0.07f, 0.7f, 0.07f}, leg);
-      b.AddBox({x, 0.025f, 0}, {0.12f, 0.05f, 0.4f}, foot);
-    }
-    AddStripedBoard(b, {0, 0.47f, 0.05f}, {1.1f, 0.15f, 0.07f}, 6);
-    AddStripedBoard(b, {0, 0.665f, 0.05f}, {1.1f, 0.17f, 0.07f}, 6);
+    const glm::vec4 foot = Rgb(0x555560);
+    for (float x : {-0.48f, 0.48f}) b.AddBox({x, 0.025f, 0}, {0.14f, 0.05f, 0.4f}, foot);
+    AddStripedBoard(b, {0, 0.39f, 0.0f}, {1.1f, 0.68f, 0.12f}, 6);
+    b.AddBox({0, 0.74f, 0.0f}, {1.14f, 0.04f, 0.14f}, foot);  // a dark cap marks the top to clear
+    AddChevrons(b, {0, 0.39f, -0.065f}, 0.16f, 1.0f, Rgb(0x1C1C22));
     return b.Build();
   });
   return Obstacle("LowBarrier", mesh, "Painted");
 }
 
+// Slide under: a yellow-and-black bar high on two dark posts, the open gap under it plain to see, white
+// chevrons pointing down on its face.
 ModelNode ObstacleArt::HighBar() {
   auto mesh = MeshBuilder::Cached("Obstacle.HighBar", [] {
     MeshBuilder b("Obstacle.HighBar");
     b.SetFaceJitter(0.03f);
-    const glm::vec4 post = Rgb(0xE6E6E6), foot = Rgb(0x555560);
+    const glm::vec4 post = Rgb(0x2A2A33), foot = Rgb(0x555560);
     for (float x : {-0.55f, 0.55f}) {
-      b.AddBox({x, 0.8f, 0}, {0.07f, 1.6f, 0.07f}, post);
+      b.AddBox({x, 0.8f, 0}, {0.08f, 1.6f, 0.08f}, post);
       b.AddBox({x, 0.03f, 0}, {0.1f, 0.06f, 0.3f}, foot);
     }
-    AddStripedBoard(b, {0, 1.325f, 0.06f}, {1.2f, 0.55f, 0.1f}, 7);
+    // Red, not yellow: a yellow bar would read as the coins' gold (CIEDE2000 5 apart).
+    const glm::vec4 red = PaletteColor("BarrierRed"), black = Rgb(0x1C1C22);
+    const int bands = 7;
+    const float width = 1.2f, w = width / float(bands);
+    for (int i = 0; i < bands; ++i)
+      b.AddBox({-width * 0.5f + w * (float(i) + 0.5f), 1.325f, 0.06f}, {w, 0.55f, 0.1f},
+               (i % 2) ? black : red);
+    AddChevrons(b, {0, 1.325f, 0.005f}, 0.15f, -1.0f, Rgb(0xFFFFFF));
     return b.Build();
   });
   return Obstacle("HighBar", mesh, "Painted");

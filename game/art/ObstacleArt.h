@@ -10,9 +10,11 @@ namespace art {
 // so the builder lowers the children by that much (or parents the root through an offset node).
 class ObstacleArt {
  public:
-  // Jump over: 1.1 wide, 0.75 tall, 0.4 deep (its feet), striped red/white. -> 0 "Model"
+  // Jump over: 1.1 wide, 0.75 tall, 0.4 deep (its feet), a solid red/white striped wall with chevrons
+  // pointing up. -> 0 "Model"
   static ModelNode LowBarrier();
-  // Slide under: two thin posts, a striped board 1.2 wide from y 1.05 to 1.6. -> 0 "Model"
+  // Slide under: two thin dark posts, a yellow/black board 1.2 wide from y 1.05 to 1.6 with chevrons
+  // pointing down, open under it. -> 0 "Model"
   static ModelNode HighBar();
   // Dodge only: 1.15 wide, 2.6 tall, 0.9 deep heap of rock ("Rock"). -> 0 "Model"
   static ModelNode RockWall();

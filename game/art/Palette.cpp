@@ -50,7 +50,7 @@ const Entry kEntries[] = {
     {"Gold", 0xFFC62E},
     {"Gem", 0x4FA8FF},
     {"GemShine", 0xFFFFFF, 0.45f, true, true},
-    {"HeartRed", 0xF05AAA},
+    {"HeartRed", 0xEC5AC4},
     {"TokenGlow", 0x5010E8, 0.6f, true, true},
     {"Spotlight", 0xFFF3A6, 0.22f, true, true},
     {"Smoke", 0x8E8E8E, 0.85f, true},

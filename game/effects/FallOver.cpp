@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/World.h"
-#include "game/runner/AnimatorParams.h"
+#include "game/art/AnimatorParams.h"
 
 namespace game {
 

@@ -6,8 +6,7 @@
 namespace game {
 
 // Grows (speed > 0) or shrinks (speed < 0) its object's scale between zero and `maxScale`.
-// The x axis changes by `speed` units per second; the others keep their proportion to it. An interface
-// element skips to its end with reduced motion.
+// The x axis changes by `speed` units per second; the others keep their proportion to it.
 class GrowShrink : public eng::Component {
  public:
   float speed = 0.0f;

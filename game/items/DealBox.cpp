@@ -33,7 +33,7 @@ void DealBox::UpdateDisplayContent(ListBank& bank, int p) {
       if (auto* bg = parent->gameObject()->GetComponent<eng::Image>())
         bg->picture = item ? s->Background(item->importance) : "";
   }
-  if (eng::Text* t = name.get()) t->text = deal->name;
+  if (eng::Text* t = name.get()) t->text = Item::DisplayName(deal->name);
 }
 
 }  // namespace game

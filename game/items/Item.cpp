@@ -91,6 +91,44 @@ std::optional<Item> Item::Parse(std::string_view text, std::string* error) noexc
   }
 }
 
+std::string Item::DisplayName(std::string_view name) {
+  auto upper = [](char c) { return c >= 'A' && c <= 'Z'; };
+  auto lower = [](char c) { return c >= 'a' && c <= 'z'; };
+  auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  // Cut into words: before a capital that follows a small letter or a digit, before the last capital of
+  // a run when a small letter follows it, and where digits start or end.
+  std::vector<std::string> words;
+  std::string word;
+  for (size_t i = 0; i < name.size(); ++i) {
+    const char c = name[i];
+    if (c == '_' || c == ' ' || c == '-') {
+      if (!word.empty()) words.push_back(std::move(word));
+      word.clear();
+      continue;
+    }
+    if (!word.empty()) {
+      const char prev = word.back();
+      const bool next = i + 1 < name.size() && lower(name[i + 1]);
+      const bool cut = (upper(c) && (lower(prev) || digit(prev))) || (upper(c) && upper(prev) && next) ||
+                       (digit(c) != digit(prev));
+      if (cut) {
+        words.push_back(std::move(word));
+        word.clear();
+      }
+    }
+    word += c;
+  }
+  if (!word.empty()) words.push_back(std::move(word));
+  std::string out;
+  for (size_t i = 0; i < words.size(); ++i) {
+    out += words[i];
+    if (i + 1 == words.size()) break;
+    const bool letter = words[i].size() == 1 && upper(words[i][0]);
+    out += letter && !digit(words[i + 1][0]) ? '-' : ' ';
+  }
+  return out;
+}
+
 bool Item::IsOwned(const eng::KeyValueStore& store, const std::string& name) {
   return store.HasKey(name);
 }

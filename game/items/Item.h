@@ -36,6 +36,12 @@ struct Item {
   // gives no item and, when asked, the reason.
   static std::optional<Item> Parse(std::string_view text, std::string* error = nullptr) noexcept;
 
+  // The name as a player reads it: a catalogue name's words spaced out ("CherryTank" -> "Cherry Tank"),
+  // a one-letter word joined to the next by a hyphen ("CoralTShirt" -> "Coral T-Shirt"), runs of capitals
+  // kept together ("NeonUFO" -> "Neon UFO") and digits as a word of their own ("Car2" -> "Car 2"). The
+  // catalogue name stays the item's identity; only what is drawn uses this.
+  static std::string DisplayName(std::string_view name);
+
   // Ownership is a stored key equal to the item's name; its value is never read.
   static bool IsOwned(const eng::KeyValueStore& store, const std::string& name);
   static void MarkOwned(eng::KeyValueStore& store, const std::string& name);

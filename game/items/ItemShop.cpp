@@ -10,11 +10,11 @@
 #include "game/items/DealGenerator.h"
 #include "game/items/Locker.h"
 #include "game/items/MyListBank.h"
+#include "game/items/ShopButton.h"
 #include "game/items/ShopMaterials.h"
 #include "game/items/TimeManager.h"
 #include "game/services/MixpanelManager.h"
 #include "game/ui/PopupManager.h"
-#include "game/ui/ShopButton.h"
 #include "game/ui/UIManager.h"
 
 namespace game {
@@ -157,7 +157,8 @@ void ItemShop::PopulateButtons() {
     b->transform.localScale = glm::vec3(1.0f);
     if (ShopButton* sb = b->GetComponent<ShopButton>()) sb->textAsset = deal;
     if (eng::Transform* label = b->transform.GetChild(0))
-      if (auto* text = label->gameObject()->GetComponent<eng::Text>()) text->text = deal->name;
+      if (auto* text = label->gameObject()->GetComponent<eng::Text>())
+        text->text = Item::DisplayName(deal->name);
     if (eng::Transform* pic = b->transform.GetChild(1)) {
       if (auto* img = pic->gameObject()->GetComponent<eng::Image>()) {
         img->picture = ThumbnailPicture(item.thumbnail.value_or(""));

@@ -317,7 +317,7 @@ void Locker::UpdateButtons(int category) {
         background->picture =
             item->importance < int(colors.size()) ? colors[size_t(item->importance)] : std::string();
     }
-    if (label) label->text = file->name;
+    if (label) label->text = Item::DisplayName(file->name);
     ++count;
   }
   if (content)

@@ -4,8 +4,8 @@
 
 #include "engine/core/World.h"
 #include "engine/physics/Rigidbody.h"
-#include "game/run/Access.h"
 #include "game/runner/Norrik.h"
+#include "game/ui/Access.h"
 
 namespace game {
 

@@ -9,12 +9,12 @@
 #include "engine/core/World.h"
 #include "engine/services/GameServices.h"
 #include "engine/services/KeyValueStore.h"
+#include "game/art/AnimatorParams.h"
 #include "game/effects/GrowShrink.h"
 #include "game/items/Locker.h"
 #include "game/run/Coin.h"
 #include "game/run/GameManager.h"
 #include "game/run/NameHas.h"
-#include "game/runner/AnimatorParams.h"
 #include "game/runner/Body.h"
 #include "game/runner/Car.h"
 #include "game/runner/FollowCamera.h"
@@ -173,6 +173,11 @@ void Norrik::BeginRun() {
     cam->ChangeToBodyPlayView(1000.0f, currentLine);
   }
   runStartWatch.Restart();
+  const eng::KeyValueStore& prefs = world().prefs();
+  tally = RunTally{};
+  tally.hadBest = prefs.HasKey("metric");
+  tally.bestBefore = prefs.GetFloat("metric", 0.0f);
+  tally.followersBefore = prefs.GetInt("gem", 0);
   MoveRight();
   Jump(true);
 }
@@ -468,6 +473,7 @@ void Norrik::HandleCollisionWith(eng::GameObject* other) {
     if (coin && !coin->destroyed) {
       const char* key = NameHas(name, "Dia") ? "gem" : NameHas(name, "Heart") ? "heart" : "coin";
       AddValueToInventory(key, 1);
+      tally.Count(key);
       coin->Collect();
     }
     return;

@@ -10,6 +10,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
+#include "game/runner/RunTally.h"
 #include "game/runner/Stopwatch.h"
 
 namespace game {
@@ -81,6 +82,7 @@ class Norrik : public eng::Component {
   int contactFrames = 0;
   eng::Handle<eng::Camera> viewCamera;
   eng::Handle<ACVManager> achievementsManager;  // on "ACVManager", found at start
+  RunTally tally;                               // what this run has earned, from BeginRun
 
   // Movement and input.
   void BeginRun();

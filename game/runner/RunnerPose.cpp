@@ -9,10 +9,10 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/World.h"
+#include "game/art/AnimatorParams.h"
 #include "game/art/RunnerArt.h"
-#include "game/run/Access.h"
 #include "game/run/GameManager.h"
-#include "game/runner/AnimatorParams.h"
+#include "game/ui/Access.h"
 
 namespace game {
 

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "engine/core/World.h"
-#include "game/run/Access.h"
 #include "game/runner/Norrik.h"
+#include "game/ui/Access.h"
 
 namespace game {
 
@@ -88,13 +88,13 @@ void Swipes::Update() {
   Norrik* n = norrik.get();
   if (!n) return;
   // Each move once a frame, in this order, however many of its keys went down.
-  bool moves[kMoveCount] = {};
+  bool moves[kRunnerKeyCount] = {};
   for (const std::string& key : in.keysDown())
-    if (std::optional<Move> m = Access::MoveForKey(world(), key)) moves[int(*m)] = true;
-  if (moves[int(Move::Left)]) n->MoveLeft();
-  if (moves[int(Move::Right)]) n->MoveRight();
-  if (moves[int(Move::Jump)]) JumpWithRandomFlip();
-  if (moves[int(Move::Slide)]) n->Slide();
+    if (std::optional<RunnerKey> m = Access::MoveForKey(world(), key)) moves[int(*m)] = true;
+  if (moves[int(RunnerKey::Left)]) n->MoveLeft();
+  if (moves[int(RunnerKey::Right)]) n->MoveRight();
+  if (moves[int(RunnerKey::Jump)]) JumpWithRandomFlip();
+  if (moves[int(RunnerKey::Slide)]) n->Slide();
 }
 
 }  // namespace game

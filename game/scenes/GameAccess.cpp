@@ -3,10 +3,10 @@
 #include "engine/core/World.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Widgets.h"
-#include "game/run/Access.h"
 #include "game/scenes/GameScene.h"
 #include "game/scenes/SceneUi.h"
 #include "game/scenes/UiPalette.h"
+#include "game/ui/Access.h"
 #include "game/ui/AccessSettings.h"
 #include "game/ui/SettingsManager.h"
 
@@ -20,7 +20,8 @@ const glm::vec4 kWell{0.06f, 0.08f, 0.16f, 1.0f};
 const glm::vec4 kTrack{0.30f, 0.33f, 0.45f, 1.0f};
 const glm::vec4 kOffKnob{0.62f, 0.64f, 0.72f, 1.0f};
 const glm::vec4 kOnKnob{0.30f, 0.85f, 0.45f, 1.0f};
-constexpr float kPageWidth = 800.0f, kPageHeight = 600.0f;
+// In the place of the information lists, leaving room for SHOW HINTS AGAIN above CLOSE.
+constexpr float kPageWidth = 800.0f, kPageHeight = 440.0f, kPageY = -185.0f;
 constexpr float kRowStep = 140.0f, kFirstRow = -80.0f;
 constexpr float kCaptionX = -150.0f, kCaptionWidth = 440.0f, kCaptionFont = 48.0f;
 constexpr float kControlX = 240.0f;  // every control at least 122 canvas units (44 CSS pixels on a phone)
@@ -36,10 +37,10 @@ const Row kSwitchRows[3] = {{"TapControlsToggle", "Tap controls", "Control prin 
                             {"ReducedMotionToggle", "Reduced motion", "Mișcare redusă"},
                             {"LargerTextToggle", "Larger text", "Text mai mare"}};
 const char* const kSwitchKeys[3] = {Access::TapControlsKey, Access::ReducedMotionKey, Access::LargerTextKey};
-const Row kKeyRows[kMoveCount] = {{"KeyLeftButton", "Left key", "Tasta stânga"},
-                                  {"KeyRightButton", "Right key", "Tasta dreapta"},
-                                  {"KeyJumpButton", "Jump key", "Tasta săritură"},
-                                  {"KeySlideButton", "Slide key", "Tasta alunecare"}};
+const Row kKeyRows[kRunnerKeyCount] = {{"KeyLeftButton", "Left key", "Tasta stânga"},
+                                       {"KeyRightButton", "Right key", "Tasta dreapta"},
+                                       {"KeyJumpButton", "Jump key", "Tasta săritură"},
+                                       {"KeySlideButton", "Slide key", "Tasta alunecare"}};
 
 }  // namespace
 
@@ -48,11 +49,11 @@ eng::ScrollRect* BuildAccessPage(eng::World& world, eng::GameObject* card, Setti
   Access::ApplyTextScale(w);  // the stored choice holds from the first frame of the scene
 
   eng::GameObject* view =
-      Node(w, "AccessList", card, {0.5f, 0.5f}, {0.0f, -265.0f}, {kPageWidth, kPageHeight});
+      Node(w, "AccessList", card, {0.5f, 0.5f}, {0.0f, kPageY}, {kPageWidth, kPageHeight});
   Paint(view, kWell, 30.0f, true);
   auto* scroll = view->AddComponent<eng::ScrollRect>();
   scroll->clampContent = true;
-  const float contentHeight = -kFirstRow + kRowStep * float(3 + kMoveCount) - kRowStep * 0.5f;
+  const float contentHeight = -kFirstRow + kRowStep * float(3 + kRunnerKeyCount) - kRowStep * 0.5f;
   eng::GameObject* content =
       Node(w, "Content", view, {0.5f, 1.0f}, {0.0f, 0.0f}, {kPageWidth, contentHeight}, {0.5f, 1.0f});
   scroll->content = content;
@@ -85,7 +86,7 @@ eng::ScrollRect* BuildAccessPage(eng::World& world, eng::GameObject* card, Setti
       if (AccessSettings* p = handle.get()) p->Toggle(i);
     });
   }
-  for (int m = 0; m < kMoveCount; ++m, y -= kRowStep) {
+  for (int m = 0; m < kRunnerKeyCount; ++m, y -= kRowStep) {
     caption(kKeyRows[m]);
     eng::Text* keyCaption = nullptr;
     eng::Button* b = MakeButton(w, kKeyRows[m].name, content, {0.5f, 1.0f}, {kControlX, y},
@@ -94,7 +95,7 @@ eng::ScrollRect* BuildAccessPage(eng::World& world, eng::GameObject* card, Setti
     page->keyButtons[size_t(m)] = b;
     page->keyCaptions[size_t(m)] = keyCaption;
     b->AddListener([handle, m] {
-      if (AccessSettings* p = handle.get()) p->StartRemap(Move(m));
+      if (AccessSettings* p = handle.get()) p->StartRemap(RunnerKey(m));
     });
   }
   page->Refresh();

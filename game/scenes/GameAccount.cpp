@@ -3,6 +3,7 @@
 #include "engine/core/World.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Widgets.h"
+#include "game/items/Locker.h"
 #include "game/scenes/GameScene.h"
 #include "game/scenes/SceneUi.h"
 #include "game/ui/AccountPanel.h"
@@ -132,6 +133,10 @@ eng::ScrollRect* BuildAccountPage(eng::World& world, eng::GameObject* card, eng:
   panel->entry = BuildKeypad(w, settingsPopup);
 
   const eng::Handle<AccountPanel> handle(panel);
+  panel->onLinked = [handle] {
+    if (AccountPanel* p = handle.get())
+      if (Locker* locker = p->world().FindObjectOfType<Locker>(true)) locker->Syncronise();
+  };
   panel->nameButton->AddListener([handle] {
     if (AccountPanel* p = handle.get()) p->ChangeName();
   });

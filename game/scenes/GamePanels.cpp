@@ -38,6 +38,7 @@ const glm::vec4 kPowerOrange{1.00f, 0.60f, 0.15f, 1.0f};
 
 // Sizes, canvas units on the 1080 x 1920 reference.
 constexpr float kChipWidth = 310.0f, kChipHeight = 100.0f;
+constexpr float kRunChipWidth = 220.0f;  // this run's pickups on the results screen
 constexpr float kCounterFont = 60.0f;
 constexpr float kPrimaryWidth = 660.0f, kPrimaryHeight = 210.0f, kPrimaryFont = 104.0f;
 constexpr float kSecondaryWidth = 600.0f, kSecondaryHeight = 180.0f, kSecondaryFont = 84.0f;
@@ -437,7 +438,7 @@ void SaveReplayButton(eng::World& w, const std::string& name, eng::GameObject* l
 // Death, first layer: the continue offer with its dial, the heart button and the advertisement button.
 void BuildContinueLayer(eng::World& w, GameSceneRefs& refs, PanelParts& p) {
   p.continueLayer = Stretched(w, "ContinueLayer", p.dead);
-  ShadowedText(w, "Title", p.continueLayer, {0.0f, 640.0f}, {1000.0f, 200.0f}, "Continue?", 140.0f, kWhite);
+  ShadowedText(w, "Title", p.continueLayer, {0.0f, 640.0f}, {1000.0f, 200.0f}, "CONTINUE?", 140.0f, kWhite);
   refs.deathDial = MakeDial(w, "DeathDial", p.continueLayer, {0.5f, 0.5f}, {0.0f, 240.0f}, kDeathDialSize,
                             kDeathDialSeconds, true, kCoral);
   eng::Text* heartCaption = nullptr;
@@ -461,14 +462,29 @@ void BuildContinueLayer(eng::World& w, GameSceneRefs& refs, PanelParts& p) {
 
   refs.watchAdButton =
       MakeButton(w, "WatchAdButton", p.continueLayer, {0.5f, 0.5f}, {0.0f, -440.0f},
-                 {kSecondaryWidth, kSecondaryHeight}, kTurquoise, "Watch ad", kSecondaryFont, kInk);
+                 {kSecondaryWidth, kSecondaryHeight}, kTurquoise, "WATCH AD", kSecondaryFont, kInk);
   SaveReplayButton(w, "SaveReplayButton", p.continueLayer, {0.0f, -640.0f});
 }
 
-// Death, second layer: the results of the run, play again and back to the menu.
+// This run's pickups on the results screen: a small chip with the icon and "+N".
+eng::Text* RunChip(eng::World& w, const std::string& name, eng::GameObject* parent, glm::vec2 pos,
+                   void (*icon)(eng::World&, eng::GameObject*, glm::vec2, float)) {
+  eng::GameObject* chip = Node(w, name, parent, {0.5f, 0.5f}, pos, {kRunChipWidth, kChipHeight});
+  Paint(chip, kCard, kChipHeight * 0.5f);
+  icon(w, chip, {-kRunChipWidth * 0.5f + kChipHeight * 0.5f, 0.0f}, kChipHeight * 0.72f);
+  eng::GameObject* value = Node(w, "Value", chip, {0.0f, 0.5f}, {kChipHeight, 0.0f},
+                                {kRunChipWidth - kChipHeight - 20.0f, kChipHeight}, {0.0f, 0.5f});
+  return Label(value, "+0", kCounterFont, kWhite, true, eng::TextAlign::Left);
+}
+
+// Death, second layer: the results of the run (this run's distance and pickups, NEW BEST, the way to a
+// milestone passed in it), the totals below, play again and back to the menu.
 void BuildResultsLayer(eng::World& w, GameSceneRefs& refs, PanelParts& p) {
   p.resultsLayer = Stretched(w, "ResultsLayer", p.dead);
-  ShadowedText(w, "Title", p.resultsLayer, {0.0f, 640.0f}, {1000.0f, 200.0f}, "Game over", 140.0f, kSunny);
+  refs.milestonesButton = MakeButton(w, "ResultsMilestonesButton", p.resultsLayer, {0.5f, 0.5f},
+                                     {0.0f, 820.0f}, {640.0f, 124.0f}, kSunny, "NEW MILESTONE", 56.0f, kInk);
+  refs.milestonesButton->gameObject()->SetActive(false);
+  ShadowedText(w, "Title", p.resultsLayer, {0.0f, 680.0f}, {1000.0f, 200.0f}, "Game over", 140.0f, kSunny);
   eng::GameObject* scoreCard =
       Node(w, "Score", p.resultsLayer, {0.5f, 0.5f}, {0.0f, 300.0f}, {820.0f, 380.0f});
   Paint(scoreCard, kCard, 60.0f);
@@ -476,17 +492,38 @@ void BuildResultsLayer(eng::World& w, GameSceneRefs& refs, PanelParts& p) {
          kSunny);
   p.resultDistance = TextAt(w, "DistanceValue", scoreCard, {0.5f, 1.0f}, {-200.0f, -190.0f}, {380.0f, 150.0f},
                             "0", 120.0f, kWhite);
+  refs.results.distance = p.resultDistance;
   TextAt(w, "BestCaption", scoreCard, {0.5f, 1.0f}, {200.0f, -70.0f}, {380.0f, 60.0f}, "BEST", 48.0f, kSunny);
   p.resultBest = TextAt(w, "BestValue", scoreCard, {0.5f, 1.0f}, {200.0f, -190.0f}, {380.0f, 150.0f}, "0",
                         120.0f, kWhite);
   TextAt(w, "Unit", scoreCard, {0.5f, 0.0f}, {0.0f, 60.0f}, {800.0f, 60.0f}, "metres", 44.0f, kWhite, false);
-  p.resultCounters = CounterRow(w, p.resultsLayer, {0.5f, 0.5f}, 20.0f);
-  refs.playAgainButton = MakeButton(w, "PlayAgainButton", p.resultsLayer, {0.5f, 0.5f}, {0.0f, -260.0f},
+  // A ribbon over the card's top edge when this run went further than any before it.
+  eng::GameObject* newBest =
+      Node(w, "NewBest", p.resultsLayer, {0.5f, 0.5f}, {0.0f, 500.0f}, {560.0f, 110.0f});
+  Paint(newBest, kCoral, 55.0f);
+  TextAt(w, "Text", newBest, {0.5f, 0.5f}, {0.0f, 0.0f}, {520.0f, 100.0f}, "NEW BEST!", 76.0f, kWhite);
+  newBest->SetActive(false);
+  refs.results.newBest = newBest;
+
+  // This run's pickups, then the totals.
+  const float rowWidth = 3.0f * kChipWidth + 48.0f, captionWidth = 240.0f;
+  eng::GameObject* thisRun =
+      Node(w, "ThisRun", p.resultsLayer, {0.5f, 0.5f}, {0.0f, 40.0f}, {rowWidth, kChipHeight});
+  TextAt(w, "Caption", thisRun, {0.0f, 0.5f}, {captionWidth * 0.5f, 0.0f}, {captionWidth, kChipHeight},
+         "THIS RUN", 44.0f, kSunny);
+  const float step = kRunChipWidth + 16.0f,
+              first = -rowWidth * 0.5f + captionWidth + 20.0f + kRunChipWidth * 0.5f;
+  refs.results.coins = RunChip(w, "RunCoins", thisRun, {first, 0.0f}, CoinIcon);
+  refs.results.gems = RunChip(w, "RunFollowers", thisRun, {first + step, 0.0f}, GemIcon);
+  refs.results.hearts = RunChip(w, "RunHearts", thisRun, {first + 2.0f * step, 0.0f}, HeartIcon);
+  p.resultCounters = CounterRow(w, p.resultsLayer, {0.5f, 0.5f}, -90.0f);
+
+  refs.playAgainButton = MakeButton(w, "PlayAgainButton", p.resultsLayer, {0.5f, 0.5f}, {0.0f, -290.0f},
                                     {kPrimaryWidth, kPrimaryHeight}, kSunny, "PLAY AGAIN", 96.0f, kInk);
-  refs.menuButtons.push_back(MakeButton(w, "MenuButton", p.resultsLayer, {0.5f, 0.5f}, {0.0f, -500.0f},
+  refs.menuButtons.push_back(MakeButton(w, "MenuButton", p.resultsLayer, {0.5f, 0.5f}, {0.0f, -510.0f},
                                         {kSecondaryWidth, kSecondaryHeight}, kTurquoise, "MENU",
                                         kSecondaryFont, kInk));
-  SaveReplayButton(w, "ResultsSaveReplayButton", p.resultsLayer, {0.0f, -700.0f});
+  SaveReplayButton(w, "ResultsSaveReplayButton", p.resultsLayer, {0.0f, -705.0f});
 }
 
 // Death: the continue offer, then the results.

@@ -5,9 +5,9 @@
 #include "engine/render/Camera.h"
 #include "game/effects/ClickSound.h"
 #include "game/effects/CurvedWorld.h"
-#include "game/effects/DeathSound.h"
 #include "game/run/FocusPause.h"
 #include "game/run/GameManager.h"
+#include "game/runner/DeathSound.h"
 #include "game/runner/Norrik.h"
 #include "game/scenes/SceneSound.h"
 #include "game/scenes/ServicesScene.h"
@@ -40,6 +40,8 @@ void BuildGameScene(eng::World& world) {
   WireGameScene(world, refs);
   BuildSettings(world, refs);
   BuildAds(world, refs);
+  BuildHints(world, refs);
+  BuildRunResults(world, refs);
 }
 
 void BuildWorldBasics(eng::World& world, GameSceneRefs& refs) {

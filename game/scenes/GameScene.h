@@ -48,7 +48,12 @@ struct GameSceneRefs {
   eng::Button* playAgainButton = nullptr;  // "PlayAgainButton"
   eng::Button* heartButton = nullptr;      // "HeartButton"
   eng::Text* heartButtonCaption = nullptr;
-  eng::Button* watchAdButton = nullptr;  // "WatchAdButton"
+  eng::Button* watchAdButton = nullptr;     // "WatchAdButton"
+  eng::Button* milestonesButton = nullptr;  // "ResultsMilestonesButton": shown when a run passed a milestone
+  struct {
+    eng::Text *distance = nullptr, *gems = nullptr, *coins = nullptr, *hearts = nullptr;  // this run's
+    eng::GameObject* newBest = nullptr;
+  } results;  // the results screen's parts that tell this run
   eng::Button* shopButton = nullptr;
   eng::Button* lockerButton = nullptr;
   eng::Button* settingsButton = nullptr;
@@ -112,6 +117,10 @@ void WireGameScene(eng::World& world, GameSceneRefs& refs);
 void BuildSettings(eng::World& world,
                    GameSceneRefs& refs);  // after WireGameScene: it gathers the effect sources
 void BuildAds(eng::World& world, GameSceneRefs& refs);
+// The move hints over the track and SETTINGS' SHOW HINTS AGAIN; after BuildSettings.
+void BuildHints(eng::World& world, GameSceneRefs& refs);
+// What a run earned on the results screen and the milestone banner; after BuildSettings.
+void BuildRunResults(eng::World& world, GameSceneRefs& refs);
 // The settings' account page in `card` (the game server's name and link code) and its keypad over `settingsPopup`.
 eng::ScrollRect* BuildAccountPage(eng::World& world, eng::GameObject* card, eng::GameObject* settingsPopup);
 // The settings' ACCESS page in `card`: tap controls, reduced motion, larger text and the keys of the moves.

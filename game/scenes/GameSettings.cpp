@@ -4,9 +4,9 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Widgets.h"
 #include "game/effects/ClickSound.h"
-#include "game/effects/DeathSound.h"
 #include "game/items/ItemShop.h"
 #include "game/run/PoolingManager.h"
+#include "game/runner/DeathSound.h"
 #include "game/runner/Norrik.h"
 #include "game/scenes/GameScene.h"
 #include "game/scenes/SceneSound.h"
@@ -62,7 +62,8 @@ eng::Slider* MakeSwitch(eng::World& w, const std::string& name, eng::GameObject*
 // A scrollable text list, clipped to its well.
 eng::ScrollRect* MakeList(eng::World& w, const std::string& name, eng::GameObject* parent,
                           float contentHeight) {
-  eng::GameObject* view = Node(w, name, parent, {0.5f, 0.5f}, {0.0f, -265.0f}, {800.0f, 600.0f});
+  // Its foot leaves room for SHOW HINTS AGAIN above CLOSE.
+  eng::GameObject* view = Node(w, name, parent, {0.5f, 0.5f}, {0.0f, -185.0f}, {800.0f, 440.0f});
   Paint(view, kWell, 30.0f, true);
   auto* scroll = view->AddComponent<eng::ScrollRect>();
   scroll->clampContent = true;  // a drag stops at the text's ends instead of leaving the well empty
@@ -173,6 +174,9 @@ void BuildSettings(eng::World& world, GameSceneRefs& refs) {
   // ---- Settings that let every player play: their own page ----
   eng::ScrollRect* accessPage = BuildAccessPage(w, card, settings);
   settings->lists = {termsList, privacyList, aboutList, accountPage, accessPage};
+  for (eng::Button* tab : tabs) settings->tabs.push_back(tab->GetComponent<eng::Image>());
+  settings->tabColor = kTurquoise;
+  settings->activeTabColor = kSunny;
   settings->termsPopup = termsPopup;
   settings->temrsOfServiceText = Texts(w, "terms");
   settings->policyText = Texts(w, "privacy");

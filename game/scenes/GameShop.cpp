@@ -17,6 +17,7 @@
 #include "game/items/Locker.h"
 #include "game/items/MyListBank.h"
 #include "game/items/Preview.h"
+#include "game/items/ShopButton.h"
 #include "game/items/ShopTriggerListener.h"
 #include "game/items/TimeManager.h"
 #include "game/runner/Norrik.h"
@@ -26,7 +27,6 @@
 #include "game/scenes/UiPalette.h"
 #include "game/ui/CircularList.h"
 #include "game/ui/PopupManager.h"
-#include "game/ui/ShopButton.h"
 #include "game/ui/UIManager.h"
 
 namespace game {

@@ -3,7 +3,6 @@
 #include "engine/core/World.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Widgets.h"
-#include "game/run/Access.h"
 #include "game/run/CoinReferences.h"
 #include "game/run/PoolingManager.h"
 #include "game/scenes/GameScene.h"
@@ -12,6 +11,7 @@
 #include "game/scenes/ServicesScene.h"
 #include "game/scenes/UiPalette.h"
 #include "game/services/MixpanelManager.h"
+#include "game/ui/Access.h"
 #include "game/ui/LoadingManager.h"
 
 namespace game {

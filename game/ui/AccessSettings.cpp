@@ -9,8 +9,7 @@ namespace game {
 
 namespace {
 const char* const kPressAKey[2] = {"apasă o tastă", "press a key"};  // Romanian, English
-const char* const kMoveNames[kMoveCount] = {"left", "right", "jump", "slide"};
-
+const char* const kMoveNames[kRunnerKeyCount] = {"left", "right", "jump", "slide"};
 }  // namespace
 
 void AccessSettings::OnEnable() {
@@ -35,21 +34,20 @@ void AccessSettings::Toggle(size_t index) {
   Refresh();
 }
 
-void AccessSettings::StartRemap(Move move) {
-  remapping_ = remapping_ == move ? std::nullopt : std::optional<Move>(move);
+void AccessSettings::StartRemap(RunnerKey move) {
+  remapping_ = remapping_ == move ? std::nullopt : std::optional<RunnerKey>(move);
   Refresh();
 }
 
 void AccessSettings::Update() {
   const int language = English() ? 1 : 0;
   if (language != shownLanguage_) Refresh();
-  if (!remapping_) return;
-  for (const std::string& key : world().input.keysDown()) {
-    if (Access::Bindable(key)) Access::Bind(world(), *remapping_, key);
-    remapping_.reset();
-    Refresh();
-    return;
-  }
+  const std::vector<std::string>& keys = world().input.keysDown();
+  if (!remapping_ || keys.empty()) return;
+  // The first key pressed is bound; Escape (or any key that cannot be) leaves the binding as it was.
+  if (Access::Bindable(keys.front())) Access::Bind(world(), *remapping_, keys.front());
+  remapping_.reset();
+  Refresh();
 }
 
 void AccessSettings::Refresh() {
@@ -65,9 +63,10 @@ void AccessSettings::Refresh() {
       if (auto* img = knob->GetComponent<eng::Image>()) img->color = on ? onColor : offColor;
     }
   }
-  for (int m = 0; m < kMoveCount; ++m)
+  for (int m = 0; m < kRunnerKeyCount; ++m)
     if (eng::Text* t = keyCaptions[size_t(m)].get())
-      t->text = remapping_ == Move(m) ? kPressAKey[shownLanguage_] : Access::BoundKeyName(world(), Move(m));
+      t->text = remapping_ == RunnerKey(m) ? kPressAKey[shownLanguage_]
+                                           : Access::BoundKeyName(world(), RunnerKey(m));
 }
 
 void AddAccessSnapshot(eng::World& world, nlohmann::ordered_json& j) {
@@ -76,10 +75,10 @@ void AddAccessSnapshot(eng::World& world, nlohmann::ordered_json& j) {
     j[key] = prefs.GetInt(key, 0) != 0 ? 1 : 0;
   j["textScale"] = world.Owned<eng::UiDisplay>().textScale;
   nlohmann::ordered_json keys;
-  for (int m = 0; m < kMoveCount; ++m) keys[kMoveNames[m]] = Access::BoundKeyName(world, Move(m));
+  for (int m = 0; m < kRunnerKeyCount; ++m) keys[kMoveNames[m]] = Access::BoundKeyName(world, RunnerKey(m));
   j["keys"] = keys;
   const AccessSettings* page = world.FindObjectOfType<AccessSettings>(true);
-  const std::optional<Move> waiting = page ? page->remapping() : std::nullopt;
+  const std::optional<RunnerKey> waiting = page ? page->remapping() : std::nullopt;
   j["remapping"] = waiting ? nlohmann::ordered_json(kMoveNames[int(*waiting)]) : nlohmann::ordered_json();
 }
 

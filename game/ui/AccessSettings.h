@@ -8,7 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
 #include "engine/ui/Widgets.h"
-#include "game/run/Access.h"
+#include "game/ui/Access.h"
 
 namespace game {
 
@@ -26,8 +26,8 @@ class AccessSettings : public eng::Component {
     const char* key = nullptr;
   };
   std::array<Switch, 3> switches;  // tap controls, reduced motion, larger text
-  std::array<eng::Handle<eng::Button>, kMoveCount> keyButtons;
-  std::array<eng::Handle<eng::Text>, kMoveCount> keyCaptions;
+  std::array<eng::Handle<eng::Button>, kRunnerKeyCount> keyButtons;
+  std::array<eng::Handle<eng::Text>, kRunnerKeyCount> keyCaptions;
   // Texts that change with the language: each with its English and Romanian words.
   struct Words {
     eng::Handle<eng::Text> text;
@@ -43,13 +43,13 @@ class AccessSettings : public eng::Component {
   void Update() override;
 
   void Toggle(size_t index);
-  void StartRemap(Move move);
-  std::optional<Move> remapping() const { return remapping_; }
+  void StartRemap(RunnerKey move);
+  std::optional<RunnerKey> remapping() const { return remapping_; }
   bool English() const;
   void Refresh();
 
  private:
-  std::optional<Move> remapping_;
+  std::optional<RunnerKey> remapping_;
   int shownLanguage_ = -1;
 };
 

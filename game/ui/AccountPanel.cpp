@@ -5,7 +5,6 @@
 
 #include "engine/core/World.h"
 #include "engine/services/OnlineAccount.h"
-#include "game/items/Locker.h"
 #include "game/ui/TextEntry.h"
 
 namespace game {
@@ -70,9 +69,7 @@ void AccountPanel::EnterCode() {
       AccountPanel* q = self.get();
       if (!q) return;
       q->Say(said);
-      // The account's saved progress merges with this device's at once, as at a start of the game scene.
-      if (ok)
-        if (Locker* locker = q->world().FindObjectOfType<Locker>(true)) locker->Syncronise();
+      if (ok && q->onLinked) q->onLinked();
     });
   });
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 
 #include "engine/core/Component.h"
@@ -18,6 +19,9 @@ class AccountPanel : public eng::Component {
   eng::Handle<eng::Text> status, name, code, message;
   eng::Handle<eng::Button> nameButton, showCodeButton, enterCodeButton;
   eng::Handle<TextEntry> entry;
+  // Runs once a link code has been accepted: the scene merges the account's saved progress with this
+  // device's there, as at a start of the game scene.
+  std::function<void()> onLinked;
 
   static constexpr const char* kCodeAlphabet = "23456789ABCDEFGHJKMNPQRSTUVWXYZ";
   static constexpr const char* kNameCharacters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 -._";

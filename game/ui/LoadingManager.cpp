@@ -41,16 +41,31 @@ void LoadingManager::OnLoadingSignIn(bool success) {
 }
 
 void LoadingManager::Update() {
-  loadElapsed += world().time.deltaTime;
-  PlaceBar();
+  const float dt = world().time.deltaTime;
+  loadElapsed += dt;
   if (loadElapsed > SignInPatience) signInSettled = true;
+  const float done = Progress();
+  shown_ = done >= 1.0f ? 1.0f : std::max(shown_, std::min(done, shown_ + FillRate * dt));
+  PlaceBar();
+}
+
+float LoadingManager::Progress() const {
+  const float started = asyncLoad_ ? 1.0f : std::min(0.99f, loadElapsed / StartLoadDelay);
+  const float signIn = signInSettled ? 1.0f : std::min(0.99f, loadElapsed / SignInPatience);
+  return started >= 1.0f && signIn >= 1.0f ? 1.0f : 0.25f * started + 0.75f * signIn;
+}
+
+float LoadingManager::BarFraction() const {
+  const float timed = aproximateLoadTime > 0.0f ? std::min(1.0f, loadElapsed / aproximateLoadTime) : 1.0f;
+  // Floating-point sums of the shares may stop a hair short of 1.
+  const float f = std::max(timed, shown_);
+  return f > 0.9999f ? 1.0f : f;
 }
 
 void LoadingManager::PlaceBar() {
   eng::GameObject* b = bar.get();
   if (!b) return;
-  const float t = aproximateLoadTime > 0.0f ? std::min(1.0f, loadElapsed / aproximateLoadTime) : 1.0f;
-  b->transform.localPosition = {BarStartX + (BarEndX - BarStartX) * t, 0.0f, 0.0f};
+  b->transform.localPosition = {BarStartX + (BarEndX - BarStartX) * BarFraction(), 0.0f, 0.0f};
 }
 
 void LoadingManager::StartLoadScene() {
@@ -62,7 +77,13 @@ eng::Routine LoadingManager::LoadGameScene() {
   const std::shared_ptr<eng::AsyncOperation> asyncLoad = asyncLoad_;
   asyncLoad->allowSceneActivation = false;
   while (!asyncLoad->isDone) {
-    if (signInSettled) asyncLoad->allowSceneActivation = true;
+    if (signInSettled) {
+      // Everything is done: the bar, placed full here, is drawn before the game scene takes over at the
+      // end of this frame.
+      shown_ = Progress();
+      PlaceBar();
+      asyncLoad->allowSceneActivation = true;
+    }
     co_await eng::NextFrame{};
   }
 }

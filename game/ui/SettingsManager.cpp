@@ -25,6 +25,12 @@ eng::Transform* Child(eng::Transform* t, size_t i) {
 }  // namespace
 
 void SettingsManager::Start() {
+  for (const auto& l : lists) {
+    const eng::ScrollRect* s = l.get();
+    const eng::GameObject* c = s ? s->content.get() : nullptr;
+    listTops_.push_back(c ? c->transform.localPosition : glm::vec3(0.0f));
+  }
+  ShowList(shownList);
   ChangeInfoLanguage();  // languageIndex starts at 0, so the screen opens in English
   CheckTermsPopup();
   eng::KeyValueStore& prefs = world().prefs();
@@ -98,6 +104,13 @@ void SettingsManager::ChangeInfoLanguage() {
   if (eng::Text* w = intro.get()) w->text = introText[i];
   for (const auto& t : currentLanguageDisplay)
     if (eng::Text* w = t.get()) w->text = languageIndex == 1 ? "EN" : "RO";
+  ResetScroll();
+}
+
+void SettingsManager::ResetScroll() {
+  for (size_t i = 0; i < lists.size() && i < listTops_.size(); ++i)
+    if (eng::ScrollRect* s = lists[i].get())
+      if (eng::GameObject* c = s->content.get()) c->transform.localPosition = listTops_[i];
 }
 
 void SettingsManager::CheckTermsPopup() {
@@ -114,10 +127,12 @@ void SettingsManager::AcceptTerms() {
 }
 
 void SettingsManager::ShowList(int index) {
-  for (const auto& l : lists)
-    if (eng::ScrollRect* s = l.get()) s->gameObject()->SetActive(false);
-  if (index < 0 || size_t(index) >= lists.size()) return;
-  if (eng::ScrollRect* s = lists[size_t(index)].get()) s->gameObject()->SetActive(true);
+  if (index < 0 || size_t(index) >= lists.size()) index = -1;
+  shownList = index;
+  for (size_t i = 0; i < lists.size(); ++i)
+    if (eng::ScrollRect* s = lists[i].get()) s->gameObject()->SetActive(int(i) == index);
+  for (size_t i = 0; i < tabs.size(); ++i)
+    if (eng::Image* t = tabs[i].get()) t->color = int(i) == index ? activeTabColor : tabColor;
 }
 
 bool SettingsManager::MusicOn() const {

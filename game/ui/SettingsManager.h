@@ -30,6 +30,8 @@ class SettingsManager : public eng::Component {
   std::array<SettingsPicture, 2> color;            // switch background: off, on
   std::vector<eng::Handle<eng::AudioSource>> src;  // sound-effect sources whose volume follows "sfx"
   std::vector<eng::Handle<eng::ScrollRect>> lists;
+  std::vector<eng::Handle<eng::Image>> tabs;  // one per list, in the same order: the shown one is marked
+  glm::vec4 tabColor{1.0f}, activeTabColor{1.0f};
   eng::Handle<eng::GameObject> termsPopup;
   // Texts per language: entry 1 English, entry 0 Romanian.
   std::array<std::string, 2> temrsOfServiceText, policyText, contactText, introText;
@@ -38,6 +40,7 @@ class SettingsManager : public eng::Component {
   std::vector<eng::Handle<eng::Text>> currentLanguageDisplay;
 
   int languageIndex = 0;  // 1 English, 0 Romanian
+  int shownList = 0;      // the information list (and marked tab) showing; -1 for none
 
   static constexpr const char* MusicKey = "music";
   static constexpr const char* SfxKey = "sfx";
@@ -58,10 +61,15 @@ class SettingsManager : public eng::Component {
   void ShowTerms();
   void AcceptTerms();
   void ShowList(int index);
+  // Every list back at its top, as the texts change under it.
+  void ResetScroll();
 
   bool MusicOn() const;
   bool SfxOn() const;
   bool TermsShown() const;
+
+ private:
+  std::vector<glm::vec3> listTops_;  // each list's content where it rests at its top (taken at start)
 };
 
 }  // namespace game

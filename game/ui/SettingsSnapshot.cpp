@@ -18,6 +18,7 @@ nlohmann::ordered_json SettingsSnapshot(eng::World& world) {
   j["sfx"] = s->SfxOn() ? 1 : 0;
   j["language"] = s->languageIndex == 1 ? "EN" : "RO";
   j["termsPopup"] = s->TermsShown();
+  j["tab"] = s->shownList;
   const eng::GameObject* popup = s->settingsPopup.get();
   j["open"] = popup && popup->activeInHierarchy();
   const eng::GameObject* music = world.Find(kBackgroundMusic);

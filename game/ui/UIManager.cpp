@@ -5,7 +5,7 @@
 #include "engine/core/World.h"
 #include "engine/services/KeyValueStore.h"
 #include "engine/ui/RectTransform.h"
-#include "game/ui/ShopButton.h"
+#include "game/items/ShopButton.h"
 
 namespace game {
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <mutex>
+#include <string_view>
 
 #include "platform/desktop/WebAddress.h"
 
@@ -24,6 +25,8 @@ struct CurlHttpClient::Transfer {
   CURL* easy = nullptr;
   curl_slist* headers = nullptr;
   std::string body;
+  std::vector<std::pair<std::string, std::string>> replyHeaders;  // the last reply's (after any 1xx)
+  size_t headerBytes = 0;
   bool tooLarge = false;
   char error[CURL_ERROR_SIZE] = {};
 
@@ -40,6 +43,31 @@ struct CurlHttpClient::Transfer {
       return 0;  // makes curl stop with a write error
     }
     t->body.append(data, n);
+    return n;
+  }
+
+  // One header line of the reply; a status line starts a new reply's (an interim 100 is followed by the
+  // real one). The headers count against the reply's size cap too.
+  static size_t Header(char* data, size_t size, size_t count, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    const size_t n = size * count;
+    t->headerBytes += n;
+    if (t->headerBytes > t->request.maxReplyBytes) {
+      t->tooLarge = true;
+      return 0;
+    }
+    std::string_view line(data, n);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+    if (line.rfind("HTTP/", 0) == 0) {
+      t->replyHeaders.clear();
+      return n;
+    }
+    const size_t colon = line.find(':');
+    if (colon == std::string_view::npos || colon == 0) return n;
+    std::string_view value = line.substr(colon + 1);
+    while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+    while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
+    t->replyHeaders.emplace_back(std::string(line.substr(0, colon)), std::string(value));
     return n;
   }
 
@@ -69,6 +97,8 @@ struct CurlHttpClient::Transfer {
     curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(request.maxReplyBytes));
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::Write);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::Header);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, error);
     curl_easy_setopt(easy, CURLOPT_PRIVATE, this);
     for (const auto& [name, value] : request.headers) {
@@ -99,6 +129,7 @@ struct CurlHttpClient::Transfer {
       eng::HttpResponse r;
       curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &r.status);
       r.body = std::move(body);
+      r.headers = std::move(replyHeaders);
       return r;
     }
     if (tooLarge || code == CURLE_FILESIZE_EXCEEDED)

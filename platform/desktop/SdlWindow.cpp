@@ -198,6 +198,20 @@ void SdlWindow::Translate(const SDL_Event& e, std::vector<eng::InputEvent>& out)
       out.push_back(ev);
       return;
     }
+    case SDL_MOUSEWHEEL: {
+      if (e.wheel.which == SDL_TOUCH_MOUSEID) return;
+      // SDL counts a turn away from the player as positive; a flipped (natural) wheel reports the reverse.
+      float notches = -e.wheel.preciseY;
+      if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+      if (notches == 0.0f) return;
+      ev.kind = K::Wheel;
+      ev.wheel = notches;
+      glm::vec2 p = WindowToDrawable(float(e.wheel.mouseX), float(e.wheel.mouseY));
+      ev.x = p.x;
+      ev.y = p.y;
+      out.push_back(ev);
+      return;
+    }
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <random>
 #include <set>
+#include <utility>
 
 #include "engine/core/World.h"
 #include "engine/io/Base64.h"
@@ -219,6 +220,16 @@ double ServerGameServices::Backoff(int failures) const {
   return std::min(wait, config_.maxRetrySeconds);
 }
 
+double ServerGameServices::RetryAfter(const eng::HttpResponse& r) const {
+  if (r.networkError || (r.status != 429 && r.status != 503)) return 0;
+  const std::string value = r.Header("Retry-After");
+  // Seconds as digits only; a date or anything else is no request to wait (the backoff still holds).
+  if (value.empty() || value.size() > 9 ||
+      !std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return 0;
+  return std::min(double(std::stol(value)), std::max(0.0, config_.maxRetryAfterSeconds));
+}
+
 // ---- requests ----
 
 void ServerGameServices::Send(std::string method, std::string path, std::string body, bool authed,
@@ -257,9 +268,11 @@ void ServerGameServices::Attempt(std::shared_ptr<Call> call) {
       });
       return;
     }
-    if (Retryable(reply) && --call->attemptsLeft > 0) {
+    lastRetryAfter_ = RetryAfter(reply);
+    if (Retryable(reply) && call->attemptsLeft > 1 && lastRetryAfter_ <= config_.maxRetrySeconds) {
+      --call->attemptsLeft;
       ++call->failures;
-      After(Backoff(call->failures), [this, call] { Attempt(call); });
+      After(std::max(Backoff(call->failures), lastRetryAfter_), [this, call] { Attempt(call); });
       return;
     }
     call->done(reply);
@@ -588,7 +601,7 @@ void ServerGameServices::Delivered() {
 
 void ServerGameServices::FlushFailed() {
   ++flushFailures_;
-  const double wait = Backoff(flushFailures_);
+  const double wait = std::max(Backoff(flushFailures_), std::exchange(lastRetryAfter_, 0.0));
   world_.log.Info("Game server: " + std::to_string(pending_.size()) + " waiting to be sent; next try in " +
                   std::to_string(int(wait * 1000)) + " ms");
   flushing_ = true;  // nothing else starts a try meanwhile

@@ -47,6 +47,9 @@ class ServerGameServices final : public eng::GameServices, public eng::OnlineAcc
     int attempts = 3;                // tries of a request the player waits on (sign-in, screens, saved games)
     double firstRetrySeconds = 0.5;  // the wait after a first failure; doubled after each one
     double maxRetrySeconds = 60.0;
+    // A busy server's Retry-After is honoured up to this long; a request the player waits on gives up at
+    // once rather than wait beyond maxRetrySeconds (what is kept to send waits it out).
+    double maxRetryAfterSeconds = 600.0;
   };
   static constexpr size_t kMaxSavedGameBytes = 256 * 1024;
   static constexpr int kTopCount = 10;
@@ -125,6 +128,9 @@ class ServerGameServices final : public eng::GameServices, public eng::OnlineAcc
   // Runs `fn` on the main thread after `seconds`; never once the services are gone.
   void After(double seconds, std::function<void()> fn);
   double Backoff(int failures) const;
+  // The wait a reply asks for before the next try: its Retry-After (429 or 503, in whole seconds), capped
+  // by maxRetryAfterSeconds; 0 when it asks for none.
+  double RetryAfter(const eng::HttpResponse& r) const;
 
   void Queue(Pending p);
   void Flush();
@@ -161,6 +167,7 @@ class ServerGameServices final : public eng::GameServices, public eng::OnlineAcc
   std::vector<Pending> pending_;
   bool flushing_ = false, flushDue_ = false;
   int flushFailures_ = 0;
+  double lastRetryAfter_ = 0;  // what the last reply asked to wait, for the next try of what is kept
   uint64_t lastSerial_ = 0, inFlight_ = 0;
   int screenShown_ = 0;  // counts screens shown, so a late answer never replaces a newer or closed one
 };

@@ -32,6 +32,31 @@ void Answer(Transfer* t, eng::HttpResponse response) {
       });
 }
 
+// The reply's headers, from the browser's text of them ("name: value" lines). Across origins the browser shows
+// only those the server exposes to the page.
+std::vector<std::pair<std::string, std::string>> HeadersOf(emscripten_fetch_t* fetch) {
+  std::vector<std::pair<std::string, std::string>> out;
+  const size_t length = emscripten_fetch_get_response_headers_length(fetch);
+  if (length == 0) return out;
+  std::string text(length + 1, '\0');
+  emscripten_fetch_get_response_headers(fetch, text.data(), text.size());
+  text.resize(length);
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(at, end - at);
+    at = end + 1;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const size_t colon = line.find(':');
+    if (colon == std::string::npos || colon == 0) continue;
+    size_t v = colon + 1;
+    while (v < line.size() && (line[v] == ' ' || line[v] == '\t')) ++v;
+    out.emplace_back(line.substr(0, colon), line.substr(v));
+  }
+  return out;
+}
+
 void Finished(emscripten_fetch_t* fetch) {
   auto* t = static_cast<Transfer*>(fetch->userData);
   eng::HttpResponse r;
@@ -43,6 +68,7 @@ void Finished(emscripten_fetch_t* fetch) {
   } else {
     r.status = fetch->status;
     r.body.assign(fetch->data ? fetch->data : "", size_t(fetch->numBytes));
+    r.headers = HeadersOf(fetch);
   }
   emscripten_fetch_close(fetch);
   Answer(t, std::move(r));

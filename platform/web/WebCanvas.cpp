@@ -34,6 +34,7 @@ bool WebCanvas::Open(const std::string& selector, std::string* error) {
   emscripten_set_mousemove_callback(s, this, true, &WebCanvas::OnMouse);
   emscripten_set_mouseup_callback(s, this, true, &WebCanvas::OnMouse);
   emscripten_set_mouseleave_callback(s, this, true, &WebCanvas::OnMouse);  // a drag off the page ends there
+  emscripten_set_wheel_callback(s, this, true, &WebCanvas::OnWheel);
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, &WebCanvas::OnKey);
   emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, &WebCanvas::OnKey);
   emscripten_set_visibilitychange_callback(this, true, &WebCanvas::OnVisibility);
@@ -112,6 +113,21 @@ EM_BOOL WebCanvas::OnTouch(int type, const EmscriptenTouchEvent* e, void* self) 
     }
   }
   return true;  // no scrolling, zooming or emulated mouse events while playing
+}
+
+// The page's wheel event counts pixels, lines or pages; a notch of a mouse wheel is about 100 pixels or
+// 3 lines in the browsers we know.
+EM_BOOL WebCanvas::OnWheel(int, const EmscriptenWheelEvent* e, void* self) {
+  auto* c = static_cast<WebCanvas*>(self);
+  if (c->lost_ || e->deltaY == 0.0) return true;
+  const double perNotch = e->deltaMode == DOM_DELTA_LINE ? 3.0 : e->deltaMode == DOM_DELTA_PAGE ? 0.2 : 100.0;
+  eng::InputEvent ev;
+  ev.kind = eng::InputEvent::Kind::Wheel;
+  ev.x = float(e->mouse.targetX * c->ratio_);
+  ev.y = float(e->mouse.targetY * c->ratio_);
+  ev.wheel = float(e->deltaY / perNotch);
+  c->pending_.push_back(ev);
+  return true;  // the page itself never scrolls
 }
 
 EM_BOOL WebCanvas::OnMouse(int type, const EmscriptenMouseEvent* e, void* self) {

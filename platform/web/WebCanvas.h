@@ -39,6 +39,7 @@ class WebCanvas {
  private:
   static EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void* self);
   static EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* self);
+  static EM_BOOL OnWheel(int type, const EmscriptenWheelEvent* e, void* self);
   static EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void* self);
   static EM_BOOL OnVisibility(int type, const EmscriptenVisibilityChangeEvent* e, void* self);
   static EM_BOOL OnFocus(int type, const EmscriptenFocusEvent* e, void* self);

@@ -155,6 +155,7 @@ Api::Api(Store& store, ApiConfig config)
       {"POST", "/v1/leaderboards/{id}/scores", &Api::PostScore, true},
       {"GET", "/v1/leaderboards/{id}/top", &Api::Top, true},
       {"GET", "/v1/leaderboards/{id}/around", &Api::Around, true},
+      {"GET", "/v1/leaderboards/{id}/replays/{account}", &Api::Replay, true},
       {"POST", "/v1/analytics", &Api::Analytics, false},
       {"GET", "/healthz", &Api::Health, false},
       {"GET", "/metrics", &Api::MetricsText, false},
@@ -164,26 +165,34 @@ Api::Api(Store& store, ApiConfig config)
 size_t Api::BodyLimit(std::string_view method, std::string_view target) {
   // base64 of 256 KiB is 349,528 characters; the rest of the object is small.
   if (method == "PUT" && target.rfind("/v1/saves/", 0) == 0) return 352 * 1024;
+  // A score's replay likewise (base64 of kReplayLimit).
+  if (method == "POST" && target.rfind("/v1/leaderboards/", 0) == 0) return 352 * 1024;
   return kBodyLimit;
 }
 
 Response Api::Handle(const Request& req) {
+  return Run(req, [this](Call& call) { Dispatch(call); });
+}
+
+Response Api::Run(const Request& req, const std::function<void(Call&)>& fn) {
   Response res;
   Call call{req, res, {}, {}, {}, std::nullopt, Json(), nowMs_()};
   const size_t q = req.target.find('?');
   call.path = req.target.substr(0, q);
   if (q != std::string::npos) call.query = ParseQuery(std::string_view(req.target).substr(q + 1));
   try {
-    Dispatch(call);
+    fn(call);
   } catch (const ApiError& e) {
     Json j{{"error", e.code}, {"message", e.message}};
     for (const auto& [k, v] : e.extra.items()) j[k] = v;
     call.Answer(j, e.status);
     res.error = e.code;
+    res.later = nullptr;
   } catch (const StoreUnavailable&) {
     call.Answer(Json{{"error", "store_unavailable"}, {"message", "the store cannot answer now; try again"}},
                 503);
     res.error = "store_unavailable";
+    res.later = nullptr;
   }
   // Browsers read the answer only for the origins configured.
   if (!req.origin.empty())
@@ -340,13 +349,60 @@ void Api::Achievements(Call& call) {
 void Api::PostScore(Call& call) {
   const std::string& board = call.Param("id", "bad_id");
   const Json& body = call.Body();
-  const int64_t score = IntField(body, "score", 0, 10'000'000, "bad_score");
-  const ScoreVerdict verdict =
-      verifier_ ? verifier_(ScoreClaim{call.Me(), board, score, body}) : ScoreVerdict::Unverified;
-  if (verdict == ScoreVerdict::Refused)
-    throw ApiError{422, "refused", "the replay does not reach this score"};
-  auto r = store_.PostScore(call.Me().id, board, score, verdict == ScoreVerdict::Verified, call.now);
-  call.Answer(Json{{"best", r.best}, {"rank", r.rank}});
+  IntField(body, "score", 0, 10'000'000, "bad_score");
+  if (!verifier_) return ScoreVerified(call, ScoreCheck{});
+  // The verdict may come from another thread: what the rest of the request needs is kept until then.
+  struct Held {
+    Request req;
+    Account account;
+    Json body;
+    int64_t now;
+  };
+  auto held = std::make_shared<Held>(Held{call.req, call.Me(), body, call.now});
+  call.res.later = [this, held, board](Resume resume) {
+    const int64_t score = held->body["score"].get<int64_t>();
+    verifier_(ScoreClaim{held->account, board, score, held->body}, [this, held, resume](ScoreCheck check) {
+      resume([this, held, check = std::move(check)] {
+        return Run(held->req, [&](Call& c) {
+          Match("/v1/leaderboards/{id}/scores", c.path, c.params);
+          c.res.route = "/v1/leaderboards/{id}/scores";
+          c.account = held->account;
+          c.body = held->body;
+          c.now = held->now;
+          ScoreVerified(c, check);
+        });
+      });
+    });
+  };
+}
+
+void Api::ScoreVerified(Call& call, const ScoreCheck& check) {
+  const std::string& board = call.Param("id", "bad_id");
+  const int64_t score = IntField(call.Body(), "score", 0, 10'000'000, "bad_score");
+  call.res.detail = check.reason;
+  if (check.verdict == ScoreVerdict::Refused) {
+    if (check.retryAfter > 0) call.res.headers.push_back({"Retry-After", std::to_string(check.retryAfter)});
+    throw ApiError{check.status, check.code,
+                   check.reason.empty() ? "the score's replay was refused" : "refused: " + check.reason};
+  }
+  const bool verified = check.verdict == ScoreVerdict::Verified;
+  auto r = store_.PostScore(call.Me().id, board, score, verified, call.now,
+                            verified && !check.replay.empty() ? &check.replay : nullptr);
+  Json answer{{"best", r.best}, {"rank", r.rank}, {"verified", verified}};
+  if (!verified && !check.reason.empty()) answer["unverified"] = check.reason;
+  call.Answer(answer);
+}
+
+void Api::Replay(Call& call) {
+  const std::string& board = call.Param("id", "bad_id");
+  const std::string& account = call.Param("account", "bad_account");
+  auto kept = store_.BestReplay(board, account);
+  if (!kept) throw ApiError{404, "no_replay", "no verified replay of that player on this board"};
+  call.Answer(Json{{"board", board},
+                   {"account", account},
+                   {"score", kept->score},
+                   {"reached_ms", kept->reachedMs},
+                   {"replay", kept->data}});
 }
 
 void Api::Top(Call& call) {

@@ -1,8 +1,10 @@
 #include "server/http/HttpServer.h"
 
+#include <boost/asio/async_result.hpp>
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/asio/redirect_error.hpp>
 #include <boost/asio/signal_set.hpp>
 #include <boost/asio/steady_timer.hpp>
@@ -13,6 +15,8 @@
 #include <boost/beast/ssl.hpp>
 
 #include <chrono>
+#include <functional>
+#include <memory>
 #include <stdexcept>
 
 namespace srv {
@@ -92,6 +96,19 @@ struct HttpServer::Impl {
     }
   }
 
+  // Waits for `later`'s Resume, then comes back to this connection's strand with the rest of the request.
+  static auto Later(std::shared_ptr<std::function<void(Resume)>> later) {
+    return asio::async_initiate<decltype(use_awaitable), void(std::function<Response()>)>(
+        [later](auto handler) {
+          auto held = std::make_shared<decltype(handler)>(std::move(handler));
+          (*later)([held](std::function<Response()> rest) {
+            const auto ex = asio::get_associated_executor(*held);
+            asio::post(ex, [held, rest = std::move(rest)]() mutable { std::move (*held)(std::move(rest)); });
+          });
+        },
+        use_awaitable);
+  }
+
   // Serves requests until the client closes, a timeout, or an answer that closes; true when the server
   // should close its side politely.
   template <class Stream>
@@ -152,6 +169,12 @@ struct HttpServer::Impl {
         version = req.version();
         try {
           r = api.Handle(in);
+          if (r.later) {
+            // A replay being played elsewhere: this connection waits for it without holding a thread.
+            std::function<Response()> rest =
+                co_await Later(std::make_shared<std::function<void(Resume)>>(std::move(r.later)));
+            r = rest();
+          }
         } catch (const std::exception&) {
           r = Response{};
           r.status = 500;
@@ -175,7 +198,7 @@ struct HttpServer::Impl {
       for (const char* k : known)
         if (method == k) shown = k;
       api.metrics().Record(shown, r.route, r.status, seconds);
-      log.Write(shown, r.route, r.status, seconds, r.error);
+      log.Write(shown, r.route, r.status, seconds, r.error, r.detail);
       beast::get_lowest_layer(stream).expires_after(kTransfer);
       co_await http::async_write(stream, res, asio::redirect_error(use_awaitable, ec));
       if (ec) co_return false;

@@ -73,6 +73,17 @@ CREATE TABLE analytics_events (
   event TEXT NOT NULL
 );
 )",
+    // 2: the replay of each player's best verified score on each board, served to other players.
+    R"(
+CREATE TABLE replays (
+  board TEXT NOT NULL,
+  account_id {int} NOT NULL REFERENCES accounts(id),
+  score {int} NOT NULL,
+  reached_ms {int} NOT NULL,
+  data TEXT NOT NULL,
+  PRIMARY KEY (board, account_id)
+);
+)",
 };
 
 std::string Spell(std::string sql, Database::Dialect d) {

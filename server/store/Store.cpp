@@ -65,6 +65,14 @@ const Statement kInsertScore{
     "INSERT INTO scores (board, account_id, score, reached_ms, verified) VALUES ($1, $2, $3, $4, $5)"};
 const Statement kUpdateScore{
     "UPDATE scores SET score = $3, reached_ms = $4, verified = $5 WHERE board = $1 AND account_id = $2"};
+const Statement kMarkVerified{"UPDATE scores SET verified = 1 WHERE board = $1 AND account_id = $2"};
+const Statement kKeepReplay{
+    "INSERT INTO replays (board, account_id, score, reached_ms, data) VALUES ($1, $2, $3, $4, $5) "
+    "ON CONFLICT (board, account_id) DO UPDATE SET score = excluded.score, reached_ms = excluded.reached_ms, "
+    "data = excluded.data WHERE excluded.score > replays.score"};
+const Statement kBestReplay{
+    "SELECT r.score, r.reached_ms, r.data FROM replays r JOIN accounts a ON a.id = r.account_id "
+    "WHERE r.board = $1 AND a.public_id = $2"};
 // A best score moving from one score to another: -1 on the old score's range at each level, +1 on the new
 // one's, in one statement ($1 board, $2 shard, then level, bucket and change for each of eight rows). Rows
 // naming one range twice are summed first; an unchanged range is written with +0.
@@ -281,7 +289,7 @@ std::vector<std::pair<std::string, int64_t>> Store::Achievements(int64_t account
 }
 
 Store::ScoreResult Store::PostScore(int64_t account, const std::string& board, int64_t score, bool verified,
-                                    int64_t nowMs) {
+                                    int64_t nowMs, const std::string* replay) {
   const bool pg = db_->dialect() == Database::Dialect::Postgres;
   ScoreResult out;
   db_->Write([&](Connection& c) {
@@ -299,8 +307,21 @@ Store::ScoreResult Store::PostScore(int64_t account, const std::string& board, i
       Count(counts, score, +1);
       c.Run(kCount, counts);
       place = Place{score, nowMs, account};
+    } else if (verified && score == place->score) {
+      c.Run(kMarkVerified, {board, account});
     }
+    if (verified && replay) c.Run(kKeepReplay, {board, account, score, nowMs, *replay});
     out = ScoreResult{place->score, RankOf(c, board, *place)};
+  });
+  return out;
+}
+
+std::optional<Store::KeptReplay> Store::BestReplay(const std::string& board, const std::string& account) {
+  std::optional<KeptReplay> out;
+  db_->Read([&](Connection& c) {
+    out.reset();
+    if (auto row = c.One(kBestReplay, {board, account}))
+      out = KeptReplay{AsInt((*row)[0]), AsInt((*row)[1]), AsText((*row)[2])};
   });
   return out;
 }

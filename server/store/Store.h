@@ -86,8 +86,16 @@ class Store {
     int64_t best = 0;
     int64_t rank = 0;
   };
+  // The best score is kept; a verified post of the same score marks it verified. With `replay` (a verified
+  // score's, base64) the replay is kept when it beats the player's best verified one on the board.
   ScoreResult PostScore(int64_t account, const std::string& board, int64_t score, bool verified,
-                        int64_t nowMs);
+                        int64_t nowMs, const std::string* replay = nullptr);
+  struct KeptReplay {
+    int64_t score = 0, reachedMs = 0;
+    std::string data;  // base64
+  };
+  // The replay of the player's best verified score (by their public account id).
+  std::optional<KeptReplay> BestReplay(const std::string& board, const std::string& account);
   BoardPage Top(const std::string& board, int limit, int64_t account);
   BoardPage Around(const std::string& board, int radius, int64_t account);
 

@@ -68,7 +68,7 @@ TEST(AutoplayTest, PressesThePlayersKeysForEachMove) {
   session.prefs().SetString("keyJump", "K");
   session.prefs().SetString("keySlide", "Left");
   ASSERT_TRUE(session.StepUntilScene("Game", 11.0f));
-  ASSERT_EQ(game::Access::MoveForKey(session.world(), "Left"), game::Move::Slide);
+  ASSERT_EQ(game::Access::MoveForKey(session.world(), "Left"), game::RunnerKey::Slide);
   app::Autoplay bot(session.engine());
   Play(session, bot, 20);
   game::Norrik* n = Runner(session);

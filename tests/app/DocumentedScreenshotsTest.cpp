@@ -86,6 +86,32 @@ const std::map<std::string, std::function<void(const Json&)>> kCaptions = {
        EXPECT_EQ(s["panel"], "death");
        EXPECT_TRUE(s["runner"]["dead"].get<bool>());
      }},
+    {"hint.png",
+     [](const Json& s) {
+       EXPECT_EQ(s["panel"], "running");
+       ASSERT_TRUE(s["hint"].is_object());
+       EXPECT_EQ(s["hint"]["move"], "jump");
+     }},
+    {"results.png",
+     [](const Json& s) {
+       EXPECT_EQ(s["panel"], "death");
+       EXPECT_EQ(s["results"]["shown"], true);
+       EXPECT_EQ(s["results"]["newBest"], true);
+       EXPECT_GT(s["results"]["gems"].get<int>(), 0);
+     }},
+    {"banner.png",
+     [](const Json& s) {
+       EXPECT_EQ(s["panel"], "running");
+       EXPECT_EQ(s["banner"]["followers"], 100);
+     }},
+    {"achievements.png",
+     [](const Json& s) {
+       ASSERT_TRUE(s["services"]["screen"].is_object());
+       EXPECT_EQ(s["services"]["screen"]["rows"].size(), 27u);
+       EXPECT_EQ(s["achievements"][8]["unlocked"], true);  // 10 000 followers
+       EXPECT_EQ(s["achievements"][9]["unlocked"], false);
+     }},
+    {"settings.png", [](const Json& s) { EXPECT_EQ(s["settings"]["open"], true); }},
     {"shop.png",
      [](const Json& s) {
        EXPECT_EQ(s["panel"], "shop");

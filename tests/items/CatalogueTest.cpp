@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -147,6 +148,52 @@ TEST(ShopMaterialFiles, ColourAndNameRules) {
   eng::Log log;
   EXPECT_FALSE(game::ShopMaterials::Load("NoSuchPaint", &log));
   EXPECT_TRUE(log.Contains("Material not found: Shop/Materials/NoSuchPaint"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ItemDisplayName, CatalogueNamesReadAsWords) {
+  const struct {
+    const char* name;
+    const char* shown;
+  } cases[] = {
+      {"CherryTank", "Cherry Tank"},
+      {"KhakiShorts", "Khaki Shorts"},
+      {"CoralTShirt", "Coral T-Shirt"},  // a one-letter word joins the next
+      {"NeonUFO", "Neon UFO"},           // a run of capitals stays one word
+      {"UFOCar", "UFO Car"},
+      {"Car2", "Car 2"},
+      {"Gold2Tank", "Gold 2 Tank"},
+      {"Snow_Tank", "Snow Tank"},
+      {"Tank", "Tank"},
+      {"X", "X"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Item::DisplayName(c.name), c.shown) << c.name;
+}
+
+// Every shipped name comes out as capitalised words with nothing lost but the joins.
+TEST(ItemDisplayName, ShippedNamesHaveNoCamelCaseLeft) {
+  eng::Log log;
+  for (const auto& list : Catalogue::Load(log))
+    for (const auto& file : list) {
+      const std::string shown = Item::DisplayName(file->name);
+      std::string joined;
+      for (size_t i = 0; i < shown.size(); ++i) {
+        if (shown[i] == ' ' || shown[i] == '-') {
+          EXPECT_TRUE(i + 1 < shown.size() && std::isupper(static_cast<unsigned char>(shown[i + 1])))
+              << shown;
+          continue;
+        }
+        if (i > 0 && std::isupper(static_cast<unsigned char>(shown[i]))) {
+          EXPECT_FALSE(std::islower(static_cast<unsigned char>(shown[i - 1]))) << shown;
+        }
+        joined += shown[i];
+      }
+      EXPECT_EQ(joined, file->name);
+    }
 }
 
 }  // namespace

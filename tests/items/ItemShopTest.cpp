@@ -6,6 +6,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/services/Analytics.h"
 #include "engine/services/Clock.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/UiTree.h"
 #include "game/items/DealGenerator.h"
 #include "game/items/Item.h"
@@ -437,6 +438,54 @@ TEST_F(ItemShopTest, TheCentreOfTheListIsThePreviewedDeal) {
 
 // The list's names are whole wherever they show: the boxes peeking in at the screen's edges show none,
 // at rest and while the list moves.
+// Cards and the preview's list show names as words; the deals stay catalogue names underneath.
+TEST_F(ItemShopTest, CardsAndThePreviewShowNamesAsWords) {
+  OpenShop();
+  const auto deals = shop()->textAsset;
+  ASSERT_FALSE(deals.empty());
+  for (size_t i = 0; i < deals.size(); ++i) {
+    eng::GameObject* card = world().Find("Deal" + std::to_string(i));
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->transform.GetChild(0)->gameObject()->GetComponent<eng::Text>()->text,
+              game::Item::DisplayName(deals[i]->name));
+  }
+  Tap("Deal0");
+  Frames(2);
+  std::set<std::string> shown, expected;
+  for (const auto& d : deals) expected.insert(game::Item::DisplayName(d->name));
+  for (int k = 0; k < 5; ++k)
+    if (eng::GameObject* box = world().Find("DealBox" + std::to_string(k)))
+      if (const eng::Text* name = box->transform.Find("Name")->gameObject()->GetComponent<eng::Text>();
+          !name->text.empty())
+        shown.insert(name->text);
+  ASSERT_FALSE(shown.empty());
+  for (const std::string& s : shown) EXPECT_TRUE(expected.count(s)) << s;
+  EXPECT_EQ(DealNames()[0], deals[0]->name);
+}
+
+// The mouse wheel scrolls the deals where the pointer is over them, and nothing elsewhere.
+TEST_F(ItemShopTest, TheWheelScrollsTheDealsUnderThePointer) {
+  OpenShop();
+  eng::GameObject* grid = shop()->forSaleButtons.get();
+  auto* events = world().GetService<eng::EventSystem>();
+  auto wheelOver = [&](const char* name, float notches) {
+    eng::Rect r;
+    EXPECT_TRUE(eng::ResolveRect(world().Find(name), events->screenSize(), r)) << name;
+    eng::InputEvent e;
+    e.kind = eng::InputEvent::Kind::Wheel;
+    const glm::vec2 at = events->ToScreen(r.center());
+    e.x = at.x, e.y = at.y, e.wheel = notches;
+    engine->QueueInput(e);
+    Frames(1);
+    return grid->transform.localPosition.y;
+  };
+  const float top = grid->transform.localPosition.y;
+  EXPECT_FLOAT_EQ(wheelOver("DealsScroll", 2.0f), top + 2.0f * eng::EventSystem::kWheelStep);
+  EXPECT_FLOAT_EQ(wheelOver("DealsTitle", 2.0f), top + 2.0f * eng::EventSystem::kWheelStep) << "not over it";
+  EXPECT_FLOAT_EQ(wheelOver("DealsScroll", -1.0f), top + eng::EventSystem::kWheelStep);
+  EXPECT_FLOAT_EQ(wheelOver("DealsScroll", -10.0f), top) << "held at the top";
+}
+
 TEST_F(ItemShopTest, TheListShowsNoNameCutByTheScreensEdge) {
   OpenShop();
   Tap("Deal3");

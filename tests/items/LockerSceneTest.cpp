@@ -52,6 +52,11 @@ TEST_F(LockerSceneTest, MenuOpensTheLockerOnItsStageAndBackWearsWhatWasTriedOn) 
   Frames(1);
   snap = Snap();
   EXPECT_EQ(snap["items"], nlohmann::ordered_json::array({"SunnyTShirt", "NeonTShirt"}));
+  for (const char* item : {"LockerItem0", "LockerItem1"}) {  // the labels read as words
+    const eng::Text* label =
+        world().Find(item)->transform.GetChild(2)->gameObject()->GetComponent<eng::Text>();
+    EXPECT_TRUE(label->text == "Sunny T-Shirt" || label->text == "Neon T-Shirt") << label->text;
+  }
   EXPECT_EQ(snap["onModel"], nlohmann::ordered_json::array({"SunnyTShirt"}));
   Tap("LockerItem1");
   EXPECT_EQ(Worn("LockerNorrik", "t-shirt"), "TShirtNeon");

@@ -431,7 +431,7 @@ TEST_F(LockerPanelTest, ButtonsForFreeAndOwnedItemsOnly) {
   EXPECT_EQ(buttons[0]->GetComponent<game::LockerButton>()->textAsset->name, "FreeShoes");
   EXPECT_EQ(buttons[0]->GetComponent<eng::Image>()->picture, "Rarity/Basic");
   EXPECT_EQ(Child(buttons[0], 0)->GetComponent<eng::Image>()->picture, "Shop/Thumbnails/Things/FreeShoes");
-  EXPECT_EQ(Child(buttons[0], 2)->GetComponent<eng::Text>()->text, "FreeShoes");
+  EXPECT_EQ(Child(buttons[0], 2)->GetComponent<eng::Text>()->text, "Free Shoes");  // as words
   EXPECT_EQ(buttons[1]->GetComponent<game::LockerButton>()->textAsset->name, "GoldShoes");
   EXPECT_EQ(buttons[1]->GetComponent<eng::Image>()->picture, "");  // no thumbnail: no background either
   EXPECT_FLOAT_EQ(buttons[1]->transform.localPosition.x - buttons[0]->transform.localPosition.x, 280.0f);

@@ -10,6 +10,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/services/KeyValueStore.h"
+#include "tests/support/Steps.h"
 
 using namespace eng;
 
@@ -68,9 +69,7 @@ class PhysicsTest : public ::testing::Test {
     return o;
   }
   static Log& LogOf(GameObject* o) { return o->GetComponent<ContactLog>()->log; }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) engine.Step(kFrame);
-  }
+  void Frames(int n) { StepFrames(engine, n); }
 
   std::unique_ptr<KeyValueStore> store = MakeMemoryStore();
   Engine engine{1, store.get()};

@@ -23,6 +23,11 @@ class CurlHttpClientTest : public ::testing::Test {
       res.status = 404;
       res.set_content("42", "text/plain");
     });
+    server.server.Get("/busy", [](const httplib::Request&, httplib::Response& res) {
+      res.status = 429;
+      res.set_header("Retry-After", "  17 ");
+      res.set_content("{}", "application/json");
+    });
     server.server.Post("/echo", [](const httplib::Request& req, httplib::Response& res) {
       res.set_content(req.get_header_value("X-Key") + "|" + req.body, "text/plain");
     });
@@ -69,6 +74,14 @@ TEST_F(CurlHttpClientTest, RepliesKeepTheirStatusApartFromNetworkErrors) {
   EXPECT_EQ(r.status, 404);
   EXPECT_EQ(r.body, "42");
   EXPECT_FALSE(r.ok());
+
+  eng::HttpRequest busy;
+  busy.url = server.url("/busy");
+  r = Run(busy);
+  EXPECT_EQ(r.status, 429);
+  EXPECT_EQ(r.Header("retry-after"), "17") << "any case, the value trimmed";
+  EXPECT_EQ(r.Header("Content-Type"), "application/json");
+  EXPECT_EQ(r.Header("X-None"), "");
 }
 
 TEST_F(CurlHttpClientTest, PostSendsHeadersAndBody) {

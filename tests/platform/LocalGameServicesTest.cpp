@@ -15,6 +15,7 @@
 #include "game/run/GameManager.h"
 #include "game/services/PlayCloudDataManager.h"
 #include "platform/desktop/LocalGameServices.h"
+#include "tests/support/Steps.h"
 
 namespace fs = std::filesystem;
 
@@ -69,13 +70,12 @@ class LocalServicesTest : public ::testing::Test {
   // Each frame starts with the worker's file work done, as it is on any healthy disk by the time its
   // answer is due; a loaded test machine's fsync may take longer than the services' short wait.
   void Frames(int n) {
-    for (int i = 0; i < n; ++i) {
+    StepFrames(*engine, n, [this] {
       if (settle && services) services->WaitIdle();
-      engine->Step(1.0f / 60.0f);
-    }
+    });
   }
   bool settle = true;
-  void Seconds(float s) { Frames(int(s * 60.0f + 0.5f)); }
+  void Seconds(float s) { Frames(StepsIn(s)); }
   eng::Log& log() { return engine->world().log; }
   // Opens items2 and returns the answer.
   std::pair<Status, eng::SavedGameMetadata> Open(const std::string& name = "items2") {

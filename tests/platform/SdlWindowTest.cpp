@@ -111,6 +111,39 @@ TEST_F(SdlWindowTest, FingersGetSmallIdsAndDrawablePixels) {
   Translate(Finger(SDL_FINGERUP, 7, 0, 0));
 }
 
+// The wheel turned toward the player is a positive notch at the pointer; a flipped wheel says so.
+TEST_F(SdlWindowTest, WheelTurnsAreNotchesTowardThePlayerAtThePointer) {
+  auto wheel = [](float y, Uint32 direction, Uint32 which = 0) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.which = which;
+    e.wheel.y = int(y);
+    e.wheel.preciseY = y;
+    e.wheel.direction = direction;
+    e.wheel.mouseX = 30;
+    e.wheel.mouseY = 40;
+    return e;
+  };
+  const struct {
+    float y;
+    Uint32 direction;
+    float notches;
+  } cases[] = {{-1.0f, SDL_MOUSEWHEEL_NORMAL, 1.0f},
+               {2.0f, SDL_MOUSEWHEEL_NORMAL, -2.0f},
+               {-0.25f, SDL_MOUSEWHEEL_NORMAL, 0.25f},
+               {1.0f, SDL_MOUSEWHEEL_FLIPPED, 1.0f}};
+  for (const auto& c : cases) {
+    auto out = Translate(wheel(c.y, c.direction));
+    ASSERT_EQ(out.size(), 1u) << c.y;
+    EXPECT_EQ(out[0].kind, Kind::Wheel);
+    EXPECT_FLOAT_EQ(out[0].wheel, c.notches) << c.y;
+    EXPECT_GT(out[0].x, 0.0f);
+    EXPECT_GT(out[0].y, 0.0f);
+  }
+  EXPECT_TRUE(Translate(wheel(0.0f, SDL_MOUSEWHEEL_NORMAL)).empty()) << "a sideways turn";
+  EXPECT_TRUE(Translate(wheel(1.0f, SDL_MOUSEWHEEL_NORMAL, SDL_TOUCH_MOUSEID)).empty());
+}
+
 TEST_F(SdlWindowTest, KeysAreNamedAndF11AlsoTogglesFullscreen) {
   struct Case {
     SDL_Keycode key;

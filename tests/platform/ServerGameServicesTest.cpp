@@ -25,8 +25,11 @@ struct Device {
   std::shared_ptr<plat::TimerThread> timer = std::make_shared<plat::TimerThread>();
   std::unique_ptr<ServerGameServices> services;
   std::shared_ptr<std::optional<std::string>> state;
+  std::vector<double> waits;  // every wait the services asked for, in seconds, in order
+  double timeScale = 1.0;     // the timer runs the waits this much shorter or longer
 
-  explicit Device(const std::string& url, std::shared_ptr<std::optional<std::string>> stored = nullptr)
+  explicit Device(const std::string& url, std::shared_ptr<std::optional<std::string>> stored = nullptr,
+                  double maxRetrySeconds = 0.2)
       : state(stored ? stored : std::make_shared<std::optional<std::string>>()) {
     engine = std::make_unique<eng::Engine>(1, prefs.get());
     http = std::make_unique<plat::CurlHttpClient>(engine->world().mainThread);
@@ -38,10 +41,13 @@ struct Device {
     c.followers = [this] { return int64_t(prefs->GetInt("gem", 0)); };
     c.loadState = [s = state] { return *s; };
     c.saveState = [s = state](const std::string& text) { return (*s = text, true); };
-    c.after = [t = timer](double seconds, std::function<void()> fn) { t->After(seconds, std::move(fn)); };
+    c.after = [this, t = timer](double seconds, std::function<void()> fn) {
+      waits.push_back(seconds);
+      t->After(seconds * timeScale, std::move(fn));
+    };
     c.requestTimeout = 5.0;
     c.firstRetrySeconds = 0.02;
-    c.maxRetrySeconds = 0.2;
+    c.maxRetrySeconds = maxRetrySeconds;
     services = std::make_unique<ServerGameServices>(c, engine->world(), *http);
   }
   ~Device() {
@@ -215,6 +221,62 @@ TEST(ServerGameServicesTest, FailedRequestsAreTriedAgainWithGrowingWaits) {
   std::lock_guard lock(server.mutex);
   EXPECT_EQ(server.boards["distance"].begin()->second.score, 420) << "posted to the board the alias names";
   EXPECT_EQ(server.requests["POST /v1/leaderboards/*/scores"], 7);
+}
+
+TEST(ServerGameServicesTest, ABusyServersRetryAfterIsWaitedOutCappedAndOnlyInWholeSeconds) {
+  struct Case {
+    std::string retryAfter;
+    double firstWait;  // before the sign-in's second try
+  };
+  for (const Case& c : std::vector<Case>{{"3", 3.0},
+                                         {"60", 60.0},
+                                         {"0", 0.02},  // nothing to wait: the backoff's
+                                         {"soon", 0.02},
+                                         {"Wed, 21 Oct 2026 07:28:00 GMT", 0.02},
+                                         {"-5", 0.02},
+                                         {"99999999999", 0.02}}) {
+    SCOPED_TRACE("Retry-After: " + c.retryAfter);
+    FakeGameServer server;
+    server.retryAfter = c.retryAfter;
+    server.limitNext = 1;
+    Device d(server.url(), nullptr, 60.0);
+    d.timeScale = 0.001;
+    ASSERT_TRUE(d.SignIn());
+    EXPECT_EQ(server.count("POST /v1/session"), 2);
+    ASSERT_FALSE(d.waits.empty());
+    EXPECT_EQ(d.waits.front(), c.firstWait);
+  }
+}
+
+TEST(ServerGameServicesTest, ALongRetryAfterEndsTheWaitOfThePlayerAndHoldsBackWhatIsKept) {
+  FakeGameServer server;
+  Device d(server.url(), nullptr, 60.0);
+  d.timeScale = 0.0001;
+  ASSERT_TRUE(d.SignIn());
+  ASSERT_TRUE(d.Until([&] { return d.http->inFlight() == 0; }));
+  {
+    std::lock_guard lock(server.mutex);
+    server.retryAfter = "7200";
+  }
+  // The leaderboard screen's read is not kept waiting two hours: it says so at once.
+  server.limitNext = 1;
+  d.services->ShowLeaderboardUI();
+  ASSERT_TRUE(d.Until([&] {
+    auto s = d.services->State().screen;
+    return s && s->summary.find("429") != std::string::npos;
+  }));
+  EXPECT_EQ(server.count("GET /v1/leaderboards/*/top"), 1);
+
+  // A score is kept and sent after the server's wait, capped at ten minutes.
+  d.waits.clear();
+  server.limitNext = 1;
+  std::optional<bool> first;
+  d.services->ReportScore(77, "distance", [&](bool ok) { first = ok; });
+  ASSERT_TRUE(d.Until([&] { return first.has_value() && d.services->State().pendingReports == 0; }));
+  EXPECT_FALSE(*first);
+  EXPECT_EQ(d.waits, std::vector<double>{600.0});
+  std::lock_guard lock(server.mutex);
+  EXPECT_EQ(server.boards["distance"].begin()->second.score, 77);
 }
 
 TEST(ServerGameServicesTest, OfflineTheGameGoesOnAndWhatWasEarnedIsSentOnALaterLaunch) {

@@ -1,9 +1,10 @@
 // The things on the track stay apart in colour for every player: a run frame drawn offscreen (Mesa) with one
 // of each obstacle, collectible and power-up token in turn in front of the runner, each object's colour
-// read from the picture (the pixels it changes, their most common shade), then each colour vision simulated
+// read from the picture (the pixels it changes, their most common coloured shade), then each colour vision simulated
 // over those colours and the CIEDE2000 difference taken between every two kinds of thing.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -61,7 +62,7 @@ class PaletteVisionTest : public GameFixture {
   std::unique_ptr<plat::GlRenderer> renderer;
 };
 
-// The most common shade among the pixels an object changed, as sRGB 0..1; the count of those pixels.
+// An object's colour among the pixels it changed, as sRGB 0..1; the count of those pixels.
 glm::dvec3 ObjectColour(const std::vector<uint8_t>& with, const std::vector<uint8_t>& without,
                         size_t& count) {
   std::map<int, std::pair<glm::dvec3, int>> bins;
@@ -76,9 +77,21 @@ glm::dvec3 ObjectColour(const std::vector<uint8_t>& with, const std::vector<uint
     b.first += glm::dvec3(with[i], with[i + 1], with[i + 2]) / 255.0;
     ++b.second;
   }
-  std::pair<glm::dvec3, int> best{glm::dvec3(0.0), 0};
-  for (const auto& [bin, b] : bins)
+  // A thing is told by its colour, not by the black, white or grey it shares with most things: the most common
+  // coloured shade (chroma 20 or more) when a fifth of its pixels or more are coloured, else its most common.
+  auto chroma = [](glm::dvec3 c) {
+    const glm::dvec3 lab = colour::ToLab(c);
+    return std::hypot(lab.y, lab.z);
+  };
+  std::pair<glm::dvec3, int> best{glm::dvec3(0.0), 0}, bestColoured{glm::dvec3(0.0), 0};
+  int coloured = 0;
+  for (const auto& [bin, b] : bins) {
     if (b.second > best.second) best = b;
+    if (chroma(b.first / double(b.second)) < 20.0) continue;
+    coloured += b.second;
+    if (b.second > bestColoured.second) bestColoured = b;
+  }
+  if (size_t(coloured) * 5 >= count && bestColoured.second) best = bestColoured;
   return best.second ? best.first / double(best.second) : glm::dvec3(0.0);
 }
 

@@ -3,16 +3,16 @@
 
 #include "engine/core/World.h"
 #include "engine/services/KeyValueStore.h"
-#include "game/run/Access.h"
+#include "game/ui/Access.h"
 
 namespace {
 
 using game::Access;
-using game::Move;
+using game::RunnerKey;
 
 struct AccessTest : ::testing::Test {
   void SetUp() override { world.SetPrefs(prefs.get()); }
-  std::optional<Move> For(const char* key) { return Access::MoveForKey(world, key); }
+  std::optional<RunnerKey> For(const char* key) { return Access::MoveForKey(world, key); }
   std::unique_ptr<eng::KeyValueStore> prefs = eng::MakeMemoryStore();
   eng::World world;
 };
@@ -20,35 +20,35 @@ struct AccessTest : ::testing::Test {
 TEST_F(AccessTest, EachKeyMakesTheMoveItIsBoundToAndTheLettersBesideTheArrowsTheirs) {
   struct Case {
     const char* key;
-    std::optional<Move> move;
+    std::optional<RunnerKey> move;
   };
-  const Case defaults[] = {{"Left", Move::Left},  {"Right", Move::Right},  {"Up", Move::Jump},
-                           {"Down", Move::Slide}, {"A", Move::Left},       {"D", Move::Right},
-                           {"W", Move::Jump},     {"Space", Move::Jump},   {"S", Move::Slide},
-                           {"J", std::nullopt},   {"Escape", std::nullopt}};
+  const Case defaults[] = {{"Left", RunnerKey::Left},  {"Right", RunnerKey::Right}, {"Up", RunnerKey::Jump},
+                           {"Down", RunnerKey::Slide}, {"A", RunnerKey::Left},      {"D", RunnerKey::Right},
+                           {"W", RunnerKey::Jump},     {"Space", RunnerKey::Jump},  {"S", RunnerKey::Slide},
+                           {"J", std::nullopt},        {"Escape", std::nullopt}};
   for (const Case& c : defaults) EXPECT_EQ(For(c.key), c.move) << c.key;
 
   // Jump on J; Slide on W (W stops jumping); Left on Right: the two swap.
-  Access::Bind(world, Move::Jump, "J");
-  Access::Bind(world, Move::Slide, "W");
-  Access::Bind(world, Move::Left, "Right");
-  const Case bound[] = {{"J", Move::Jump},      {"Up", std::nullopt},  {"W", Move::Slide},
-                        {"Down", std::nullopt}, {"Space", Move::Jump}, {"Right", Move::Left},
-                        {"Left", Move::Right},  {"A", Move::Left}};
+  Access::Bind(world, RunnerKey::Jump, "J");
+  Access::Bind(world, RunnerKey::Slide, "W");
+  Access::Bind(world, RunnerKey::Left, "Right");
+  const Case bound[] = {{"J", RunnerKey::Jump},     {"Up", std::nullopt},       {"W", RunnerKey::Slide},
+                        {"Down", std::nullopt},     {"Space", RunnerKey::Jump}, {"Right", RunnerKey::Left},
+                        {"Left", RunnerKey::Right}, {"A", RunnerKey::Left}};
   for (const Case& c : bound) EXPECT_EQ(For(c.key), c.move) << c.key;
   EXPECT_EQ(prefs->GetString("keyLeft"), "Right");
   EXPECT_EQ(prefs->GetString("keyRight"), "Left");
-  EXPECT_EQ(Access::BoundKeyName(world, Move::Jump), "J");
+  EXPECT_EQ(Access::BoundKeyName(world, RunnerKey::Jump), "J");
 }
 
 TEST_F(AccessTest, EscapeAndNamesNoKeyGivesAreNeverBound) {
-  Access::Bind(world, Move::Jump, "Escape");
-  Access::Bind(world, Move::Jump, "Enter");
+  Access::Bind(world, RunnerKey::Jump, "Escape");
+  Access::Bind(world, RunnerKey::Jump, "Enter");
   EXPECT_FALSE(prefs->HasKey("keyJump"));
   for (const char* stored : {"Escape", "", "left", "F13", "\xC8\x99"}) {
     prefs->SetString("keySlide", stored);
-    EXPECT_EQ(Access::BoundKeyName(world, Move::Slide), "Down") << stored;
-    EXPECT_EQ(For("Down"), Move::Slide) << stored;
+    EXPECT_EQ(Access::BoundKeyName(world, RunnerKey::Slide), "Down") << stored;
+    EXPECT_EQ(For("Down"), RunnerKey::Slide) << stored;
   }
 }
 

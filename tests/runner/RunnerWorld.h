@@ -19,6 +19,7 @@
 #include "game/scenes/GameScene.h"
 #include "game/ui/CircularTimer.h"
 #include "game/ui/UIManager.h"
+#include "tests/support/Steps.h"
 
 // The real runner (the scene builder's) in a small hand-made world: flat ground tagged "ground"
 // with its top at 0.45, a run controller with an empty track, and the four panels with one text
@@ -106,10 +107,8 @@ class RunnerWorld : public ::testing::Test {
   }
 
   eng::World& world() { return engine->world(); }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) engine->Step(1.0f / 60.0f);
-  }
-  void Seconds(float s) { Frames(int(s * 60.0f + 0.5f)); }
+  void Frames(int n) { StepFrames(*engine, n); }
+  void Seconds(float s) { StepSeconds(*engine, s); }
 
   // The run as the start button begins it, on the running panel, without laying any track.
   void Begin() {

@@ -1,6 +1,8 @@
 // The HTTP contract, end to end over a real socket, on each store.
 #include <algorithm>
+#include <future>
 #include <map>
+#include <mutex>
 
 #include <sstream>
 #include <thread>
@@ -206,12 +208,15 @@ TEST_P(Api, ScoresKeepTheBestAndTiesGoToWhoReachedThemFirst) {
     nowMs_ += 10;
     return Post("/v1/leaderboards/CgkIzO2kuZ4bEAIQHA/scores", {{"score", score}}, tokens[size_t(who)]);
   };
-  EXPECT_EQ(post(0, 500).json, (Json{{"best", 500}, {"rank", 1}}));
-  EXPECT_EQ(post(1, 700).json, (Json{{"best", 700}, {"rank", 1}}));
-  EXPECT_EQ(post(2, 500).json, (Json{{"best", 500}, {"rank", 3}}));  // tied with P0, reached later
-  EXPECT_EQ(post(0, 400).json, (Json{{"best", 500}, {"rank", 2}}));  // a lower score changes nothing
-  EXPECT_EQ(post(0, 500).json, (Json{{"best", 500}, {"rank", 2}}));  // nor does the same score again
-  EXPECT_EQ(post(3, 0).json, (Json{{"best", 0}, {"rank", 4}}));
+  EXPECT_EQ(post(0, 500).json, (Json{{"best", 500}, {"rank", 1}, {"verified", false}}));
+  EXPECT_EQ(post(1, 700).json, (Json{{"best", 700}, {"rank", 1}, {"verified", false}}));
+  EXPECT_EQ(post(2, 500).json,
+            (Json{{"best", 500}, {"rank", 3}, {"verified", false}}));  // tied with P0, reached later
+  EXPECT_EQ(post(0, 400).json,
+            (Json{{"best", 500}, {"rank", 2}, {"verified", false}}));  // a lower score changes nothing
+  EXPECT_EQ(post(0, 500).json,
+            (Json{{"best", 500}, {"rank", 2}, {"verified", false}}));  // nor does the same score again
+  EXPECT_EQ(post(3, 0).json, (Json{{"best", 0}, {"rank", 4}, {"verified", false}}));
 
   Reply top = Get("/v1/leaderboards/CgkIzO2kuZ4bEAIQHA/top?limit=3", tokens[3]);
   ASSERT_EQ(top.status, 200);
@@ -297,17 +302,64 @@ TEST_P(Api, RanksMatchAFullSortAcrossRangeEdges) {
 }
 
 TEST_P(Api, AScoreVerifierDecidesRefusedAndVerified) {
-  api_->SetScoreVerifier([](const srv::ScoreClaim& c) {
-    if (!c.body.contains("replay")) return srv::ScoreVerdict::Unverified;
-    return c.body["replay"] == "good" ? srv::ScoreVerdict::Verified : srv::ScoreVerdict::Refused;
+  api_->SetScoreVerifier([](const srv::ScoreClaim& c, std::function<void(srv::ScoreCheck)> done) {
+    srv::ScoreCheck check;
+    if (c.body.contains("replay"))
+      check.verdict = c.body["replay"] == "good" ? srv::ScoreVerdict::Verified : srv::ScoreVerdict::Refused;
+    done(check);
   });
   const std::string t = TokenFor(1);
   Reply refused = Post("/v1/leaderboards/b/scores", {{"score", 900}, {"replay", "bad"}}, t);
   EXPECT_EQ(refused.status, 422);
-  EXPECT_EQ(refused.json["error"], "refused");
+  EXPECT_EQ(refused.json["error"], "replay_refused");
   EXPECT_EQ(Get("/v1/leaderboards/b/top", t).json["entries"], Json::array());  // nothing was kept
-  EXPECT_EQ(Post("/v1/leaderboards/b/scores", {{"score", 900}, {"replay", "good"}}, t).status, 200);
+  EXPECT_EQ(Post("/v1/leaderboards/b/scores", {{"score", 900}, {"replay", "good"}}, t).json["verified"],
+            true);
   EXPECT_EQ(Get("/v1/leaderboards/b/top", t).json["entries"][0]["verified"], true);
+  EXPECT_EQ(Post("/v1/leaderboards/b/scores", {{"score", 950}}, t).json["verified"], false);
+  EXPECT_EQ(Get("/v1/leaderboards/b/top", t).json["entries"][0]["verified"], false);  // the new best is not
+}
+
+// A verdict that takes its time holds no serving thread: with one thread, other requests are answered
+// while a score waits, and the score's answer comes once the verdict does.
+TEST_P(Api, AScoreWaitingForItsVerdictHoldsNoThread) {
+  srv::HttpServer::Config one;
+  one.port = 0;
+  one.threads = 1;
+  server_.reset();
+  server_ = std::make_unique<srv::HttpServer>(one, *api_, log_);
+  port_ = server_->Start();
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  std::vector<std::thread> verdicts;
+  std::mutex m;
+  api_->SetScoreVerifier([&](const srv::ScoreClaim&, std::function<void(srv::ScoreCheck)> done) {
+    std::lock_guard<std::mutex> lock(m);
+    verdicts.emplace_back([released, done] {
+      released.wait();
+      srv::ScoreCheck check;
+      check.verdict = srv::ScoreVerdict::Verified;
+      done(check);
+    });
+  });
+  const std::string t = TokenFor(1);
+  std::future<Reply> posted = std::async(std::launch::async, [&] {
+    return Post("/v1/leaderboards/b/scores", {{"score", 70}}, t);
+  });
+  for (int i = 0; i < 1000; ++i) {  // until the post is with its verifier
+    {
+      std::lock_guard<std::mutex> lock(m);
+      if (!verdicts.empty()) break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(Get("/healthz").status, 200);
+  EXPECT_EQ(Get("/v1/leaderboards/b/top", t).json["entries"], Json::array());
+  EXPECT_EQ(posted.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout);
+  release.set_value();
+  EXPECT_EQ(posted.get().json, (Json{{"best", 70}, {"rank", 1}, {"verified", true}}));
+  std::lock_guard<std::mutex> lock(m);
+  for (std::thread& v : verdicts) v.join();
 }
 
 TEST_P(Api, AnalyticsBatchesAreStoredOnceAndExported) {

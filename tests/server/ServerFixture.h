@@ -14,6 +14,7 @@
 #include <string>
 
 #include "server/api/Api.h"
+#include "server/api/ScoreReplayVerifier.h"
 #include "server/http/HttpServer.h"
 #include "server/store/Store.h"
 
@@ -91,6 +92,7 @@ class ServerTest : public ::testing::TestWithParam<std::string> {
     Start(config_);
   }
   void TearDown() override {
+    verifier_.reset();
     server_.reset();
     api_.reset();
     db_.reset();
@@ -105,11 +107,23 @@ class ServerTest : public ::testing::TestWithParam<std::string> {
     while (size_t n = std::fread(buf, 1, sizeof buf, logFile_)) text.append(buf, n);
     return text;
   }
+  // Starts again, proving scores by their replays as norrik-server does.
+  void StartVerifying(srv::ScoreReplayVerifier::Config config = {}) {
+    verifier_.reset();
+    server_.reset();
+    verifier_ = std::make_unique<srv::ScoreReplayVerifier>(config);
+    Start(config_);
+  }
   // Starts (again) with this configuration.
   void Start(srv::ApiConfig config) {
     server_.reset();
     api_ = std::make_unique<srv::Api>(*db_, std::move(config));
     api_->SetClock([this] { return nowMs_.load(); });
+    if (verifier_)
+      api_->SetScoreVerifier(
+          [v = verifier_.get()](const srv::ScoreClaim& c, std::function<void(srv::ScoreCheck)> done) {
+            v->Check(c, std::move(done));
+          });
     srv::HttpServer::Config http;
     http.port = 0;
     http.threads = 4;
@@ -166,6 +180,7 @@ class ServerTest : public ::testing::TestWithParam<std::string> {
   srv::RequestLog log_{logFile_};
   std::unique_ptr<srv::Api> api_;
   std::unique_ptr<srv::HttpServer> server_;
+  std::unique_ptr<srv::ScoreReplayVerifier> verifier_;  // none: scores are kept unverified
   uint16_t port_ = 0;
 };
 

@@ -27,7 +27,7 @@ TEST(ServerOptions, EveryCommandLineOption) {
          return o.listen == "127.0.0.1:8080" && o.store == "norrik-server.sqlite3" && o.threads == 4 &&
                 o.pool == 8 && o.log == "-" && o.sqliteSync == "normal" && o.addressRate == 50 &&
                 o.accountRate == 20 && o.allowOrigins.empty() && o.analyticsToken.empty() &&
-                o.command == ServerOptions::Command::Serve;
+                o.verifiers == 2 && !o.requireReplay && o.command == ServerOptions::Command::Serve;
        }},
       {{"--listen", "[::1]:9000"}, [](const ServerOptions& o) { return o.listen == "[::1]:9000"; }},
       {{"--store", "postgresql://db/norrik"},
@@ -45,6 +45,8 @@ TEST(ServerOptions, EveryCommandLineOption) {
       {{"--analytics-token", "t0k"}, [](const ServerOptions& o) { return o.analyticsToken == "t0k"; }},
       {{"--address-rate", "0"}, [](const ServerOptions& o) { return o.addressRate == 0; }},
       {{"--account-rate", "2.5"}, [](const ServerOptions& o) { return o.accountRate == 2.5; }},
+      {{"--verifiers", "6"}, [](const ServerOptions& o) { return o.verifiers == 6; }},
+      {{"--require-replay"}, [](const ServerOptions& o) { return o.requireReplay; }},
       {{"--help"}, [](const ServerOptions& o) { return o.command == ServerOptions::Command::Help; }},
       {{"export-analytics", "--after", "41"},
        [](const ServerOptions& o) {
@@ -69,6 +71,8 @@ TEST(ServerOptions, CommandLineFaults) {
       {"--pool", "2000"},
       {"--address-rate", "-1"},
       {"--account-rate", "fast"},
+      {"--verifiers", "0"},
+      {"--verifiers", "999"},
       {"--tls-cert", "c.pem"},
       {"--tls-key", "k.pem"},
       {"--store"},
@@ -109,6 +113,8 @@ TEST(ServerOptions, EveryConfigKey) {
        [](const ServerOptions& o) { return o.analyticsToken == "s3cret"; }},
       {"[limits]\naddress_rate = 100", [](const ServerOptions& o) { return o.addressRate == 100; }},
       {"[limits]\naccount_rate = 0.5", [](const ServerOptions& o) { return o.accountRate == 0.5; }},
+      {"[scores]\nverifiers = 8", [](const ServerOptions& o) { return o.verifiers == 8; }},
+      {"[scores]\nrequire_replay = true", [](const ServerOptions& o) { return o.requireReplay; }},
   };
   for (const Case& c : cases) {
     ServerOptions o;
@@ -129,6 +135,8 @@ TEST(ServerOptions, ConfigFaultsNameTheLine) {
       "[cors]\nallow_origins = \"x\"",
       "[cors]\nallow_origins = [1]",
       "[limits]\naddress_rate = -2",
+      "[scores]\nverifiers = 0",
+      "[scores]\nrequire_replay = \"yes\"",
       "[tls]\ncert = [\"a\"]",
       "[server\n",
   };

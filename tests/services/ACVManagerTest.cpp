@@ -7,7 +7,7 @@
 #include "game/runner/Norrik.h"
 #include "game/services/ServiceIds.h"
 #include "game/ui/PopupManager.h"
-#include "tests/services/ServicesGameFixture.h"
+#include "tests/support/GameFixture.h"
 
 namespace {
 

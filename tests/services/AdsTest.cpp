@@ -14,6 +14,7 @@
 #include "game/ui/AudioManager.h"
 #include "platform/shared/SimulatedAdNetwork.h"
 #include "tests/support/GameFixture.h"
+#include "tests/support/Steps.h"
 
 namespace {
 
@@ -158,10 +159,7 @@ class AdsTest : public GameFixture {
   }
   // Frames as the headless session steps them: the network's due events are out before the next frame.
   void Step(float seconds) {
-    for (int i = 0; i < int(seconds * 60.0f + 0.5f); ++i) {
-      engine->Step(1.0f / 60.0f);
-      net->WaitIdle();
-    }
+    StepSeconds(*engine, seconds, {}, [this] { net->WaitIdle(); });
   }
   void RunAndDie() {
     Tap("PlayButton");

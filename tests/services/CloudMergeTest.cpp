@@ -7,7 +7,7 @@
 #include "game/runner/Norrik.h"
 #include "game/services/ACVManager.h"
 #include "game/services/ServiceIds.h"
-#include "tests/services/ServicesGameFixture.h"
+#include "tests/support/GameFixture.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "game/services/MixpanelManager.h"
 #include "game/services/PlayCloudDataManager.h"
 #include "tests/support/FakeGameServices.h"
+#include "tests/support/Steps.h"
 
 namespace {
 
@@ -44,9 +45,7 @@ class CloudSaveTest : public ::testing::Test {
     Frames(1);
   }
   void TearDown() override { engine->world().Clear(); }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) engine->Step(1.0f / 60.0f);
-  }
+  void Frames(int n) { StepFrames(*engine, n); }
   eng::Log& log() { return engine->world().log; }
   // Starts a load that records what it is handed.
   void Load() {

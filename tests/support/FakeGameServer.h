@@ -11,7 +11,8 @@
 
 // A small game server of the tests' own, in memory, speaking the routes the game's client uses: sessions
 // by device (and link code), display names, saved games with versions, unlocks, scores and the two
-// leaderboard reads. `failNext` answers that many requests with 503 first; `requests` counts them by route.
+// leaderboard reads. `failNext` answers that many requests with 503 first, `limitNext` that many with 429 and
+// `Retry-After: <retryAfter>` (after the failures); `requests` counts them by route.
 class FakeGameServer {
  public:
   struct Save {
@@ -26,7 +27,9 @@ class FakeGameServer {
   };
 
   std::atomic<int> failNext{0};
+  std::atomic<int> limitNext{0};
   std::mutex mutex;
+  std::string retryAfter = "3";  // under the mutex
   std::map<std::string, std::string> deviceAccount, tokenAccount, names, linkCodes;
   std::map<std::string, std::map<std::string, Save>> saves;    // account -> name -> copy
   std::map<std::string, std::vector<std::string>> unlocked;    // account -> ids
@@ -44,6 +47,12 @@ class FakeGameServer {
       if (failNext > 0) {
         --failNext;
         Error(res, 503, "unavailable");
+        return httplib::Server::HandlerResponse::Handled;
+      }
+      if (limitNext > 0) {
+        --limitNext;
+        Error(res, 429, "rate_limited");
+        res.set_header("Retry-After", retryAfter);
         return httplib::Server::HandlerResponse::Handled;
       }
       return httplib::Server::HandlerResponse::Unhandled;

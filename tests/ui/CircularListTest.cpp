@@ -10,6 +10,7 @@
 #include "game/ui/CircularList.h"
 #include "game/ui/ListBank.h"
 #include "game/ui/ListBox.h"
+#include "tests/support/Steps.h"
 
 namespace {
 
@@ -54,9 +55,7 @@ class CircularListTest : public ::testing::Test {
     w.EndBuild();
     Frames(1);
   }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) engine->Step(1.0f / 60.0f);
-  }
+  void Frames(int n) { StepFrames(*engine, n); }
   int Shown(int box) const {
     return boxes[size_t(box)]->shown.empty() ? -1 : boxes[size_t(box)]->shown.back();
   }

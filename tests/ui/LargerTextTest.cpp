@@ -9,7 +9,7 @@
 
 #include "engine/render/RenderFrame.h"
 #include "engine/ui/UiDisplay.h"
-#include "game/run/Access.h"
+#include "game/ui/Access.h"
 #include "game/ui/SettingsManager.h"
 #include "platform/gl/FontAtlas.h"
 #include "tests/support/GameFixture.h"

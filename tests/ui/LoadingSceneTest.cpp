@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -14,6 +15,7 @@
 #include "game/ui/AudioManager.h"
 #include "game/ui/LoadingManager.h"
 #include "tests/support/FakeGameServices.h"
+#include "tests/support/Steps.h"
 
 namespace {
 
@@ -102,12 +104,56 @@ TEST_F(LoadingSceneTest, BarTravelsFrom523To2100InTheApproximateLoadTime) {
   eng::GameObject* bar = m->bar.get();
   ASSERT_NE(bar, nullptr);
   EXPECT_FLOAT_EQ(bar->transform.localPosition.x, 523.0f);
-  for (int i = 0; i < 120; ++i) engine->Step(1.0f / 60.0f);
+  StepFrames(*engine, 120);
   EXPECT_NEAR(bar->transform.localPosition.x, (523.0f + 2100.0f) * 0.5f, 2.0f);
-  for (int i = 0; i < 120; ++i) engine->Step(1.0f / 60.0f);
+  StepFrames(*engine, 120);
   EXPECT_NEAR(bar->transform.localPosition.x, 2100.0f, 0.5f);
-  for (int i = 0; i < 120; ++i) engine->Step(1.0f / 60.0f);
+  StepFrames(*engine, 120);
   EXPECT_FLOAT_EQ(bar->transform.localPosition.x, 2100.0f);
+}
+
+// Where the bar is drawn each frame: read after every update, before the frame is drawn.
+struct BarWatcher : eng::Component {
+  eng::Handle<eng::GameObject> bar;
+  std::vector<float>* xs = nullptr;
+  void LateUpdate() override {
+    if (eng::GameObject* b = bar.get()) xs->push_back(b->transform.localPosition.x);
+  }
+};
+
+// The bar runs ahead of its timed travel to what is done, never goes back, and is drawn full in the last
+// frame before the game scene comes in, which is no later for it; a held sign-in keeps it where the timed
+// travel puts it.
+TEST_F(LoadingSceneTest, TheBarShowsRealProgressAndIsDrawnFullBeforeTheGame) {
+  const struct {
+    float answerAt, gameBy;
+    bool ahead;  // the frame before, the bar stood ahead of its timed travel (later, the time is ahead)
+  } cases[] = {{0.2f, 0.55f, true}, {1.0f, 1.05f, true}, {3.0f, 3.05f, false}};
+  for (const auto& c : cases) {
+    SetUp();
+    Launch();
+    std::vector<float> xs;
+    auto* watcher = world().CreateObject("BarWatcher")->AddComponent<BarWatcher>();
+    watcher->bar = Loading()->bar.get();
+    watcher->xs = &xs;
+    const float t = SecondsUntilGame(c.answerAt, true);
+    EXPECT_GT(t, 0.0f) << c.answerAt;
+    EXPECT_LE(t, c.gameBy) << c.answerAt;
+    ASSERT_GE(xs.size(), 3u);
+    EXPECT_FLOAT_EQ(xs.back(), 2100.0f) << c.answerAt << ": the last frame drawn";
+    EXPECT_TRUE(std::is_sorted(xs.begin(), xs.end())) << c.answerAt;
+    const float timed = 523.0f + (2100.0f - 523.0f) * t / 4.0f;
+    EXPECT_LT(timed, 2100.0f) << c.answerAt << ": full before the timed travel ends";
+    const float timedBefore = 523.0f + (2100.0f - 523.0f) * (t - 1.0f / 60.0f) / 4.0f;
+    EXPECT_EQ(xs[xs.size() - 2] > timedBefore + 1.0f, c.ahead) << c.answerAt;
+    TearDown();
+  }
+  // Held: at 2 s the bar stands where the timed travel puts it, short of full.
+  SetUp();
+  Launch();
+  for (int i = 0; i < 120; ++i) engine->Step(1.0f / 60.0f);
+  EXPECT_LT(Loading()->Progress(), 0.5f);
+  EXPECT_NEAR(Loading()->BarFraction(), 0.5f, 0.01f);
 }
 
 TEST_F(LoadingSceneTest, KeptObjectsAndTheLaunchsGemsGoOnIntoTheGame) {

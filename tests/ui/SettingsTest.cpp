@@ -2,6 +2,9 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/services/KeyValueStore.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiTree.h"
 #include "game/runner/Norrik.h"
 #include "game/ui/AudioManager.h"
 #include "game/ui/SettingsManager.h"
@@ -138,6 +141,58 @@ TEST_F(SettingsTest, LanguageTogglesTextsAndListsShowOneAtATime) {
       << "an index past the lists only hides";
   s->ShowList(-1);
   EXPECT_EQ(shown(), (std::vector<bool>{false, false, false, false, false}));
+}
+
+// The shown list's tab is marked; a new language starts every list at its top; the wheel scrolls the text
+// (through the engine's input, as a window or the page delivers it) and stops at its ends.
+TEST_F(SettingsTest, TheShownTabIsMarkedTheWheelScrollsAndANewLanguageStartsAtTheTop) {
+  SettingsManager* s = Settings();
+  Tap("AcceptTermsButton");  // the terms popup would lie over everything
+  Tap("SettingsButton");
+  Frames(1);
+  auto marked = [&] {
+    std::vector<bool> v;
+    for (const auto& t : s->tabs) v.push_back(t->color == s->activeTabColor);
+    return v;
+  };
+  ASSERT_EQ(s->tabs.size(), 5u);
+  EXPECT_NE(s->tabColor, s->activeTabColor);
+  EXPECT_EQ(marked(), (std::vector<bool>{true, false, false, false, false}));
+  EXPECT_EQ(game::SettingsSnapshot(world())["tab"], 0);
+  Tap("PrivacyTab");
+  EXPECT_EQ(marked(), (std::vector<bool>{false, true, false, false, false}));
+  EXPECT_EQ(game::SettingsSnapshot(world())["tab"], 1);
+
+  eng::ScrollRect* list = s->lists[1].get();
+  eng::GameObject* content = list->content.get();
+  const float top = content->transform.localPosition.y;
+  auto* events = world().GetService<eng::EventSystem>();
+  eng::Rect view;
+  ASSERT_TRUE(eng::ResolveRect(list->gameObject(), events->screenSize(), view));
+  auto wheel = [&](float notches) {
+    eng::InputEvent e;
+    e.kind = eng::InputEvent::Kind::Wheel;
+    const glm::vec2 at = events->ToScreen(view.center());
+    e.x = at.x, e.y = at.y, e.wheel = notches;
+    engine->QueueInput(e);
+    Frames(1);
+  };
+  wheel(2.0f);
+  EXPECT_FLOAT_EQ(content->transform.localPosition.y, top + 2.0f * eng::EventSystem::kWheelStep);
+  wheel(-5.0f);
+  const float held = content->transform.localPosition.y;  // the text's top at the view's
+  EXPECT_GE(held, top);
+  EXPECT_LE(held, top + 20.0f) << "held at the top";
+  wheel(100.0f);
+  const float bottom = content->transform.localPosition.y;
+  const float height = content->GetComponent<eng::RectTransform>()->size.y;
+  EXPECT_NEAR(bottom - held, height - view.h, 1.0f) << "held where the text's end meets the view's";
+  wheel(3.0f);
+  EXPECT_FLOAT_EQ(content->transform.localPosition.y, bottom);
+
+  Tap("LanguageButton");
+  EXPECT_FLOAT_EQ(content->transform.localPosition.y, top);
+  EXPECT_EQ(marked(), (std::vector<bool>{false, true, false, false, false})) << "the tab stays";
 }
 
 TEST_F(SettingsTest, JumpsPlayThroughTheOneEffectsSourceAndCutEachOtherOff) {

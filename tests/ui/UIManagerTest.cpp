@@ -8,7 +8,7 @@
 #include "engine/services/KeyValueStore.h"
 #include "engine/ui/RectTransform.h"
 #include "game/effects/UpdateYPosition.h"
-#include "game/ui/ShopButton.h"
+#include "game/items/ShopButton.h"
 #include "game/ui/UIManager.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "game/run/Access.h"
+#include "game/ui/Access.h"
 
 #include "engine/core/KeyNames.h"
 #include "engine/core/World.h"
@@ -12,10 +12,13 @@ namespace {
 // The keys that move the runner beside the arrows, for as long as no move is bound to them.
 struct Alternate {
   const char* key;
-  Move move;
+  RunnerKey move;
 };
-constexpr Alternate kAlternates[] = {
-    {"A", Move::Left}, {"D", Move::Right}, {"W", Move::Jump}, {"Space", Move::Jump}, {"S", Move::Slide}};
+constexpr Alternate kAlternates[] = {{"A", RunnerKey::Left},
+                                     {"D", RunnerKey::Right},
+                                     {"W", RunnerKey::Jump},
+                                     {"Space", RunnerKey::Jump},
+                                     {"S", RunnerKey::Slide}};
 
 }  // namespace
 
@@ -33,25 +36,25 @@ bool Access::Bindable(const std::string& key) {
   return eng::IsKeyName(key) && key != "Escape";
 }
 
-std::string Access::BoundKeyName(const eng::World& world, Move move) {
+std::string Access::BoundKeyName(const eng::World& world, RunnerKey move) {
   const size_t i = size_t(move);
   std::string key = world.prefs().GetString(MoveKeys[i], DefaultKeys[i]);
   return Bindable(key) ? key : DefaultKeys[i];
 }
 
-std::optional<Move> Access::MoveForKey(const eng::World& world, const std::string& key) {
-  for (int m = 0; m < kMoveCount; ++m)
-    if (BoundKeyName(world, Move(m)) == key) return Move(m);
+std::optional<RunnerKey> Access::MoveForKey(const eng::World& world, const std::string& key) {
+  for (int m = 0; m < kRunnerKeyCount; ++m)
+    if (BoundKeyName(world, RunnerKey(m)) == key) return RunnerKey(m);
   for (const Alternate& a : kAlternates)
     if (key == a.key) return a.move;
   return std::nullopt;
 }
 
-void Access::Bind(eng::World& world, Move move, const std::string& key) {
+void Access::Bind(eng::World& world, RunnerKey move, const std::string& key) {
   if (!Bindable(key)) return;
   const std::string old = BoundKeyName(world, move);
-  for (int m = 0; m < kMoveCount; ++m)
-    if (Move(m) != move && BoundKeyName(world, Move(m)) == key)
+  for (int m = 0; m < kRunnerKeyCount; ++m)
+    if (RunnerKey(m) != move && BoundKeyName(world, RunnerKey(m)) == key)
       world.prefs().SetString(MoveKeys[size_t(m)], old);
   world.prefs().SetString(MoveKeys[size_t(move)], key);
 }

@@ -1,4 +1,4 @@
-#include "game/ui/ShopButton.h"
+#include "game/items/ShopButton.h"
 
 #include <algorithm>
 #include <cctype>

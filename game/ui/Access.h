@@ -9,9 +9,9 @@ class World;
 
 namespace game {
 
-// The four moves of a run, as the keys, swipes and taps give them.
-enum class Move { Left, Right, Jump, Slide };
-inline constexpr int kMoveCount = 4;
+// The runner's four commands, as the keys, swipes and taps give them.
+enum class RunnerKey { Left = 0, Right = 1, Jump = 2, Slide = 3 };
+inline constexpr int kRunnerKeyCount = 4;
 
 // The settings that let every player play, each a stored preference read where it acts, so a change holds at
 // once: tap controls ("tapControls": a tap on the screen's thirds moves), reduced motion ("reducedMotion": no
@@ -22,8 +22,9 @@ struct Access {
   static constexpr const char* TapControlsKey = "tapControls";
   static constexpr const char* ReducedMotionKey = "reducedMotion";
   static constexpr const char* LargerTextKey = "largerText";
-  static constexpr std::array<const char*, kMoveCount> MoveKeys{"keyLeft", "keyRight", "keyJump", "keySlide"};
-  static constexpr std::array<const char*, kMoveCount> DefaultKeys{"Left", "Right", "Up", "Down"};
+  static constexpr std::array<const char*, kRunnerKeyCount> MoveKeys{"keyLeft", "keyRight", "keyJump",
+                                                                     "keySlide"};
+  static constexpr std::array<const char*, kRunnerKeyCount> DefaultKeys{"Left", "Right", "Up", "Down"};
   static constexpr float LargerTextScale = 1.3f;
 
   static bool TapControls(const eng::World& world);
@@ -31,14 +32,14 @@ struct Access {
   static bool LargerText(const eng::World& world);
   // The key that makes a move ("Left", "J", ...): its stored binding, or its arrow key when none is stored or
   // the stored one is no key name the game takes.
-  static std::string BoundKeyName(const eng::World& world, Move move);
+  static std::string BoundKeyName(const eng::World& world, RunnerKey move);
   // The move a pressed key makes: the move it is bound to; else, for A, D, W or Space and S, the move they
   // make beside the arrows, while no move is bound to them.
-  static std::optional<Move> MoveForKey(const eng::World& world, const std::string& key);
+  static std::optional<RunnerKey> MoveForKey(const eng::World& world, const std::string& key);
   // Escape pauses, so it is never bound to a move.
   static bool Bindable(const std::string& key);
   // Binds a key to a move; the move that had it takes the move's old key, so every move keeps one.
-  static void Bind(eng::World& world, Move move, const std::string& key);
+  static void Bind(eng::World& world, RunnerKey move, const std::string& key);
   // Sets the interface's text scale from "largerText" (the loading scene and the settings call it).
   static void ApplyTextScale(eng::World& world);
 };

@@ -1,4 +1,4 @@
-#include "game/effects/DeathSound.h"
+#include "game/runner/DeathSound.h"
 
 #include "game/runner/Norrik.h"
 #include "game/ui/AudioManager.h"

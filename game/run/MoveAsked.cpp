@@ -1,0 +1,74 @@
+#include "game/run/MoveAsked.h"
+
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/physics/BoxCollider.h"
+#include "game/run/NameHas.h"
+
+namespace game {
+
+namespace {
+
+constexpr float kColumnWidth = 1.2f;  // the runner's columns
+constexpr float kInColumn = 0.7f;     // an obstacle this close to a column's centre line stands in it
+constexpr int kBridgeStartChild = 2;  // the bridge head's planks, moved to the bridge's column
+
+// Whether `o` stands in the way of a runner in column `line`.
+bool InTheWay(const eng::GameObject& o, int line) {
+  const float runnerX = kColumnWidth * float(line);
+  if (NameHas(o.name, "Deep water")) {
+    // Only a runner off the bridge's column has to move.
+    const eng::Transform* head = o.transform.parent();
+    const eng::Transform* planks = head ? head->GetChild(kBridgeStartChild) : nullptr;
+    const float bridgeX = planks ? planks->localPosition.x : 0.0f;
+    return std::abs(bridgeX - runnerX) > kInColumn;
+  }
+  if (o.name == "Barrier") return true;  // the extra barrier spans every column
+  return std::abs(o.transform.position().x - runnerX) < kInColumn;
+}
+
+// How far ahead of `z` the obstacle's near edge lies.
+float Ahead(const eng::GameObject& o, float z) {
+  float near = o.transform.position().z;
+  if (const auto* box = o.GetComponent<eng::BoxCollider>())
+    near += (box->center.z - box->size.z * 0.5f) * o.transform.lossyScale().z;
+  return near - z;
+}
+
+void Scan(const eng::Transform& node, glm::vec3 runner, int line, float reach,
+          const bool (&wanted)[kMoveCount], std::optional<AskingObstacle>& best) {
+  for (const eng::Transform* child : node.children()) {
+    const eng::GameObject& o = *child->gameObject();
+    if (!o.activeInHierarchy()) continue;
+    if (o.tag != "obstacle") {
+      Scan(*child, runner, line, reach, wanted, best);
+      continue;
+    }
+    const std::optional<Move> move = MoveAskedBy(o.name);
+    if (!move || !wanted[int(*move)]) continue;
+    const float ahead = Ahead(o, runner.z);
+    if (ahead <= 0.0f || ahead > reach || (best && best->distance <= ahead)) continue;
+    if (InTheWay(o, line)) best = AskingObstacle{*move, ahead};
+  }
+}
+
+}  // namespace
+
+std::optional<Move> MoveAskedBy(const std::string& name) {
+  if (NameHas(name, "Bridgehead")) return std::nullopt;
+  if (NameHas(name, "RockWall") || NameHas(name, "Deep water")) return Move::Column;
+  if (NameHas(name, "HighBar") || name == "Barrier") return Move::Slide;
+  for (const char* low : {"Water", "fence", "LowBarrier", "Crate", "ConePair"})
+    if (NameHas(name, low)) return Move::Jump;
+  return std::nullopt;
+}
+
+std::optional<AskingObstacle> NextAskingObstacle(const eng::GameObject& landContainer, glm::vec3 runner,
+                                                 int line, float reach, const bool (&wanted)[kMoveCount]) {
+  std::optional<AskingObstacle> best;
+  Scan(landContainer.transform, runner, line, reach, wanted, best);
+  return best;
+}
+
+}  // namespace game
