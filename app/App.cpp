@@ -43,6 +43,14 @@ GameSession::Config SessionConfig(const Options& o) {
 
 namespace {
 
+// As near the process start as the program can see: set while the program's globals are made, before main.
+const std::chrono::steady_clock::time_point kLaunched = std::chrono::steady_clock::now();
+
+std::string MillisecondsSince(std::chrono::steady_clock::time_point from) {
+  return std::to_string(std::lround(
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - from).count()));
+}
+
 // A window with its renderer, drawing as the game does; empty with `error` set when either fails.
 struct Display {
   std::unique_ptr<plat::SdlWindow> window;
@@ -168,6 +176,8 @@ int RunWindow(GameSession& session, const Options& o) {
     std::cerr << kNoDisplay;
     return 1;
   }
+  session.world().log.Debug("Startup: window and renderer ready " + MillisecondsSince(kLaunched) +
+                            " ms after launch");
   if (o.renderScaleAuto) renderer->SetAutoRenderScale(true);
   plat::SdlAudio audio;
   audio.SetMasterVolume(o.masterVolume);
@@ -199,6 +209,11 @@ int RunWindow(GameSession& session, const Options& o) {
   auto last = std::chrono::steady_clock::now();
   double played = 0;  // autoplay ends after --seconds of play
   long frames = 0;
+  // For --verbose: the first frame and the menu after the launch, and each later scene from the frame that
+  // built it to its first frame on the screen.
+  const eng::SceneManager& scenes = session.world().scenes;
+  int loadsShown = scenes.loadsDone();  // the scene loads the frames on the screen have shown
+  auto loadStarted = std::chrono::steady_clock::now();
   while (!engine.quitRequested() && !(bot && played >= o.seconds)) {
     events.clear();
     window->PollEvents(events);
@@ -208,8 +223,11 @@ int RunWindow(GameSession& session, const Options& o) {
     last = now;
     const int due = steps.Advance(dt);
     engine.SetDrawBlend(steps.blend());
+    const int loadsBefore = scenes.loadsDone();
+    int loadsDrawn = loadsBefore;
     for (int i = 0; i < due; ++i) {
       if (bot) bot->BeforeFrame(GameSession::kFixedFrame);
+      if (i + 1 == due) loadsDrawn = scenes.loadsDone();  // the last step draws, then loads what it asked for
       session.StepFixed(i + 1 == due);
       played += GameSession::kFixedFrame;
     }
@@ -217,6 +235,18 @@ int RunWindow(GameSession& session, const Options& o) {
     ++frames;
     if (engine.fullscreenToggleRequested()) window->ToggleFullscreen();
     window->Swap();
+    if (frames == 1)
+      session.world().log.Debug("Startup: first frame drawn " + MillisecondsSince(kLaunched) +
+                                " ms after launch");
+    if (loadsDrawn != loadsShown) {
+      loadsShown = loadsDrawn;
+      if (loadsShown == 2 && scenes.activeSceneName() == "Game")
+        session.world().log.Debug("Startup: menu drawn " + MillisecondsSince(kLaunched) + " ms after launch");
+      else
+        session.world().log.Debug("Scene '" + scenes.activeSceneName() + "' built and drawn in " +
+                                  MillisecondsSince(loadStarted) + " ms");
+    }
+    if (scenes.loadsDone() != loadsBefore) loadStarted = now;
     if (pacer.waitsForGl()) window->Finish();  // one frame in flight until the swap is seen to hold it
     pacer.EndFrame();
   }
@@ -341,6 +371,7 @@ int Run(int argc, char** argv) {
     return 1;
   }
   const bool headless = o.headless || !o.script.empty() || !o.screenshot.empty();
+  session.world().log.Debug("Startup: session ready " + MillisecondsSince(kLaunched) + " ms after launch");
   if (headless) return RunHeadless(session, o);
   return RunWindow(session, o);
 }

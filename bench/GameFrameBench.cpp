@@ -43,7 +43,8 @@ class TempDataDir {
 };
 
 // Arguments: frames measured; 1 to keep the preferences in a fresh data folder as a player's first launch
-// does (the best distance is then committed every frame), 0 in memory.
+// does (the best distance is then committed every frame), 0 in memory. Frames run back to back, so the
+// store's log copy on its own thread never finds a pause between two commits to catch up in.
 void BM_AutoplayedGameFrame(benchmark::State& state) {
   const int frames = int(state.range(0));
   const bool onDisk = state.range(1) != 0;
@@ -85,8 +86,11 @@ void BM_AutoplayedGameFrame(benchmark::State& state) {
     state.counters["median_frame_us"] = Median(plain);
     state.counters["median_all_frames_us"] = Median(all);
     state.counters["mean_frame_us"] = all.empty() ? 0 : sum / double(all.size());
+    // The goal is a mean within 1.2 times the median of all frames: what the slow ones cost.
+    state.counters["mean_over_median"] = all.empty() ? 0 : sum / double(all.size()) / Median(all);
     state.counters["median_laying_frame_us"] = Median(laying);
-    // What the slow frames add to the mean: those over a millisecond (a store's checkpoint reaching the disk).
+    // What the slow frames add to the mean: those over a millisecond (a frame that lost its processor, or one
+    // the store held back copying its log into the file).
     double slowSum = 0, slowest = 0;
     int slow = 0;
     for (double us : all) {
@@ -107,6 +111,8 @@ void BM_AutoplayedGameFrame(benchmark::State& state) {
 BENCHMARK(BM_AutoplayedGameFrame)
     ->Args({10000, 0})
     ->Args({10000, 1})
+    // Long enough for the store's log to pass the length where copying it back holds the frame.
+    ->Args({50000, 1})
     ->ArgNames({"frames", "disk"})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);

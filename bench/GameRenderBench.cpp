@@ -1,5 +1,5 @@
 // An autoplayed run rendered offscreen (Mesa's software renderer): the phone-class budget is 16.7 ms a
-// frame and at most 200 draw calls. Pin it as a phone would be: taskset -c 0,1 with LP_NUM_THREADS=2.
+// frame and at most 40 draw calls. Pin it as a phone would be: taskset -c 0,1 with LP_NUM_THREADS=2.
 #include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
 
@@ -28,6 +28,23 @@ double Percentile(std::vector<double> v, double p) {
   if (v.empty()) return 0;
   std::sort(v.begin(), v.end());
   return v[std::min(v.size() - 1, size_t(p * double(v.size())))];
+}
+
+// The median frame of nothing but the clear at this size, timed as the run's frames are: the floor the
+// rasterizer sets whatever the game draws.
+double BareClearMs(plat::GlRenderer& renderer, plat::SdlWindow& window, glm::ivec2 size, int frames) {
+  eng::RenderFrame bare;
+  bare.has3d = true;
+  std::vector<double> ms;
+  for (int i = 0; i < frames; ++i) {
+    const auto t0 = std::chrono::steady_clock::now();
+    renderer.Render(bare, size.x, size.y);
+    glFinish();
+    const auto t1 = std::chrono::steady_clock::now();
+    window.Swap();
+    if (i >= 30) ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+  }
+  return Percentile(ms, 0.5);
 }
 
 void BM_AutoplayedRunRendered(benchmark::State& state) {
@@ -65,7 +82,7 @@ void BM_AutoplayedRunRendered(benchmark::State& state) {
     }
     eng::RenderFrame frame;
     std::vector<double> ms;
-    int maxDraws = 0;
+    std::vector<double> draws;
     plat::GlRenderer::Overdraw overdraw;
     int overdrawSamples = 0;
     std::vector<double> cpuMs, submitMs, clearMs, sceneMs, upscaleMs, uiMs;
@@ -91,7 +108,7 @@ void BM_AutoplayedRunRendered(benchmark::State& state) {
         upscaleMs.push_back(p.upscale);
         uiMs.push_back(p.ui);
       }
-      maxDraws = std::max(maxDraws, renderer->DrawCallsLastFrame());
+      draws.push_back(renderer->DrawCallsLastFrame());
       if (i % 30 == 29) {  // untimed: fragments per pixel of the 3D pass at full size
         const plat::GlRenderer::Overdraw o = renderer->MeasureOverdraw(frame, size.x, size.y);
         overdraw.shaded += o.shaded;
@@ -105,7 +122,11 @@ void BM_AutoplayedRunRendered(benchmark::State& state) {
     const double samples = std::max(overdrawSamples, 1);
     state.counters["shaded_per_px"] = overdraw.shaded / samples;
     state.counters["rasterized_per_px"] = overdraw.rasterized / samples;
-    state.counters["max_draw_calls"] = maxDraws;
+    state.counters["draws"] = Percentile(draws, 0.5);  // per frame, the interface's included
+    state.counters["max_draws"] = Percentile(draws, 1.0);
+    const double clear = BareClearMs(*renderer, *window, size, 360);
+    state.counters["bare_clear_ms"] = clear;
+    state.counters["over_bare_clear"] = clear > 0 ? Percentile(ms, 0.5) / clear : 0;
     state.counters["final_scale"] = renderer->RenderScale();
     state.counters["cpu_ms"] = Percentile(cpuMs, 0.5);        // all threads' processor time per frame
     state.counters["submit_ms"] = Percentile(submitMs, 0.5);  // gathering and GL calls, before the GL draws

@@ -4,48 +4,6 @@
 
 namespace replay {
 
-namespace {
-
-eng::InputEvent ToEvent(const InputRecord& r) {
-  using K = eng::InputEvent::Kind;
-  using R = InputRecord::Kind;
-  eng::InputEvent e;
-  switch (r.kind) {
-    case R::PointerDown:
-      e.kind = K::PointerDown;
-      break;
-    case R::PointerMove:
-      e.kind = K::PointerMove;
-      break;
-    case R::PointerUp:
-      e.kind = K::PointerUp;
-      break;
-    case R::KeyDown:
-      e.kind = K::KeyDown;
-      break;
-    case R::KeyUp:
-      e.kind = K::KeyUp;
-      break;
-    case R::Resize:
-      e.kind = K::Resize;
-      break;
-    case R::Pause:
-      e.kind = K::ApplicationPause;
-      break;
-    case R::Focus:
-      e.kind = K::ApplicationFocus;
-      break;
-  }
-  e.pointerId = r.pointerId;
-  e.x = r.x;
-  e.y = r.y;
-  e.key = r.key;
-  e.flag = r.flag;
-  return e;
-}
-
-}  // namespace
-
 Playback::Playback(const Replay& replay, eng::Engine& engine, std::function<void(bool)> step)
     : replay_(replay), engine_(engine), step_(std::move(step)) {}
 

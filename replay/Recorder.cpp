@@ -11,50 +11,6 @@
 
 namespace replay {
 
-namespace {
-
-std::optional<InputRecord> ToRecord(const eng::InputEvent& e) {
-  using K = eng::InputEvent::Kind;
-  using R = InputRecord::Kind;
-  InputRecord r;
-  switch (e.kind) {
-    case K::PointerDown:
-      r.kind = R::PointerDown;
-      break;
-    case K::PointerMove:
-      r.kind = R::PointerMove;
-      break;
-    case K::PointerUp:
-      r.kind = R::PointerUp;
-      break;
-    case K::KeyDown:
-      r.kind = R::KeyDown;
-      break;
-    case K::KeyUp:
-      r.kind = R::KeyUp;
-      break;
-    case K::Resize:
-      r.kind = R::Resize;
-      break;
-    case K::ApplicationPause:
-      r.kind = R::Pause;
-      break;
-    case K::ApplicationFocus:
-      r.kind = R::Focus;
-      break;
-    default:
-      return std::nullopt;  // quitting and the full-screen switch change nothing in a run
-  }
-  r.pointerId = uint8_t(std::clamp(e.pointerId, 0, 15));
-  r.x = e.x;
-  r.y = e.y;
-  r.key = e.key;
-  r.flag = e.flag;
-  return r;
-}
-
-}  // namespace
-
 Recorder::Recorder(eng::Engine& engine, Config config) : engine_(engine), config_(std::move(config)) {
   engine_.SetInputObserver([this](const eng::InputEvent& e) { OnInput(e); });
   engine_.SetStepObserver([this] { OnStepEnd(); });

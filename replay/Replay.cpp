@@ -1,15 +1,62 @@
 #include "replay/Replay.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <limits>
+#include <utility>
 
 #include "engine/io/FileRead.h"
 #include "engine/io/FileWrite.h"
 
 namespace replay {
+
+namespace {
+
+// Each record kind beside the engine's input kind it stands for.
+using EventKind = eng::InputEvent::Kind;
+using RecordKind = InputRecord::Kind;
+constexpr std::pair<RecordKind, EventKind> kInputKinds[] = {
+    {RecordKind::PointerDown, EventKind::PointerDown},
+    {RecordKind::PointerMove, EventKind::PointerMove},
+    {RecordKind::PointerUp, EventKind::PointerUp},
+    {RecordKind::KeyDown, EventKind::KeyDown},
+    {RecordKind::KeyUp, EventKind::KeyUp},
+    {RecordKind::Resize, EventKind::Resize},
+    {RecordKind::Pause, EventKind::ApplicationPause},
+    {RecordKind::Focus, EventKind::ApplicationFocus},
+};
+
+}  // namespace
+
+eng::InputEvent ToEvent(const InputRecord& r) {
+  eng::InputEvent e;
+  for (const auto& [record, event] : kInputKinds)
+    if (record == r.kind) e.kind = event;
+  e.pointerId = r.pointerId;
+  e.x = r.x;
+  e.y = r.y;
+  e.key = r.key;
+  e.flag = r.flag;
+  return e;
+}
+
+std::optional<InputRecord> ToRecord(const eng::InputEvent& e) {
+  InputRecord r;
+  const auto* kind = std::find_if(std::begin(kInputKinds), std::end(kInputKinds),
+                                  [&](const auto& k) { return k.second == e.kind; });
+  if (kind == std::end(kInputKinds)) return std::nullopt;
+  r.kind = kind->first;
+  r.pointerId = uint8_t(std::clamp(e.pointerId, 0, 15));
+  r.x = e.x;
+  r.y = e.y;
+  r.key = e.key;
+  r.flag = e.flag;
+  return r;
+}
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/InputEvent.h"
 #include "engine/core/Random.h"
 #include "engine/services/KeyValueStore.h"
 
@@ -34,6 +35,11 @@ struct InputRecord {
   std::string key;     // keys: the engine's key name
   bool flag = false;   // pause, focus
 };
+
+// The engine's input event a record stands for (at `step` 0), and the record of an engine event: none for
+// the events that change nothing in a run (quitting, the full-screen switch).
+eng::InputEvent ToEvent(const InputRecord& record);
+std::optional<InputRecord> ToRecord(const eng::InputEvent& event);
 
 // Everything the rules read at the start of the run besides its inputs.
 struct StartState {

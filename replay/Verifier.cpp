@@ -41,7 +41,7 @@ std::string Differences(const Digest& a, const Digest& b) {
   return out;
 }
 
-Verdict Verify(const Replay& r) {
+Verdict Verify(const Replay& r, Playing playing) {
   Verdict v;
   v.claimed = r.digest;
   v.steps = r.steps;
@@ -58,6 +58,7 @@ Verdict Verify(const Replay& r) {
   {
     eng::Engine engine(1, prefs.get());  // the generator takes the replay's state as the run begins
     eng::World& world = engine.world();
+    world.unseen = playing == Playing::Unseen;
     world.log.SetSink([](const std::string&) {});
     world.SetService<eng::AdNetwork>(&ads);
     world.SetService<game::TimeServiceSettings>(&timeService);
@@ -77,7 +78,7 @@ Verdict Verify(const Replay& r) {
   return v;
 }
 
-Verdict Verify(const std::vector<uint8_t>& bytes, const Limits& limits) {
+Verdict Verify(const std::vector<uint8_t>& bytes, const Limits& limits, Playing playing) {
   Verdict v;
   std::string error;
   std::optional<Replay> r = Decode(bytes, error, limits);
@@ -87,7 +88,7 @@ Verdict Verify(const std::vector<uint8_t>& bytes, const Limits& limits) {
       v.status = Verdict::Status::OtherVersion;
     return v;
   }
-  return Verify(*r);
+  return Verify(*r, playing);
 }
 
 }  // namespace replay

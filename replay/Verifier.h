@@ -19,9 +19,15 @@ struct Verdict {
   uint32_t steps = 0;
 };
 
-Verdict Verify(const std::vector<uint8_t>& bytes, const Limits& limits = {});
+// How a replay is played. Unseen (the default): the world is marked unseen, so what only shows is left out
+// (World::unseen) — the same rules, the same digest, sooner. Whole: every component does all it does in a
+// window, drawing aside (to check the two agree).
+enum class Playing { Unseen, Whole };
+
+Verdict Verify(const std::vector<uint8_t>& bytes, const Limits& limits = {},
+               Playing playing = Playing::Unseen);
 // The same for a replay already read.
-Verdict Verify(const Replay& replay);
+Verdict Verify(const Replay& replay, Playing playing = Playing::Unseen);
 
 // What a digest differs in, e.g. "distance 812.5 != 790.25, hash"; empty when equal.
 std::string Differences(const Digest& claimed, const Digest& reached);

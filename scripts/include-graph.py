@@ -18,8 +18,8 @@ ORDER = ["scenes", "run", "runner", "items", "services", "ui", "effects", "art"]
 
 # The includes against the order that the game's own rules call for, file by file: the runner sets the run
 # controller's world speed and collects its coins, a rewarded ad continues the runner's run, the panels call
-# a shop button back once the locker has settled and start a run at once after an "auto" reload, loading keeps the analytics component alive; the
-# runner tells the track's pieces apart with the run's name test.
+# a shop button back once the locker has settled and start a run at once after an "auto" reload,
+# loading keeps the analytics component alive; the runner tells the track's pieces apart with the run's name test.
 UPWARD = {
     ("game/runner/Norrik.cpp", "run/Coin.h"),
     ("game/runner/Norrik.cpp", "run/GameManager.h"),

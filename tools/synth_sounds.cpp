@@ -1,8 +1,10 @@
-// Synthesises the game's sound effects and music loop as 16-bit mono 44.1 kHz WAV files.
+// Synthesises the game's sound effects and its 96-second music as 16-bit mono 44.1 kHz WAV files.
 //   synth_sounds <output folder>
 // Everything is generated from fixed seeds, so a rerun writes byte-identical files. The game ships them as
 // Ogg Vorbis (a tenth of the size; decoded by engine/audio with stb_vorbis), encoded with Debian's
-// vorbis-tools:  for f in OUT/*.wav; do oggenc -Q -q 2 -o assets/Audio/$(basename "$f" .wav).ogg "$f"; done
+// vorbis-tools (the music at 22.05 kHz and a lower quality, so the long piece stays small to download):
+//   for f in OUT/*.wav; do oggenc -Q -q 2 -o assets/Audio/$(basename "$f" .wav).ogg "$f"; done
+//   oggenc -Q -q 0 --resample 22050 -o assets/Audio/music.ogg OUT/music.wav
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -423,27 +425,91 @@ Buffer Denied() {
 
 // ---- music ----
 
-// A cheerful 8-bar chiptune loop at 120 beats per minute (16 s). Notes are mixed into a ring, so the
-// tails of the last bar ring on into the first and the loop has no seam.
+// A cheerful chiptune at 120 beats per minute, 48 bars (96 s) in sections: an intro, the tune (A), a
+// second tune in the minor (B), the tune again with a second voice (A'), a slower bridge, the tune at its
+// fullest (A'') and an outro that leads back into the intro. Notes are mixed into a ring, so the tails of
+// the last bar ring on into the first and the loop has no seam.
 class Song {
  public:
   static constexpr double kBeat = 0.5;
-  static constexpr int kBars = 8;
 
-  Song() : ring_(size_t(Samples(kBeat * 4 * kBars)), 0.0f) {}
+  Song() {
+    // Chords by name: arpeggio notes (and the root two octaves down for the bass).
+    enum { C, G, Am, F, Em, Dm };
+    const int tuneA[8][8] = {{76, 79, 84, 79, 76, 79, 72, 74}, {74, -1, 71, 74, 79, -1, 77, 76},
+                             {76, -1, 72, 76, 81, -1, 79, 77}, {77, 76, 74, 72, 74, -1, -1, 0},
+                             {76, 79, 84, 79, 76, 79, 84, 86}, {86, -1, 83, 79, 74, -1, 79, 83},
+                             {84, -1, 81, 77, 72, -1, 77, 81}, {79, -1, 77, 74, 71, -1, 74, -1}};
+    const int chordsA[8] = {C, G, Am, F, C, G, F, G};
+    const int tuneB[8][8] = {{81, -1, 79, 76, 77, -1, 76, 72}, {72, -1, 74, 76, 77, 79, 81, -1},
+                             {79, -1, 76, 72, 74, -1, 72, 71}, {71, -1, 72, 74, 79, -1, -1, 0},
+                             {81, -1, 83, 84, 83, 81, 79, 77}, {77, -1, 76, 74, 72, -1, 74, 76},
+                             {74, -1, 71, 74, 79, -1, 77, 74}, {74, -1, -1, -1, 71, -1, 74, -1}};
+    const int chordsB[8] = {Am, F, C, G, Am, F, G, G};
+    const int tuneBridge[8][8] = {{77, -1, -1, -1, 76, -1, -1, -1}, {74, -1, -1, -1, 79, -1, -1, -1},
+                                  {79, -1, -1, -1, 76, -1, -1, -1}, {76, -1, -1, -1, 72, -1, -1, -1},
+                                  {74, -1, -1, -1, 77, -1, -1, -1}, {79, -1, -1, -1, 71, -1, -1, -1},
+                                  {72, -1, 74, -1, 76, -1, 77, -1}, {79, -1, -1, -1, -1, -1, 0, 0}};
+    const int chordsBridge[8] = {F, G, Em, Am, Dm, Em, F, G};
+    const int chordsIntro[4] = {C, C, F, G};
+    const int chordsOutro[4] = {C, G, F, G};
+
+    auto section = [&](const char* name, int bars, const int* chords, const int(*tune)[8], Part part) {
+      sections_.push_back({name, int(bars_.size()), bars});
+      for (int b = 0; b < bars; ++b) {
+        Bar bar;
+        bar.chord = chords[b];
+        if (tune) std::copy(tune[b], tune[b] + 8, bar.tune);
+        bar.part = part;
+        bar.fill = b == bars - 1;
+        bars_.push_back(bar);
+      }
+    };
+    section("intro", 4, chordsIntro, nullptr, Part::Intro);
+    section("A", 8, chordsA, tuneA, Part::Tune);
+    section("B", 8, chordsB, tuneB, Part::Minor);
+    section("A'", 8, chordsA, tuneA, Part::TuneWithVoice);
+    section("bridge", 8, chordsBridge, tuneBridge, Part::Bridge);
+    section("A''", 8, chordsA, tuneA, Part::Fullest);
+    section("outro", 4, chordsOutro, nullptr, Part::Outro);
+    ring_.assign(size_t(Samples(kBeat * 4 * double(bars_.size()))), 0.0f);
+  }
 
   Buffer Render() {
-    Melody();
-    Bass();
-    Arpeggio();
-    Drums();
+    for (int i = 0; i < int(bars_.size()); ++i) {
+      Melody(i);
+      Bass(i);
+      Arpeggio(i);
+      Drums(i);
+    }
     RemoveOffset(ring_);
     Normalise(ring_);
     return ring_;
   }
 
+  void PrintSections() const {
+    for (const Section& s : sections_)
+      std::printf("  %-7s bars %2d-%2d  %5.1f-%5.1f s\n", s.name, s.first + 1, s.first + s.bars,
+                  s.first * 4 * kBeat, (s.first + s.bars) * 4 * kBeat);
+  }
+
  private:
-  static double Eighth(int index) { return index * kBeat * 0.5; }
+  enum class Part { Intro, Tune, Minor, TuneWithVoice, Bridge, Fullest, Outro };
+  struct Bar {
+    int chord = 0;
+    int tune[8] = {0, 0, 0, 0, 0, 0, 0, 0};  // MIDI notes per eighth; -1 holds the previous note, 0 rests
+    Part part = Part::Tune;
+    bool fill = false;  // the last bar of its section
+  };
+  struct Section {
+    const char* name;
+    int first, bars;
+  };
+  static constexpr int kChords[6][4] = {{60, 64, 67, 72}, {59, 62, 67, 71}, {57, 60, 64, 69},
+                                        {57, 60, 65, 69}, {59, 64, 67, 71}, {57, 62, 65, 69}};
+  static constexpr int kRoots[6] = {36, 43, 45, 41, 40, 38};
+
+  static double BarStart(int bar) { return bar * 4 * kBeat; }
 
   void Add(int start, int length, const std::function<float(int)>& sample) {
     const int n = int(ring_.size());
@@ -466,41 +532,50 @@ class Song {
     });
   }
 
-  void Melody() {
-    // MIDI notes per eighth; -1 holds the previous note, 0 is a rest.
-    const int bars[kBars][8] = {{76, 79, 84, 79, 76, 79, 72, 74}, {74, -1, 71, 74, 79, -1, 77, 76},
-                                {76, -1, 72, 76, 81, -1, 79, 77}, {77, 76, 74, 72, 74, -1, -1, 0},
-                                {76, 79, 84, 79, 76, 79, 84, 86}, {86, -1, 83, 79, 74, -1, 79, 83},
-                                {84, -1, 81, 77, 72, -1, 77, 81}, {79, -1, 77, 74, 71, -1, 74, -1}};
-    std::vector<int> line;
-    for (const auto& bar : bars) line.insert(line.end(), bar, bar + 8);
-    for (size_t i = 0; i < line.size(); ++i) {
-      if (line[i] <= 0) continue;
-      size_t len = 1;
-      while (i + len < line.size() && line[i + len] == -1) ++len;
-      Note(Eighth(int(i)), Eighth(int(len)) - 0.03, line[i], 0.32, 0.25, 0.006);
+  // The bar's tune: held notes run on to the next note or rest, within the bar.
+  void Melody(int index) {
+    const Bar& bar = bars_[size_t(index)];
+    if (bar.part == Part::Intro || bar.part == Part::Outro) return;
+    const double duty = bar.part == Part::Minor ? 0.5 : bar.part == Part::Fullest ? 0.125 : 0.25;
+    const double vibrato = bar.part == Part::Bridge ? 0.012 : 0.006;
+    for (int e = 0; e < 8; ++e) {
+      if (bar.tune[e] <= 0) continue;
+      int len = 1;
+      while (e + len < 8 && bar.tune[e + len] == -1) ++len;
+      const double at = BarStart(index) + e * kBeat * 0.5, dur = len * kBeat * 0.5 - 0.03;
+      Note(at, dur, bar.tune[e], 0.32, duty, vibrato);
+      // A second voice: an octave down on a triangle, or a sixth below for the fullest pass.
+      if (bar.part == Part::TuneWithVoice) Note(at, dur, bar.tune[e] - 12, 0.22, 0.5, 0.0, true);
+      if (bar.part == Part::Fullest) Note(at, dur, bar.tune[e] - 9, 0.14, 0.25, 0.004);
     }
   }
 
-  // Chord roots per bar: C G Am F C G F G.
-  static constexpr int kRoots[kBars] = {36, 43, 45, 41, 36, 43, 41, 43};
-
-  void Bass() {
-    for (int bar = 0; bar < kBars; ++bar)
-      for (int e = 0; e < 8; ++e) {
-        const int note = kRoots[bar] + ((e % 2) ? 12 : 0);
-        Note(Eighth(bar * 8 + e), kBeat * 0.5 * 0.7, note, 0.5, 0.5, 0.0, true);
-      }
+  void Bass(int index) {
+    const Bar& bar = bars_[size_t(index)];
+    const int root = kRoots[bar.chord];
+    const double b0 = BarStart(index);
+    if (bar.part == Part::Bridge || bar.part == Part::Intro) {  // whole beats, held
+      for (int beat = 0; beat < 4; ++beat)
+        Note(b0 + beat * kBeat, kBeat * 0.85, root + (beat == 2 ? 7 : 0), 0.5, 0.5, 0.0, true);
+      return;
+    }
+    for (int e = 0; e < 8; ++e) {
+      const int note = root + ((e % 2) ? 12 : 0) + (bar.part == Part::Minor && e == 6 ? 7 : 0);
+      Note(b0 + e * kBeat * 0.5, kBeat * 0.5 * 0.7, note, 0.5, 0.5, 0.0, true);
+    }
   }
 
-  void Arpeggio() {
-    const int chords[kBars][4] = {{60, 64, 67, 72}, {59, 62, 67, 71}, {57, 60, 64, 69}, {57, 60, 65, 69},
-                                  {60, 64, 67, 72}, {59, 62, 67, 71}, {57, 60, 65, 69}, {59, 62, 67, 71}};
-    for (int bar = 0; bar < kBars; ++bar)
-      for (int s = 0; s < 16; ++s) {
-        const int note = chords[bar][(s % 8 < 4) ? s % 4 : 3 - s % 4];
-        Note(bar * 4 * kBeat + s * kBeat * 0.25, kBeat * 0.25 * 0.6, note + 12, 0.07, 0.5, 0.0);
-      }
+  void Arpeggio(int index) {
+    const Bar& bar = bars_[size_t(index)];
+    const int* chord = kChords[bar.chord];
+    const bool slow = bar.part == Part::Bridge;
+    const double gain = bar.part == Part::Intro || bar.part == Part::Outro ? 0.1 : 0.07;
+    const int steps = slow ? 8 : 16;
+    for (int s = 0; s < steps; ++s) {
+      const int note = chord[(s % 8 < 4) ? s % 4 : 3 - s % 4];
+      const double step = 4 * kBeat / steps;
+      Note(BarStart(index) + s * step, step * 0.6, note + 12, gain, slow ? 0.375 : 0.5, 0.0);
+    }
   }
 
   void Kick(double at) {
@@ -533,20 +608,33 @@ class Song {
     });
   }
 
-  void Drums() {
-    for (int bar = 0; bar < kBars; ++bar) {
-      const double b0 = bar * 4 * kBeat;
+  void Drums(int index) {
+    const Bar& bar = bars_[size_t(index)];
+    const double b0 = BarStart(index);
+    const bool quiet = bar.part == Part::Intro || bar.part == Part::Outro;
+    if (bar.part == Part::Bridge) {  // half time: a kick on one, a snare on three
+      Kick(b0);
+      Snare(b0 + 2 * kBeat, 0.35);
+      for (int q = 0; q < 4; ++q) Hat(b0 + q * kBeat, 0.25);
+    } else if (quiet) {  // the intro and outro: hats, with the kick coming in
+      for (int e = 0; e < 8; ++e) Hat(b0 + e * kBeat * 0.5, (e % 2) ? 0.3 : 0.18);
+      if (index % 2) Kick(b0);
+    } else {
       Kick(b0);
       Kick(b0 + 2 * kBeat);
-      if (bar % 2) Kick(b0 + 2.5 * kBeat);
+      if (index % 2) Kick(b0 + 2.5 * kBeat);
       Snare(b0 + kBeat, 0.45);
       Snare(b0 + 3 * kBeat, 0.45);
       for (int e = 0; e < 8; ++e) Hat(b0 + e * kBeat * 0.5, (e % 2) ? 0.35 : 0.2);
-      if (bar == kBars - 1)  // a small fill back into the top
-        for (int s = 1; s < 4; ++s) Snare(b0 + 3 * kBeat + s * kBeat * 0.25, 0.25 + 0.06 * s);
+      if (bar.part == Part::Fullest)  // sixteenths of hats on the off-beats
+        for (int e = 0; e < 8; ++e) Hat(b0 + e * kBeat * 0.5 + kBeat * 0.25, 0.12);
     }
+    if (bar.fill)  // a small fill into the next section
+      for (int s = 1; s < 4; ++s) Snare(b0 + 3 * kBeat + s * kBeat * 0.25, 0.25 + 0.06 * s);
   }
 
+  std::vector<Bar> bars_;
+  std::vector<Section> sections_;
   Buffer ring_;
 };
 
@@ -581,7 +669,12 @@ int main(int argc, char** argv) {
       {"denied.wav", Denied},
       {"bought.wav", Bought},
       {"best.wav", NewBest},
-      {"music.wav", [] { return Song().Render(); }},
+      {"music.wav",
+       [] {
+         Song song;
+         song.PrintSections();
+         return song.Render();
+       }},
   };
   int failures = 0;
   for (const Sound& s : sounds) {

@@ -466,13 +466,13 @@ async function measureScreen(screen) {
   const faults = [];
   elements.forEach((e, i) => {
     if (e.x + e.width < 0 || e.y + e.height < 0 || e.x > 390 || e.y > 844) return;  // off the screen
-    if (leftToTheShop.includes(e.button ?? e.name)) return;
     if (e.kind === 'button') {
       if (e.width < 44 - 0.5 || e.height < 44 - 0.5) faults.push(`${screen}: button ${e.name} is ${e.width.toFixed(1)} x ${e.height.toFixed(1)}`);
       return;
     }
+    if (iconMarks.includes(e.name)) return;
     if (e.size < 14 - 0.05) faults.push(`${screen}: text ${e.name} "${e.text}" is ${e.size.toFixed(1)} px`);
-    if (e.covered || e.isShadow || e.color[3] < 0.5 || iconMarks.includes(e.name)) return;
+    if (e.covered || e.isShadow || e.color[3] < 0.5) return;
     // A shadowed text reads against its shadow; large text (24 px, or 18.7 px bold) needs 3:1 (WCAG).
     const ground = e.shadow ? e.shadow.slice(0, 3).map((v) => v * 255) : grounds[i];
     if (!ground) return;
@@ -485,8 +485,6 @@ async function measureScreen(screen) {
 }
 // Glyphs that are part of a picture (the coin's mark), not text to read.
 const iconMarks = ['CoinMark'];
-// The menu's SKINS button, built with the store panel, is still 40 CSS pixels high.
-const leftToTheShop = ['StoreButton'];
 
 test('buttons are big enough for a finger, and texts big and clear enough to read', async () => {
   const faults = [];
@@ -504,6 +502,25 @@ test('buttons are big enough for a finger, and texts big and clear enough to rea
   await tapButton('LeaderboardButton');
   faults.push(...await measureScreen('leaderboard'));
   await tapButton('OverlayCloseButton');
+  await tapButton('StoreButton');
+  faults.push(...await measureScreen('skins'));
+  await tapButton('StoreCloseButton');
+  await page.waitForTimeout(600);
+  await tapButton('ShopButton');
+  faults.push(...await measureScreen('shop'));
+  await tapButton('Deal0');
+  faults.push(...await measureScreen('preview'));
+  await tapButton('PreviewCloseButton');
+  await page.waitForTimeout(300);
+  await tapButton('ShopBackButton');
+  await page.waitForTimeout(300);
+  await tapButton('LockerButton');
+  for (const tab of ['LockerTab0', 'LockerTab4']) {
+    await tapButton(tab);
+    faults.push(...await measureScreen(`locker, ${tab}`));
+  }
+  await tapButton('LockerBackButton');
+  await page.waitForTimeout(300);
   await tapButton('PlayButton');
   await until('the run to start', (x) => x.runner.runStarted && x.panel === 'running', 10000);
   await page.waitForTimeout(1000);
@@ -517,6 +534,35 @@ test('buttons are big enough for a finger, and texts big and clear enough to rea
   await page.waitForFunction(() => window.norrik.elementRect('AdCloseButton'), null, { timeout: 10000 });
   faults.push(...await measureScreen('advertisement'));
   assert.deepEqual(faults, []);
+});
+
+test('the mouse wheel scrolls the shop\'s deals and the settings\' text through the page\'s wheel event', async () => {
+  await openGame();
+  await acceptTerms();
+  const wheelOver = async (name, dy) => {
+    const r = await page.evaluate((n) => window.norrik.elementRect(n), name);
+    await page.mouse.move(r.x + r.width / 2, r.y + r.height / 2);
+    await page.mouse.wheel(0, dy);
+    await page.waitForTimeout(200);
+  };
+  const top = async (name) => (await page.evaluate((n) => window.norrik.elementRect(n), name)).y;
+  await tapButton('ShopButton');
+  await page.waitForTimeout(600);
+  const before = await top('Deal0');
+  // The phone's emulation hands the page a third of the turn (its pixel ratio): 300 is one notch here.
+  await wheelOver('DealsScroll', 600);
+  assert.ok(before - await top('Deal0') > 50, 'the deals moved up');
+  await wheelOver('DealsScroll', -3000);
+  assert.ok(Math.abs(await top('Deal0') - before) < 1, 'and back to the top, no further');
+  await tapButton('ShopBackButton');
+  await page.waitForTimeout(300);
+  await tapButton('SettingsButton');
+  await tapButton('PrivacyTab');
+  await page.waitForTimeout(600);  // the popup grows in
+  const text = await top('Text');
+  await wheelOver('PrivacyList', 600);
+  assert.ok(text - await top('Text') > 50, 'the text moved up');
+  await tapButton('SettingsCloseButton');
 });
 
 test('a store the page cannot read is set aside and the game starts afresh', async () => {

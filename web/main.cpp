@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "game/scenes/SceneSound.h"
 #include "app/Autoplay.h"
 #include "app/GameSession.h"
 #include "app/ScreenMirror.h"
@@ -283,6 +284,14 @@ EMSCRIPTEN_KEEPALIVE int norrik_press(const char* name) {
 // test can compare two pictures of the same moment.
 EMSCRIPTEN_KEEPALIVE void norrik_hold(int on) {
   if (theGame) theGame->held = on != 0;
+}
+
+// The page's later assets (the shop's pictures and the music, norrik-later.data) are in place: pictures
+// drawn as missing so far are looked for again, and the music starts.
+EMSCRIPTEN_KEEPALIVE void norrik_assets_arrived() {
+  if (!Running()) return;
+  theGame->renderer->RetryMissingPictures();
+  game::TakeLateMusic(theGame->session->world());
 }
 
 // Frame work times so far, in milliseconds: {"frames","median","p90","p99"}, and the render scale the

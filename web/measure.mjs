@@ -3,7 +3,10 @@
 //                                        the wire, N fresh loads; `slow`: 1.6 Mbit/s down, 563 ms round trip
 //   node measure.mjs autoplay [SECONDS] [unpaced] [phone] [scale=S]  an autoplayed run at 540 x 960 (`phone`:
 //                                        390 x 844 at ratio 3, 1170 x 2532 pixels; `scale=auto`, `scale=0.7`:
-//                                        the page's renderScale): frame work and interval
+//                                        the page's renderScale): frame work and interval, the worst interval
+//                                        and the intervals over 33 ms (dropped frames), each change of the
+//                                        render scale with when it came (ms after the run's start) and the
+//                                        worst interval in the second around each
 // NORRIK_WEB_DIR and CHROMIUM as for browser.test.mjs.
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -62,17 +65,34 @@ try {
     // Frame intervals as the page sees them (requestAnimationFrame), beside the game's own work per frame.
     await page.evaluate(() => {
       window.norrikIntervals = [];
-      let last = performance.now();
-      const tick = (t) => { window.norrikIntervals.push(t - last); last = t; requestAnimationFrame(tick); };
+      window.norrikAt = [];
+      window.norrikScales = [];
+      const start = performance.now();
+      let last = start;
+      const tick = (t) => {
+        window.norrikIntervals.push(t - last);
+        window.norrikAt.push(t - start);
+        last = t;
+        requestAnimationFrame(tick);
+      };
       requestAnimationFrame(tick);
       window.norrik.frameStats(true);
+      let scale = window.norrik.frameStats(false).scale;
+      setInterval(() => {
+        const now = window.norrik.frameStats(false).scale;
+        if (now !== scale) window.norrikScales.push({ at: Math.round(performance.now() - start), from: scale, to: now });
+        scale = now;
+      }, 100);
     });
     await page.waitForFunction(() => window.norrikTimes.autoplayReport, null, { timeout: (seconds + 60) * 1000 });
     const out = await page.evaluate(() => {
       const xs = [...window.norrikIntervals].sort((a, b) => a - b);
+      const worstNear = (at) => Math.max(0, ...window.norrikIntervals.filter((v, i) => Math.abs(window.norrikAt[i] - at) < 500));
       return { work: window.norrik.frameStats(false), intervalMean: xs.reduce((a, b) => a + b, 0) / xs.length,
                intervalMedian: xs[Math.floor(xs.length / 2)],
                intervalP90: xs[Math.floor(xs.length * 0.9)], frames: xs.length,
+               worst: xs[xs.length - 1], over33: xs.filter((v) => v > 33.4).length,
+               scaleChanges: window.norrikScales.map((c) => ({ ...c, worstNear: Math.round(worstNear(c.at)) })),
                report: window.norrikTimes.autoplayReport };
     });
     console.log(JSON.stringify(out));

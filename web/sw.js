@@ -6,6 +6,7 @@
 const VERSION = '@VERSION@';
 const CACHE = 'norrik-' + VERSION;
 const FILES = @FILES@;
+const LATER = @LATER@;  // asked for after the menu's first frame: kept as they are first fetched
 
 self.addEventListener('install', (event) => {
   // Asked for afresh (not from the browser's HTTP cache), so the cache holds this build's files.
@@ -31,6 +32,11 @@ self.addEventListener('fetch', (event) => {
   const scope = new URL(self.registration.scope);
   const name = url.pathname.startsWith(scope.pathname) ? url.pathname.slice(scope.pathname.length) : null;
   const file = request.mode === 'navigate' && (name === '' || name === 'index.html') ? 'index.html' : name;
+  if (file !== null && LATER.includes(file)) {
+    event.respondWith(caches.open(CACHE).then((cache) => cache.match(file).then((hit) => hit || fetch(request).then(
+      (answer) => { if (answer.ok) cache.put(file, answer.clone()); return answer; }))));
+    return;
+  }
   if (file === null || !FILES.includes(file)) return;
   event.respondWith(caches.open(CACHE).then((cache) => cache.match(file)).then((hit) => hit || fetch(request)));
 });

@@ -26,6 +26,8 @@ class SceneManager {
   std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
   const std::string& activeSceneName() const { return active_; }
   bool loadPending() const { return !pending_.empty(); }
+  // Scenes built so far, the first included.
+  int loadsDone() const { return loads_; }
 
  private:
   friend class World;
@@ -33,6 +35,7 @@ class SceneManager {
   std::string active_;
   std::string pending_;
   std::shared_ptr<AsyncOperation> pendingOp_;
+  int loads_ = 0;
 };
 
 }  // namespace eng

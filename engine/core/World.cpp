@@ -1,9 +1,17 @@
 #include "engine/core/World.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
 #include <stdexcept>
 
 namespace eng {
+
+size_t World::NextTypeSlot() {
+  static std::atomic<size_t> next{0};
+  return next++;
+}
 
 World::World(uint32_t seed) : random(seed) {}
 
@@ -462,6 +470,7 @@ void World::LoadPendingScene() {
     log.Info("Scene '" + name + "' couldn't be loaded because it has not been added to the build settings");
     return;
   }
+  const auto started = std::chrono::steady_clock::now();
   if (sceneLoadObserver) sceneLoadObserver(SceneLoadPhase::Unloading, name);
   for (GameObject* root : RootObjects())
     if (!root->persistent_) DestroyNow(root);
@@ -471,6 +480,10 @@ void World::LoadPendingScene() {
   BeginBuild();
   it->second(*this);
   EndBuild();
+  ++scenes.loads_;
+  const double ms =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+  log.Debug("Scene '" + name + "' unloaded and built in " + std::to_string(int(std::lround(ms))) + " ms");
   if (op) {
     op->progress = 1.0f;
     op->isDone = true;

@@ -40,6 +40,10 @@ class World {
   SceneManager scenes;
   MainThreadQueue mainThread;  // worker threads post here; the engine drains it after input
 
+  // Nothing of this world is ever drawn or heard (a replay verified by the rules alone): components may
+  // leave out what only shows (poses, spins, captions), never anything the rules or a run's digest read.
+  bool unseen = false;
+
   KeyValueStore& prefs() const { return *prefs_; }
   void SetPrefs(KeyValueStore* store) { prefs_ = store; }
 
@@ -86,19 +90,23 @@ class World {
   // Services any subsystem may publish for components (physics world, event system, ...).
   template <class T>
   void SetService(T* service) {
-    services_[std::type_index(typeid(T))] = service;
+    const size_t slot = TypeSlot<T>();
+    if (slot >= services_.size()) services_.resize(slot + 1, nullptr);
+    services_[slot] = service;
   }
   template <class T>
   T* GetService() const {
-    auto it = services_.find(std::type_index(typeid(T)));
-    return it == services_.end() ? nullptr : static_cast<T*>(it->second);
+    const size_t slot = TypeSlot<T>();
+    return slot < services_.size() ? static_cast<T*>(services_[slot]) : nullptr;
   }
 
   // Values the game keeps for as long as this world lives, one set per world (never per process, so sessions in
   // one process never see each other's): made on first use, a T with its own defaults.
   template <class T>
   T& Owned() {
-    std::shared_ptr<void>& slot = owned_[std::type_index(typeid(T))];
+    const size_t index = TypeSlot<T>();
+    if (index >= owned_.size()) owned_.resize(index + 1);
+    std::shared_ptr<void>& slot = owned_[index];
     if (!slot) slot = std::make_shared<T>();
     return *static_cast<T*>(slot.get());
   }
@@ -147,6 +155,14 @@ class World {
   void Clear();
 
  private:
+  // A number of its own for each type asked for (services, owned values), the same in every world.
+  static size_t NextTypeSlot();
+  template <class T>
+  static size_t TypeSlot() {
+    static const size_t slot = NextTypeSlot();
+    return slot;
+  }
+
   friend class GameObject;
   friend class Component;
   struct RoutineEntry {
@@ -199,8 +215,9 @@ class World {
   std::vector<std::unique_ptr<RoutineEntry>> routines_;
   std::vector<InvokeEntry> invokes_;
   std::vector<InvokeEntry> invokesDue_;
-  std::map<std::type_index, void*> services_;
-  std::map<std::type_index, std::shared_ptr<void>> owned_;
+  // Services and owned values by their type's slot: looked up every step by many components, so no search.
+  std::vector<void*> services_;
+  std::vector<std::shared_ptr<void>> owned_;
   double fixedAccumulator_ = 0;
   float frameDelta_ = 0;
   int buildDepth_ = 0;

@@ -132,8 +132,8 @@ int PhysicsWorld::Measure(const BoxCollider& c, Slot& slot) const {
   const bool live = c.WalkBounds(slot.min, slot.max, [&](const GameObject& g) {
     if (g.destroyed()) return false;
     if (owner == kNoBody)
-      for (size_t i = 0; i < bodies_.size(); ++i)
-        if (bodies_[i].body->gameObject() == &g) {
+      for (size_t i = 0; i < bodyObjects_.size(); ++i)
+        if (bodyObjects_[i] == &g) {
           owner = int(i);
           break;
         }
@@ -165,6 +165,8 @@ void PhysicsWorld::Step(float dt) {
   }
 
   // Bounds of every collider, once per step, and which body each belongs to.
+  bodyObjects_.clear();
+  for (const Body& b : bodies_) bodyObjects_.push_back(b.body->gameObject());
   slots_.resize(colliders_.size());
   for (Body& b : bodies_) b.slots.clear();
   for (size_t i = 0; i < colliders_.size(); ++i) {

@@ -104,7 +104,9 @@ class PhysicsWorld {
       colliders_;             // registration order; kept here, not in the components, to stay cache-friendly
   size_t removed_ = 0;        // entries of colliders_ emptied by Remove since the last step
   std::vector<Body> bodies_;  // registration order
-  std::vector<Slot> slots_;   // parallel to colliders_ during a step
+  std::vector<const GameObject*>
+      bodyObjects_;          // this step's, parallel to bodies_: Measure looks owners up here
+  std::vector<Slot> slots_;  // parallel to colliders_ during a step
   std::vector<Pair> pairs_;
   std::vector<Event> events_;
   uint32_t nextSerial_ = 0;

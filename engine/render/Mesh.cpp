@@ -16,6 +16,20 @@ void Mesh::ComputeBounds() {
   }
 }
 
+void Mesh::Append(const Mesh& part, const glm::mat4& placement) {
+  const glm::mat3 turn = glm::transpose(glm::inverse(glm::mat3(placement)));
+  const uint32_t base = uint32_t(vertices.size());
+  vertices.reserve(vertices.size() + part.vertices.size());
+  for (Vertex v : part.vertices) {
+    v.position = glm::vec3(placement * glm::vec4(v.position, 1.0f));
+    const glm::vec3 n = turn * v.normal;
+    if (glm::dot(n, n) > 0.0f) v.normal = glm::normalize(n);
+    vertices.push_back(v);
+  }
+  indices.reserve(indices.size() + part.indices.size());
+  for (uint32_t i : part.indices) indices.push_back(base + i);
+}
+
 uint64_t Mesh::NextId() {
   static std::atomic<uint64_t> next{1};
   return next++;

@@ -23,6 +23,9 @@ struct Mesh {
   glm::vec3 boundsMin{0.0f}, boundsMax{0.0f};  // filled by ComputeBounds
 
   void ComputeBounds();
+  // Adds `part`'s triangles placed by `placement` (positions moved, normals turned with it), so several
+  // meshes that never move apart draw as one.
+  void Append(const Mesh& part, const glm::mat4& placement);
   static uint64_t NextId();
 };
 

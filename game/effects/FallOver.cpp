@@ -9,8 +9,6 @@ namespace game {
 
 void FallOver::Awake() {
   if (!animator) animator = GetComponent<eng::Animator>();
-  if (!model)
-    if (eng::Transform* first = transform().GetChild(0)) model = first->gameObject();
 }
 
 void FallOver::Update() {

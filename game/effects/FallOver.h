@@ -9,15 +9,15 @@
 namespace game {
 
 // Pose driver of an obstacle that can be knocked over: when the runner sets one of the fall triggers
-// on the obstacle's animator, the model (the obstacle's first child, pivoting at its base) tips away
-// from the runner: "FrontFall" forwards, "LeftFall" to the right, "RightFall" to the left.
+// on the obstacle's animator, the model (scene-set: the part that pivots at its base) tips away from the
+// runner: "FrontFall" forwards, "LeftFall" to the right, "RightFall" to the left.
 class FallOver : public eng::Component {
  public:
   static constexpr float kDuration = 0.4f;  // seconds to lie flat
   static constexpr float kAngle = 88.0f;    // degrees
 
   eng::Handle<eng::Animator> animator;  // on the obstacle itself
-  eng::Handle<eng::GameObject> model;   // the part that tips
+  eng::Handle<eng::GameObject> model;   // the part that tips; without it the obstacle stands
 
   void Awake() override;
   void Update() override;

@@ -159,7 +159,7 @@ void Locker::MarkItemsOnModel() {
   if (!content) return;
   for (eng::Transform* child : content->transform.children()) {
     const auto* button = child->gameObject()->GetComponent<LockerButton>();
-    eng::GameObject* mark = ChildObject(child->gameObject(), 1);
+    eng::GameObject* mark = button ? button->onModelMark.get() : nullptr;
     if (!button || !button->textAsset || !mark) continue;
     const auto item = Item::Parse(button->textAsset->text);
     mark->SetActive(item && IsOnModel(*item));

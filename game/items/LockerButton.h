@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
 #include "game/items/TextAsset.h"
 
@@ -12,6 +13,7 @@ class LockerButton : public eng::Component {
  public:
   TextAssetPtr textAsset;      // an item button's item; none on tabs
   eng::Handle<Locker> locker;  // found at start (or at the first click): the first locker, inactive ones too
+  eng::Handle<eng::GameObject> onModelMark;  // an item button's mark, shown while the model has the item on
 
   void Start() override;
   // A tab: the locker shows the category of this tab's position among its siblings.

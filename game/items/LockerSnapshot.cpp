@@ -31,7 +31,7 @@ nlohmann::ordered_json LockerSnapshot(eng::World& world) {
       // Buttons of the previous category are hidden until the frame ends.
       if (!b || !b->textAsset || !child->gameObject()->activeSelf()) continue;
       items.push_back(b->textAsset->name);
-      if (eng::Transform* mark = child->GetChild(1); mark && mark->gameObject()->activeSelf())
+      if (const eng::GameObject* mark = b->onModelMark.get(); mark && mark->activeSelf())
         onModel.push_back(b->textAsset->name);
     }
   j["items"] = items;

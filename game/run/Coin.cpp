@@ -66,8 +66,9 @@ void Coin::Collect() {
 
 void Coin::Update() {
   const float dt = world().time.deltaTime;
-  // As Rotate about the own y axis, with the turn shared by every collectible this frame.
-  if (eng::GameObject* m = mundo_.get())
+  // As Rotate about the own y axis, with the turn shared by every collectible this frame. Only the model
+  // turns (the trigger sits on the collectible itself), so an unseen world leaves it.
+  if (eng::GameObject* m = world().unseen ? nullptr : mundo_.get())
     m->transform.localRotation = m->transform.localRotation * SpinFor(dt);
   if (eng::BoxCollider* box = boxCollider.get())
     if (!box->enabled() && WorldZ() < kColliderDepth) box->SetEnabled(true);
@@ -91,8 +92,11 @@ float Coin::WorldZ() {
   }
   Land* piece = piece_.get();
   if (!piece) return t.position().z;
-  // As Transform::position, with the piece's world matrix shared by everything it carries.
-  return glm::vec3(piece->WorldMatrix() * glm::vec4(t.localPosition, 1.0f)).z;
+  // As Transform::position, with the piece's world matrix shared by everything it carries: the z row alone,
+  // summed as the whole product sums it (the same bits).
+  const glm::mat4& m = piece->WorldMatrix();
+  const glm::vec3& p = t.localPosition;
+  return (m[0].z * p.x + m[1].z * p.y) + (m[2].z * p.z + m[3].z * 1.0f);
 }
 
 void Coin::OnDisable() {

@@ -68,24 +68,26 @@ bool MoveHints::English() const {
 }
 
 // A move counts once the runner makes it in a run: a change of column, a jump or a slide begun while alive.
-// The run's own opening jump and the return to the middle after a continue are not the player's.
+// The run's own opening jump, the return to the middle after a continue and the jump out of a vehicle that
+// struck something are not the player's: a jump or a slide counts only begun on foot.
 void MoveHints::WatchMoves() {
   Norrik* n = norrik.get();
   if (!n || !n->runStarted || n->dead) {
     watching_ = false;
     return;
   }
-  const bool jumping = n->jumpWatch.running(), sliding = n->slideWatch.running();
+  const bool jumping = n->jumpWatch.running(), sliding = n->slideWatch.running(), onFoot = n->OnFoot();
   if (watching_) {
     eng::KeyValueStore& prefs = world().prefs();
     if (n->currentLine != lastLine_) Learn(prefs, Move::Column);
-    if (jumping && !lastJumping_) Learn(prefs, Move::Jump);
-    if (sliding && !lastSliding_) Learn(prefs, Move::Slide);
+    if (jumping && !lastJumping_ && onFoot && lastOnFoot_) Learn(prefs, Move::Jump);
+    if (sliding && !lastSliding_ && onFoot && lastOnFoot_) Learn(prefs, Move::Slide);
   }
   watching_ = true;
   lastLine_ = n->currentLine;
   lastJumping_ = jumping;
   lastSliding_ = sliding;
+  lastOnFoot_ = onFoot;
 }
 
 void MoveHints::Update() {
@@ -115,14 +117,19 @@ void MoveHints::Show(bool visible) {
   }
   if (!visible) {
     stroke_ = 0.0f;
+    drawnMove_.reset();
     return;
   }
   const Move move = *shown_;
   const bool english = English();
-  if (eng::Text* t = caption.get()) t->text = CaptionText(move, english);
-  if (eng::Text* t = keyLine.get()) t->text = KeyText(world(), move, english);
-  for (int m = 0; m < kMoveCount; ++m)
-    if (eng::GameObject* g = gestures[size_t(m)].get()) g->SetActive(m == int(move));
+  if (move != drawnMove_ || english != drawnEnglish_) {  // the texts change only with the move or language
+    drawnMove_ = move;
+    drawnEnglish_ = english;
+    if (eng::Text* t = caption.get()) t->text = CaptionText(move, english);
+    if (eng::Text* t = keyLine.get()) t->text = KeyText(world(), move, english);
+    for (int m = 0; m < kMoveCount; ++m)
+      if (eng::GameObject* g = gestures[size_t(m)].get()) g->SetActive(m == int(move));
+  }
   // The fingertip strokes along the arrow, from its tail to its head, and starts again.
   stroke_ = std::fmod(stroke_ + world().time.unscaledDeltaTime / kFingerCycle, 1.0f);
   if (eng::GameObject* f = fingers[size_t(move)].get()) {

@@ -60,8 +60,10 @@ class MoveHints : public eng::Component {
   bool visible_ = false;
   bool watching_ = false;  // the moves are being watched: the runner is alive in a run
   int lastLine_ = 0;
-  bool lastJumping_ = false, lastSliding_ = false;
+  bool lastJumping_ = false, lastSliding_ = false, lastOnFoot_ = true;
   float stroke_ = 0.0f;
+  std::optional<Move> drawnMove_;  // what the hint's texts and gesture show
+  bool drawnEnglish_ = true;
 };
 
 }  // namespace game

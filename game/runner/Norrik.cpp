@@ -302,7 +302,7 @@ void Norrik::CatchFalls() {
 // Step 3: the best distance, or this run's once it has begun.
 void Norrik::ShowDistance() {
   bestMetric = world().prefs().GetFloat("metric", 0.0f);
-  if (UIManager* ui = uiManager.get()) {
+  if (UIManager* ui = world().unseen ? nullptr : uiManager.get()) {
     ui->UpdateMetrics(WholeNumberText(bestMetric));
     if (runStarted) ui->UpdateMetrics(WholeNumberText(runMetric));
   }

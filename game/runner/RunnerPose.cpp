@@ -190,7 +190,8 @@ void RunnerPose::LateUpdate() {
   const float k = std::clamp(dt * kBlendRate, 0.0f, 1.0f);
   for (int b = 0; b < BoneCount; ++b) current_[b] += (t.angles[b] - current_[b]) * k;
   hipsOffset_ += (t.hipsOffset - hipsOffset_) * k;
-  Apply();
+  // The limbs only show: the rules read the collider above and nothing of the model.
+  if (!world().unseen) Apply();
 }
 
 void RunnerPose::Apply() {

@@ -62,11 +62,15 @@ const glm::vec4 kLabelShade{0.05f, 0.07f, 0.16f, 0.55f};
 
 // Canvas units on the 1080 x 1920 reference.
 constexpr float kTitleFont = 120.0f;
-constexpr float kTabWidth = 140.0f, kTabHeight = 110.0f, kTabStep = 148.0f, kTabFont = 28.0f;
+// Every button at least 44 CSS pixels on a 390-pixel-wide phone (122 canvas units), texts at least 14 (39):
+// the seven tabs in two rows, four and three.
+constexpr int kTabColumns = 4;
+constexpr float kTabWidth = 240.0f, kTabHeight = 124.0f, kTabStep = 252.0f, kTabRowStep = 136.0f,
+                kTabFont = 40.0f;
 constexpr float kTabsTop = -300.0f;
 constexpr float kRowHeight = 300.0f, kRowBottom = 70.0f;
-constexpr float kItemWidth = 250.0f, kItemHeight = 280.0f, kPictureSize = 200.0f, kItemFont = 27.0f;
-constexpr float kBackWidth = 240.0f, kBackHeight = 120.0f;
+constexpr float kItemWidth = 250.0f, kItemHeight = 290.0f, kPictureSize = 170.0f, kItemFont = 40.0f;
+constexpr float kBackWidth = 240.0f, kBackHeight = 128.0f;
 constexpr float kMarkSize = 56.0f;
 
 // ---- Small builders ----
@@ -215,8 +219,8 @@ eng::GameObject* Descendant(eng::Component* c, const char* name) {
   return t ? t->gameObject() : nullptr;
 }
 
-// An item button: the rarity background (its own image), the picture on child 0, a shade behind
-// the label on child 1, the label on child 2.
+// An item button: the rarity background (its own image), the picture on child 0, the mark of an item the
+// model has on on child 1, the label on child 2.
 eng::PrefabPtr ItemButtonTemplate() {
   return eng::MakePrefab("LockerItem", [](eng::World& w, eng::Transform* parent) {
     eng::GameObject* b = w.CreateObject("LockerItem", parent);
@@ -227,7 +231,7 @@ eng::PrefabPtr ItemButtonTemplate() {
     Paint(b, kWhite, 0.0f, true);
     auto* button = b->AddComponent<eng::Button>();
     auto* lockerButton = b->AddComponent<LockerButton>();
-    Paint(Node(w, "Picture", b, {0.5f, 0.5f}, {0.0f, 22.0f}, {kPictureSize, kPictureSize}), kWhite, 0.0f,
+    Paint(Node(w, "Picture", b, {0.5f, 0.5f}, {0.0f, 45.0f}, {kPictureSize, kPictureSize}), kWhite, 0.0f,
           false);
     // The mark of the item the model has on: a sunny disc with a tick.
     eng::GameObject* mark =
@@ -240,10 +244,12 @@ eng::PrefabPtr ItemButtonTemplate() {
         ->gameObject()
         ->transform.SetLocalEulerAngles({0.0f, 0.0f, -40.0f});
     mark->SetActive(false);
+    lockerButton->onModelMark = mark;
+    // Two lines where a name needs them.
     eng::GameObject* label =
-        Node(w, "Label", b, {0.5f, 0.0f}, {0.0f, 12.0f}, {kItemWidth - 24.0f, 46.0f}, {0.5f, 0.0f});
+        Node(w, "Label", b, {0.5f, 0.0f}, {0.0f, 10.0f}, {kItemWidth - 16.0f, 100.0f}, {0.5f, 0.0f});
     Paint(label, kLabelShade, 18.0f, false);
-    Label(label, "", kItemFont, kWhite);
+    Label(label, "", kItemFont, kWhite, false);
     const eng::Handle<LockerButton> handle(lockerButton);
     button->AddListener([handle] {
       if (LockerButton* l = handle.get()) l->Apply();
@@ -311,33 +317,31 @@ void BuildLocker(eng::World& world, GameSceneRefs& refs) {
                                {kBackWidth, kBackHeight}, {0.0f, 1.0f});
   Paint(back, kTurquoise, kBackHeight * 0.5f, true);
   auto* backButton = back->AddComponent<eng::Button>();
-  Label(Node(w, "Caption", back, {0.5f, 0.5f}, {0.0f, 0.0f}, {kBackWidth, kBackHeight}), "BACK", 56.0f,
-        kWhite);
+  Label(Node(w, "Caption", back, {0.5f, 0.5f}, {0.0f, 0.0f}, {kBackWidth, kBackHeight}), "BACK", 56.0f, kInk);
 
   // Tabs: child i is the tab of category i.
   eng::GameObject* tabs = Node(w, "LockerTabs", panel, {0.5f, 1.0f}, {0.0f, kTabsTop},
-                               {kTabStep * float(Item::kCategoryCount), kTabHeight}, {0.5f, 1.0f});
+                               {kTabStep * float(kTabColumns), kTabHeight + kTabRowStep}, {0.5f, 1.0f});
   std::vector<eng::Handle<eng::Image>> tabFaces;
-  std::vector<eng::Handle<eng::Text>> tabTexts;
   std::vector<eng::Button*> tabButtons;
   for (int i = 0; i < Item::kCategoryCount; ++i) {
-    const float x = (float(i) - float(Item::kCategoryCount - 1) * 0.5f) * kTabStep;
-    eng::GameObject* tab =
-        Node(w, "LockerTab" + std::to_string(i), tabs, {0.5f, 0.5f}, {x, 0.0f}, {kTabWidth, kTabHeight});
+    const int row = i / kTabColumns, column = i % kTabColumns;
+    const int inRow = row == 0 ? kTabColumns : Item::kCategoryCount - kTabColumns;
+    const float x = (float(column) - float(inRow - 1) * 0.5f) * kTabStep;
+    eng::GameObject* tab = Node(w, "LockerTab" + std::to_string(i), tabs, {0.5f, 1.0f},
+                                {x, -kTabHeight * 0.5f - kTabRowStep * float(row)}, {kTabWidth, kTabHeight});
     tabFaces.emplace_back(Paint(tab, kTurquoise, 30.0f, true));
     tabButtons.push_back(tab->AddComponent<eng::Button>());
     tab->AddComponent<LockerButton>()->locker = locker;
-    tabTexts.emplace_back(Label(Node(w, "Caption", tab, {0.5f, 0.5f}, {0.0f, 0.0f}, {kTabWidth, kTabHeight}),
-                                kTabCaptions[size_t(i)], kTabFont, kWhite));
+    Label(Node(w, "Caption", tab, {0.5f, 0.5f}, {0.0f, 0.0f}, {kTabWidth, kTabHeight}),
+          kTabCaptions[size_t(i)], kTabFont, kInk);  // dark ink on turquoise and on sunny alike
   }
   for (int i = 0; i < Item::kCategoryCount; ++i) {
     const eng::Handle<LockerButton> tab(tabButtons[size_t(i)]->GetComponent<LockerButton>());
-    tabButtons[size_t(i)]->AddListener([tab, tabFaces, tabTexts, i] {
+    tabButtons[size_t(i)]->AddListener([tab, tabFaces, i] {
       if (LockerButton* t = tab.get()) t->OpenSubMenu();
       for (size_t k = 0; k < tabFaces.size(); ++k) {
-        const bool selected = int(k) == i;
-        if (eng::Image* face = tabFaces[k].get()) face->color = selected ? kSunny : kTurquoise;
-        if (eng::Text* text = tabTexts[k].get()) text->color = selected ? kInk : kWhite;
+        if (eng::Image* face = tabFaces[k].get()) face->color = int(k) == i ? kSunny : kTurquoise;
       }
     });
   }
@@ -347,7 +351,7 @@ void BuildLocker(eng::World& world, GameSceneRefs& refs) {
                                   {1040.0f, kRowHeight + 90.0f}, {0.5f, 0.0f});
   Paint(rowBack, kChip, 40.0f, false);
   Label(Node(w, "Hint", rowBack, {0.5f, 1.0f}, {0.0f, -34.0f}, {1000.0f, 50.0f}),
-        "Tap to try on  -  BACK wears it", 34.0f, kWhite);
+        "Tap to try on  -  BACK wears it", kTabFont, kWhite);
   eng::GameObject* view =
       Node(w, "Submenu", rowBack, {0.5f, 0.0f}, {0.0f, 20.0f}, {1000.0f, kRowHeight}, {0.5f, 0.0f});
   Paint(view, {0.0f, 0.0f, 0.0f, 0.0f}, 0.0f, true);  // drags anywhere on the row scroll it

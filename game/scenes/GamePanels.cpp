@@ -460,9 +460,13 @@ void BuildContinueLayer(eng::World& w, GameSceneRefs& refs, PanelParts& p) {
   refs.heartButton = heartButton;
   refs.heartButtonCaption = heartCaption;
 
-  refs.watchAdButton =
-      MakeButton(w, "WatchAdButton", p.continueLayer, {0.5f, 0.5f}, {0.0f, -440.0f},
-                 {kSecondaryWidth, kSecondaryHeight}, kTurquoise, "WATCH AD", kSecondaryFont, kInk);
+  eng::Text* adCaption = nullptr;
+  refs.watchAdButton = MakeButton(w, "WatchAdButton", p.continueLayer, {0.5f, 0.5f}, {0.0f, -440.0f},
+                                  {kSecondaryWidth, kSecondaryHeight}, kTurquoise, "WATCH AD", kSecondaryFont,
+                                  kInk, &adCaption);
+  // The caption keeps clear of the play mark on the left (the ads' scene part puts it there).
+  adCaption->gameObject()->GetComponent<eng::RectTransform>()->insets = {110.0f, 0.0f, 24.0f, 0.0f};
+  adCaption->shrinkToFit = true;
   SaveReplayButton(w, "SaveReplayButton", p.continueLayer, {0.0f, -640.0f});
 }
 

@@ -42,8 +42,11 @@ const glm::vec4 kChip{0.05f, 0.07f, 0.16f, 0.55f};
 const glm::vec4 kCardTint{0.93f, 0.93f, 0.98f, 1.0f};  // a deal's card under its rarity picture
 const glm::vec4 kGlow{1.00f, 0.90f, 0.45f, 1.0f};
 
-// Layout, canvas units on the 1080 x 1920 reference.
+// Layout, canvas units on the 1080 x 1920 reference. Every button at least 44 CSS pixels on a 390-pixel-wide
+// phone (122 canvas units); texts at least 14 (39 canvas units).
 constexpr float kMargin = 36.0f;
+constexpr float kCardFont = 40.0f;     // deal names, their stickers, the countdown's caption
+constexpr float kArrowWidth = 124.0f;  // the preview list's arrows
 constexpr float kBackSize = 150.0f;
 constexpr float kChipWidth = 280.0f, kChipHeight = 100.0f;
 constexpr float kTitleFont = 80.0f;
@@ -118,9 +121,9 @@ eng::PrefabPtr DealTemplate(const std::shared_ptr<ShopLinks>& links) {
     button->AddListener([self] {
       if (ShopButton* s = self.get()) s->OnClick();
     });
-    // The name keeps clear of the sticker in the top-right corner.
-    eng::GameObject* name = Node(w, "Name", card, {0.5f, 1.0f}, {-45.0f, -40.0f}, {270.0f, 52.0f});
-    Label(name, "", 32.0f, kInk);
+    // The name across the top, on one line (a long one shrinks to fit), over the sticker.
+    eng::GameObject* name = Node(w, "Name", card, {0.5f, 1.0f}, {0.0f, -42.0f}, {380.0f, 56.0f});
+    Label(name, "", kCardFont, kInk)->shrinkToFit = true;
     // Shown at three quarters (240): between the name and the price tag.
     Paint(Node(w, "Picture", card, {0.5f, 0.5f}, {0.0f, 6.0f}, {320.0f, 320.0f}), kWhite);
     // The tag: the price (child 0) beside a coin (child 1); once owned, OWNED (child 2) in their place.
@@ -132,9 +135,9 @@ eng::PrefabPtr DealTemplate(const std::shared_ptr<ShopLinks>& links) {
     eng::GameObject* owned = Node(w, "Owned", tag, {0.5f, 0.5f}, {0.0f, 0.0f}, {220.0f, 68.0f});
     Label(owned, ItemShop::kOwnedText, 40.0f, kSunny);
     owned->SetActive(false);
-    eng::GameObject* sticker = Node(w, "ForSale", card, {1.0f, 1.0f}, {-46.0f, -46.0f}, {84.0f, 84.0f});
-    Paint(sticker, kCoral, 42.0f);
-    Label(Stretched(w, "Caption", sticker), "NEW", 26.0f, kWhite);
+    eng::GameObject* sticker = Node(w, "ForSale", card, {1.0f, 1.0f}, {-76.0f, -112.0f}, {128.0f, 60.0f});
+    Paint(sticker, kCoral, 30.0f);
+    Label(Stretched(w, "Caption", sticker), "NEW", kCardFont, kInk);
     card->SetActive(false);  // the shop activates each copy as it places it
     return card;
   });
@@ -150,8 +153,9 @@ DealBox* MakeDealBox(eng::World& w, eng::GameObject* list, int index, ItemShop* 
   Paint(frame, kCardTint, 30.0f);
   db->image = Paint(
       Node(w, "Picture", frame, {0.5f, 0.5f}, {0.0f, 0.0f}, {kBoxSize - 30.0f, kBoxSize - 30.0f}), kWhite);
-  db->name =
-      Label(Node(w, "Name", box, {0.5f, 0.0f}, {0.0f, 26.0f}, {kBoxNameWidth, 46.0f}), "", 30.0f, kWhite);
+  // Two lines where a name needs them.
+  db->name = Label(Node(w, "Name", box, {0.5f, 0.0f}, {0.0f, 10.0f}, {kBoxNameWidth, 96.0f}), "", kCardFont,
+                   kWhite, false);
   db->shop = shop;
   // Names only on the boxes wholly on screen: the centre's and its two neighbours.
   db->nameFullWithin = kListSpacing;
@@ -218,11 +222,11 @@ void BuildShop(eng::World& world, GameSceneRefs& refs) {
   Paint(deals, kShopBackground, 0.0f, true);
   eng::Button* back = MakeButton(w, "ShopBackButton", deals, {0.0f, 1.0f},
                                  {kMargin + kBackSize * 0.5f, -kMargin - kBackSize * 0.5f},
-                                 {kBackSize, kBackSize}, kCoral, "<", 88.0f, kWhite);
+                                 {kBackSize, kBackSize}, kCoral, "<", 88.0f, kInk);
   shop->todayDealsInfoText = TextAt(w, "DealsTitle", deals, {0.5f, 1.0f}, {0.0f, -150.0f}, {420.0f, 210.0f},
                                     "TODAY'S\n DEALS", kTitleFont, kSunny);
-  TextAt(w, "CountdownCaption", deals, {0.5f, 1.0f}, {0.0f, -300.0f}, {600.0f, 50.0f}, "NEW DEALS IN", 36.0f,
-         kWhite, false);
+  TextAt(w, "CountdownCaption", deals, {0.5f, 1.0f}, {0.0f, -300.0f}, {600.0f, 56.0f}, "NEW DEALS IN",
+         kCardFont, kWhite, false);
   shop->flagText = TextAt(w, "Countdown", deals, {0.5f, 1.0f}, {0.0f, -360.0f}, {600.0f, 72.0f}, "00:00:00",
                           60.0f, kWhite);
   eng::GameObject* scroll =
@@ -249,7 +253,7 @@ void BuildShop(eng::World& world, GameSceneRefs& refs) {
   previewView->AddComponent<GrowShrink>()->SetEnabled(false);
   eng::Button* closePreview = MakeButton(w, "PreviewCloseButton", previewView, {0.0f, 1.0f},
                                          {kMargin + kBackSize * 0.5f, -kMargin - kBackSize * 0.5f},
-                                         {kBackSize, kBackSize}, kCoral, "<", 88.0f, kWhite);
+                                         {kBackSize, kBackSize}, kCoral, "<", 88.0f, kInk);
   eng::GameObject* frame = Node(w, "PreviewFrame", previewView, {0.5f, 1.0f},
                                 {0.0f, -kMargin - kPreviewFrame * 0.5f}, {kPreviewFrame, kPreviewFrame});
   Paint(frame, kCardTint, 40.0f);
@@ -278,10 +282,10 @@ void BuildShop(eng::World& world, GameSceneRefs& refs) {
   list->bank = bank;
   for (int i = 0; i < kListBoxes; ++i) list->boxes.push_back(MakeDealBox(w, listObject, i, shop));
   shop->myListBank = bank;
-  eng::Button* prev = MakeButton(w, "PreviewPrevButton", previewView, {0.5f, 0.0f}, {-480.0f, kListY + 30.0f},
-                                 {90.0f, 150.0f}, kTurquoise, "<", 70.0f, kWhite);
-  eng::Button* next = MakeButton(w, "PreviewNextButton", previewView, {0.5f, 0.0f}, {480.0f, kListY + 30.0f},
-                                 {90.0f, 150.0f}, kTurquoise, ">", 70.0f, kWhite);
+  eng::Button* prev = MakeButton(w, "PreviewPrevButton", previewView, {0.5f, 0.0f}, {-472.0f, kListY + 30.0f},
+                                 {kArrowWidth, 150.0f}, kTurquoise, "<", 70.0f, kInk);
+  eng::Button* next = MakeButton(w, "PreviewNextButton", previewView, {0.5f, 0.0f}, {472.0f, kListY + 30.0f},
+                                 {kArrowWidth, 150.0f}, kTurquoise, ">", 70.0f, kInk);
   previewView->SetActive(false);
 
   // The coins sit above both views; short of coins, the shop brings them to the front.

@@ -88,16 +88,18 @@ void BuildStore(eng::World& world, GameSceneRefs& refs) {
       Label(Node(w, "SkinState", page, {0.0f, -300.0f}, {600.0f, 70.0f}), "", 56.0f, kSunny, false);
 
   eng::Button* left = PillButton(w, "SkinLeftButton", page, {-360.0f, 170.0f}, glm::vec2(kArrowSize),
-                                 kTurquoise, "<", 96.0f, kWhite);
+                                 kTurquoise, "<", 96.0f, kInk);
   eng::Button* right = PillButton(w, "SkinRightButton", page, {360.0f, 170.0f}, glm::vec2(kArrowSize),
-                                  kTurquoise, ">", 96.0f, kWhite);
+                                  kTurquoise, ">", 96.0f, kInk);
   eng::Text* selectCaption = nullptr;
   eng::Button* select = PillButton(w, "SkinSelectButton", page, {0.0f, -420.0f}, {560.0f, 170.0f}, kSunny, "",
                                    84.0f, kInk, &selectCaption);
   shop->selectText = selectCaption;
   // The close control belongs to the panel, not the page: it closes whichever page is up.
-  eng::Button* close = PillButton(w, "StoreCloseButton", panel, {0.0f, -590.0f}, {420.0f, 110.0f}, kTurquoise,
-                                  "CLOSE", 64.0f, kWhite);
+  // Every button at least 44 CSS pixels on a 390-pixel-wide phone (122 canvas units), in dark ink on
+  // turquoise, which white would not stand out from.
+  eng::Button* close = PillButton(w, "StoreCloseButton", panel, {0.0f, -590.0f}, {420.0f, 128.0f}, kTurquoise,
+                                  "CLOSE", 64.0f, kInk);
 
   const eng::Handle<Shop> shopHandle(shop);
   left->AddListener([shopHandle] {
@@ -112,8 +114,8 @@ void BuildStore(eng::World& world, GameSceneRefs& refs) {
 
   // The menu's way in: a pill on the left, beside the runner.
   eng::GameObject* menu = refs.ui ? refs.ui->menuPanel.get() : nullptr;
-  eng::Button* open = menu ? PillButton(w, "StoreButton", menu, {140.0f, 330.0f}, {230.0f, 110.0f},
-                                        kTurquoise, "SKINS", 52.0f, kWhite)
+  eng::Button* open = menu ? PillButton(w, "StoreButton", menu, {140.0f, 330.0f}, {230.0f, 128.0f},
+                                        kTurquoise, "SKINS", 52.0f, kInk)
                            : nullptr;
   if (open) open->gameObject()->GetComponent<eng::RectTransform>()->anchor = {0.0f, 0.5f};
   const eng::Handle<GameManager> gm(refs.gameManager);

@@ -17,6 +17,7 @@
 #include "game/art/ModelSpawner.h"
 #include "game/art/ObstacleArt.h"
 #include "game/art/Palette.h"
+#include "game/art/StaticMerge.h"
 #include "game/art/TerrainArt.h"
 #include "game/effects/FallOver.h"
 #include "game/effects/FallingPalm.h"
@@ -166,10 +167,13 @@ eng::MeshPtr BridgeheadPostMesh() {
 eng::GameObject* BuildLandPiece(eng::World& w, eng::Transform* parent, const std::string& name,
                                 const art::ModelNode& model) {
   eng::GameObject* root = w.CreateObject(name, parent);
-  for (const art::ModelNode& child : model.children) SpawnArt(w, child, &root->transform, child.name);
-  if (eng::Transform* ground = root->transform.GetChild(0))
+  std::vector<eng::GameObject*> parts;
+  for (const art::ModelNode& child : model.children)
+    parts.push_back(SpawnArt(w, child, &root->transform, child.name));
+  if (eng::Transform* ground = root->transform.Find("Ground"))
     MakeGround(ground->gameObject(), {0.0f, kGroundTop - kGroundDepth * 0.5f, 0.0f},
                {kStripWidth, kGroundDepth, kPieceLength});
+  art::MergeStaticParts(*root, parts);  // ground and bank props: one draw
   root->AddComponent<Land>();
   return root;
 }
@@ -179,21 +183,24 @@ eng::GameObject* BuildPlainPiece(eng::World& w, eng::Transform* parent, const st
   return BuildLandPiece(w, parent, name, art::TerrainArt::PlainLand(variant));
 }
 
-// Bridge head: 0 "Ground" (its "Bank" collider one level down, so the piece is the ground's
-// grandparent), 1 "Water", 2 "BridgeStart" and 3 "BridgeEnd" (the planks the generation moves to the
-// bridge's column; the "Bridgehead" posts stand at the start), 4 "Deep water".
+// Bridge head, its children in this order: 0 "Ground" (its "Bank" collider one level down, so the piece is
+// the ground's grandparent), 1 "Water", 2 "BridgeStart" and 3 "BridgeEnd" (the planks the generation moves
+// to the bridge's column, its third and fourth children; the "Bridgehead" posts stand at the start),
+// 4 "Deep water".
 eng::GameObject* BuildBridgeHead(eng::World& w, eng::Transform* parent, const std::string& name) {
   eng::GameObject* root = w.CreateObject(name, parent);
   const art::ModelNode model = art::TerrainArt::BridgeHead();
   for (const art::ModelNode& child : model.children) SpawnArt(w, child, &root->transform, child.name);
   eng::Transform& t = root->transform;
-  eng::GameObject* bank = w.CreateObject("Bank", t.GetChild(0));
+  eng::Transform* start = t.Find("BridgeStart");
+  eng::GameObject* bank = w.CreateObject("Bank", t.Find("Ground"));
   const float bankLength = kShoreZ + kPieceLength * 0.5f;
   MakeGround(bank, {0.0f, kGroundTop - kGroundDepth * 0.5f, kShoreZ - bankLength * 0.5f},
              {kStripWidth, kGroundDepth, bankLength});
-  for (int i : {2, 3}) MakePlanksWalkable(t.GetChild(i)->gameObject(), kHeadPlankLength);
+  for (eng::Transform* planks : {start, t.Find("BridgeEnd")})
+    MakePlanksWalkable(planks->gameObject(), kHeadPlankLength);
   for (float side : {-1.0f, 1.0f}) {
-    eng::GameObject* post = w.CreateObject(side < 0 ? "Bridgehead Left" : "Bridgehead Right", t.GetChild(2));
+    eng::GameObject* post = w.CreateObject(side < 0 ? "Bridgehead Left" : "Bridgehead Right", start);
     post->tag = "obstacle";
     post->transform.localPosition = {side * kBridgeheadPostX, kGroundTop, kShoreZ};
     AddBox(post, {0.0f, kBridgeheadPostSize.y * 0.5f, 0.0f}, kBridgeheadPostSize);
@@ -206,18 +213,29 @@ eng::GameObject* BuildBridgeHead(eng::World& w, eng::Transform* parent, const st
   deep->tag = "obstacle";
   deep->transform.localPosition = {0.0f, art::TerrainArt::kWaterTop, kShoreZ + kDeepWaterLength * 0.5f};
   AddBox(deep, {0.0f, -kDeepWaterDepth * 0.5f, 0.0f}, {kStripWidth, kDeepWaterDepth, kDeepWaterLength});
-  if (eng::Transform* surface = deep->transform.GetChild(0)) surface->localPosition.y -= kDeepWaterMeshDrop;
+  if (eng::Transform* surface = deep->transform.Find("Surface"))
+    surface->localPosition.y -= kDeepWaterMeshDrop;
+  // Nothing here is merged: the planks and their posts move to the bridge's column each time it is laid,
+  // and what stays put is one mesh of each material already.
   root->AddComponent<Land>();
   return root;
 }
 
-// Headless bridge piece: a full-width deck of three plank lanes (children 2..4) over the river.
+// Headless bridge piece: a full-width deck of three plank lanes over the river (children 2..4, which the
+// runner's bridge colliders switch by position).
 eng::GameObject* BuildBridgeSpan(eng::World& w, eng::Transform* parent, const std::string& name) {
   eng::GameObject* root = w.CreateObject(name, parent);
   const art::ModelNode model = art::TerrainArt::BridgeSpan();
   for (const art::ModelNode& child : model.children) SpawnArt(w, child, &root->transform, child.name);
-  for (int i = 2; i < root->transform.childCount(); ++i)
-    MakePlanksWalkable(root->transform.GetChild(i)->gameObject(), kSpanPlankLength);
+  // All but the water, whose see-through look is applied again when laid: the banks one draw, the three
+  // plank lanes another.
+  std::vector<eng::GameObject*> fixed{root->transform.Find("Ground")->gameObject()};
+  for (const char* lane : {"PlanksLeft", "PlanksMiddle", "PlanksRight"}) {
+    eng::GameObject* planks = root->transform.Find(lane)->gameObject();
+    MakePlanksWalkable(planks, kSpanPlankLength);
+    fixed.push_back(planks);
+  }
+  art::MergeStaticParts(*root, fixed);
   root->AddComponent<Land>();
   return root;
 }
@@ -278,9 +296,8 @@ eng::GameObject* BuildCollectible(eng::World& w, eng::Transform* parent, const a
 eng::GameObject* BuildGem(eng::World& w, eng::Transform* parent) {
   eng::GameObject* gem = BuildCollectible(w, parent, art::CollectibleArt::Gem());
   // The crystal and its shine: see-through in a row, solid over an obstacle.
-  if (eng::Transform* mundo = gem->transform.GetChild(0))
-    for (int i = 0; i < 2; ++i)
-      if (eng::Transform* part = mundo->GetChild(i)) part->gameObject()->AddComponent<Transparency>();
+  for (const char* name : {"Crystal", "Shine"})
+    if (eng::Transform* part = gem->transform.Find(name)) part->gameObject()->AddComponent<Transparency>();
   return gem;
 }
 

@@ -44,4 +44,15 @@ eng::GameObject* BuildBackgroundMusic(eng::World& world) {
   return o;
 }
 
+void TakeLateMusic(eng::World& world) {
+  eng::GameObject* o = world.Find(kBackgroundMusic);
+  auto* source = o ? o->GetComponent<eng::AudioSource>() : nullptr;
+  if (!source || source->clip()) return;
+  if (eng::AudioClipPtr clip = LoadSound("music.ogg")) {
+    source->SetClip(clip);
+    source->Play();
+    world.log.Info("Sound arrived: music.ogg");
+  }
+}
+
 }  // namespace game

@@ -21,4 +21,8 @@ eng::AudioSource* AddSound(eng::GameObject* o, const std::string& file, bool loo
 // The looping music on its own object "Background Music"; its volume is the music setting's.
 eng::GameObject* BuildBackgroundMusic(eng::World& world);
 
+// The music arrived after its object was made (the page downloads it after the menu's first frame): the
+// object takes it and plays. Nothing when it has its music already or none is there yet.
+void TakeLateMusic(eng::World& world);
+
 }  // namespace game

@@ -217,11 +217,7 @@ SqliteStore::~SqliteStore() {
   if (!FlushPending(true))
     Say("Preferences store " + path_ + " could not save " + std::to_string(dirty_.size() + clearPending_) +
         " changes before closing");
-  update_.reset();
-  upsert_.reset();
-  delete_.reset();
-  deleteAll_.reset();
-  db_.reset();
+  Close();
   if (lockFd_ >= 0) ::close(lockFd_);  // the folder is free once the file is closed
 }
 
@@ -314,19 +310,15 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& dir, LogFn log
 }
 
 bool SqliteStore::Connect(std::map<std::string, Value>& values, OpenError& error) {
-  update_.reset();
-  upsert_.reset();
-  delete_.reset();
-  deleteAll_.reset();
-  db_.reset();
+  Close();
 
   if (const std::string why = NotAFile(path_); !why.empty()) {
     error = {SQLITE_CANTOPEN, why};
     return false;
   }
   sqlite3* raw = nullptr;
-  int rc = sqlite3_open_v2(path_.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                           options_.vfs.empty() ? nullptr : options_.vfs.c_str());
+  int rc =
+      sqlite3_open_v2(path_.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, FileLayer().c_str());
   DbPtr db(raw);
   auto fail = [&](int code, std::string message) {
     error = {code & 0xff, OneLine(std::move(message))};
@@ -342,18 +334,17 @@ bool SqliteStore::Connect(std::map<std::string, Value>& values, OpenError& error
   };
   keepWalOnClose(1);
 
-  // Exclusive locking: the lock taken below is held until the store closes, so a second game on this folder
-  // is refused, and no write pays for taking and releasing locks. Set before the first touch of the file, so
-  // the WAL index lives in this process's memory and no -shm file is used.
-  if ((rc = RunSql(raw, "PRAGMA locking_mode=EXCLUSIVE")) != SQLITE_OK) return fail(rc, ErrorText(raw, rc));
+  // Normal locking, not exclusive, so the checkpointer's connection shares the file. The file layer by
+  // default is the system's for one process ("unix-excl"): it locks the file against other processes once,
+  // keeps the WAL index in this process's memory (no -shm file) and takes no system lock per transaction.
   // Takes effect only on a file created now; an older file is converted below, once it proves readable.
   const std::string pageSize = "PRAGMA page_size=" + std::to_string(kPageSize);
   if ((rc = RunSql(raw, pageSize.c_str())) != SQLITE_OK) return fail(rc, ErrorText(raw, rc));
   // Reading the journal mode is the first touch of the file, so a non-database fails here.
   std::string mode;
   if ((rc = RunSql(raw, "PRAGMA journal_mode=WAL", &mode)) != SQLITE_OK) return fail(rc, ErrorText(raw, rc));
-  // WAL with synchronous=NORMAL: a commit is in the log file before the call returns, so it survives the
-  // process being killed at any point; only a power cut may lose the last commits.
+  // WAL with synchronous=NORMAL while the file is checked and rebuilt; see StartCheckpointer for what writes
+  // use after.
   if ((rc = RunSql(raw, "PRAGMA synchronous=NORMAL")) != SQLITE_OK) return fail(rc, ErrorText(raw, rc));
   std::string check;
   if ((rc = RunSql(raw, "PRAGMA quick_check", &check)) != SQLITE_OK) return fail(rc, ErrorText(raw, rc));
@@ -362,9 +353,6 @@ bool SqliteStore::Connect(std::map<std::string, Value>& values, OpenError& error
               "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, "
               "ivalue INTEGER, fvalue REAL, svalue TEXT)");
   if (rc != SQLITE_OK) return fail(rc, ErrorText(raw, rc));
-  // Takes the write lock now rather than at the first write, which could be minutes into a run.
-  if ((rc = RunSql(raw, "BEGIN EXCLUSIVE")) != SQLITE_OK) return fail(rc, ErrorText(raw, rc));
-  if ((rc = RunSql(raw, "COMMIT")) != SQLITE_OK) return fail(rc, ErrorText(raw, rc));
 
   std::map<std::string, Value> read;
   if ((rc = ReadAll(raw, read)) != SQLITE_OK) return fail(rc, ErrorText(raw, rc));
@@ -393,12 +381,44 @@ bool SqliteStore::Connect(std::map<std::string, Value>& values, OpenError& error
     if (rc != SQLITE_OK) return fail(rc, ErrorText(raw, rc));
   }
   values = std::move(read);
+  StartCheckpointer(raw);
   db_ = std::move(db);
   update_ = std::move(update);
   upsert_ = std::move(upsert);
   delete_ = std::move(remove);
   deleteAll_ = std::move(removeAll);
   return true;
+}
+
+std::string SqliteStore::FileLayer() const {
+  return options_.vfs.empty() ? "unix-excl" : options_.vfs;
+}
+
+void SqliteStore::StartCheckpointer(sqlite3* db) {
+  checkpointer_ = WalCheckpointer::Start(path_, FileLayer());
+  if (!checkpointer_) return;  // SQLite copies the log back itself, in the committing call, syncs and all
+  // A commit is in the log file before the call returns, so it survives the process being killed at any
+  // point. This connection never syncs and never copies the log back: the checkpointer's connection does
+  // both, syncing the log before it copies and the file after, so a power cut may lose the last commits but
+  // never leaves the file damaged. (With synchronous=NORMAL here the first commit after the log starts over
+  // would sync the log's header, on the frame.)
+  if (RunSql(db, "PRAGMA synchronous=OFF") != SQLITE_OK) {
+    checkpointer_.reset();
+    return;
+  }
+  sqlite3_wal_hook(db, &WalCheckpointer::WalHook, checkpointer_.get());  // replaces SQLite's own copying
+}
+
+void SqliteStore::Close() {
+  update_.reset();
+  upsert_.reset();
+  delete_.reset();
+  deleteAll_.reset();
+  if (db_) sqlite3_wal_hook(db_.get(), nullptr, nullptr);  // it points at the checkpointer
+  checkpointer_.reset();
+  // Closed last, this connection copies the log back and removes it, syncing as it goes.
+  if (db_) RunSql(db_.get(), "PRAGMA synchronous=NORMAL");
+  db_.reset();
 }
 
 void SqliteStore::UsePageSize(sqlite3* db) {

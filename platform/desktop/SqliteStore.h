@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/services/KeyValueStore.h"
+#include "platform/desktop/WalCheckpointer.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -15,10 +16,11 @@ struct sqlite3_stmt;
 namespace plat {
 
 // Preferences kept in `<dir>/prefs.sqlite3`, every value also held in memory so reads never touch the file.
-// Each write is committed before the call returns (WAL, synchronous=NORMAL): it survives the process being
-// killed at any moment; a power cut may lose the last commits, as nothing is synced to the disk per write.
+// Each write is committed before the call returns (WAL): it survives the process being killed at any moment;
+// a power cut may lose the last commits, as nothing is synced to the disk per write. Copying the log back
+// into the file, and the syncs that go with it, happen on a thread of the store's own (WalCheckpointer).
 // One game per data folder: the folder itself is locked from the launch on, whether or not the file can be
-// written then, and the file is held in exclusive locking mode while it is open.
+// written then.
 // A prefs file (or its journal) that is a link or anything but a regular file is never opened: the store
 // runs in memory and says so.
 // When the file cannot be written (a full disk, no write permission) the values stay in memory, the failure
@@ -30,7 +32,7 @@ class SqliteStore : public eng::KeyValueStore {
  public:
   using LogFn = std::function<void(const std::string&)>;
   struct Options {
-    std::string vfs;            // SQLite file layer by name; empty: the system's default
+    std::string vfs;            // SQLite file layer by name; empty: the system's one for a single process
     double retrySeconds = 1.0;  // while the file cannot be opened, the least time between two tries
   };
 
@@ -62,6 +64,10 @@ class SqliteStore : public eng::KeyValueStore {
   // Where later messages go (the game's log once the engine exists).
   void SetLog(LogFn log) { log_ = std::move(log); }
   const std::string& path() const { return path_; }
+  // What the checkpointer has done; all zero without one (no file, or it could not start).
+  WalCheckpointer::Stats CheckpointStats() const {
+    return checkpointer_ ? checkpointer_->stats() : WalCheckpointer::Stats{};
+  }
   // Writes whatever is not yet in the file; true when nothing is left pending. Every write and the
   // destructor do this too.
   bool Flush();
@@ -86,6 +92,13 @@ class SqliteStore : public eng::KeyValueStore {
 
   // Opens the file for writing, takes its lock and reads every value into `values`; false with `error`.
   bool Connect(std::map<std::string, Value>& values, OpenError& error);
+  // The checkpointer on a second connection to the file `db` has just opened; without one SQLite copies the
+  // log back itself.
+  void StartCheckpointer(sqlite3* db);
+  // The SQLite file layer the file is opened through (see Options::vfs).
+  std::string FileLayer() const;
+  // Finalizes the statements, stops the checkpointer and closes the file.
+  void Close();
   // Rebuilds a file made with another page size (an older build's) with ours; on failure it keeps its own.
   void UsePageSize(sqlite3* db);
   // Reads what it can of a file that cannot be opened for writing.
@@ -114,6 +127,7 @@ class SqliteStore : public eng::KeyValueStore {
   StmtPtr upsert_;
   StmtPtr delete_;
   StmtPtr deleteAll_;
+  std::unique_ptr<WalCheckpointer> checkpointer_;  // on db_'s file; stopped before db_ closes
 
   std::map<std::string, Value> values_;  // every value, ordered by key bytes as the file lists them
   std::set<std::string> dirty_;          // keys changed in memory and not yet in the file

@@ -31,9 +31,11 @@ layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in vec2 aUv;
+layout(location = 4) in mat4 aModel;         // per instance, locations 4..7
+layout(location = 8) in mat3 aNormalMatrix;  // per instance, locations 8..10
 uniform mat4 uView;
 uniform mat4 uProjection;
-uniform vec4 uItem[9];  // model columns, normal matrix columns, material colour, (unlit, opaque, -, -)
+uniform vec4 uMaterial[2];  // colour, (unlit, opaque, -, -)
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
@@ -47,23 +49,22 @@ out vec2 vUv;
 flat out float vOpaque;
 #endif
 void main() {
-  mat4 model = mat4(uItem[0], uItem[1], uItem[2], uItem[3]);
-  vec4 viewPos = uView * (model * vec4(aPosition, 1.0));
+  vec4 viewPos = uView * (aModel * vec4(aPosition, 1.0));
   float fog = clamp((length(viewPos.xyz) - uFog.x) * uFog.y, 0.0, 1.0);
   float depth = max(-viewPos.z, 0.0);
   viewPos.xy += uBend * (depth * depth);
   gl_Position = uProjection * viewPos;
-  vec3 n = normalize(mat3(uItem[4].xyz, uItem[5].xyz, uItem[6].xyz) * aNormal);
+  vec3 n = normalize(aNormalMatrix * aNormal);
   vec3 light = uAmbient + uLightColor * max(dot(n, uToLight), 0.0);
-  light = mix(light, vec3(1.0), uItem[8].x);
-  vec4 c = aColor * uItem[7] * vec4(light, 1.0);
+  light = mix(light, vec3(1.0), uMaterial[1].x);
+  vec4 c = aColor * uMaterial[0] * vec4(light, 1.0);
   c.rgb *= c.a;  // premultiplied, like the textures
-  c.a = max(c.a, uItem[8].y);  // an opaque mesh leaves the picture opaque whatever its vertex alpha
+  c.a = max(c.a, uMaterial[1].y);  // an opaque mesh leaves the picture opaque whatever its vertex alpha
 #ifdef TEXTURED
   vColor = c;
   vFog = fog;
   vUv = aUv;
-  vOpaque = uItem[8].y;
+  vOpaque = uMaterial[1].y;
 #else
   vColor = vec4(mix(c.rgb, uFogColor * c.a, fog), c.a);
 #endif
@@ -206,6 +207,24 @@ const eng::Material& DefaultMaterial() {
 
 }  // namespace
 
+bool GlRenderer::BatchKey::operator==(const BatchKey& o) const {
+  const eng::Material& a = *material;
+  const eng::Material& b = *o.material;
+  return mesh == o.mesh && (material == o.material ||
+                            (a.color == b.color && a.transparent == b.transparent && a.unlit == b.unlit &&
+                             a.doubleSided == b.doubleSided && a.texture == b.texture));
+}
+
+size_t GlRenderer::BatchKeyHash::operator()(const BatchKey& k) const {
+  const eng::Material& m = *k.material;
+  size_t h = std::hash<const void*>()(k.mesh);
+  const auto mix = [&h](size_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); };
+  for (int c = 0; c < 4; ++c) mix(std::hash<float>()(m.color[c]));
+  mix(std::hash<std::string>()(m.texture));
+  mix(size_t(m.transparent) | size_t(m.unlit) << 1 | size_t(m.doubleSided) << 2);
+  return h;
+}
+
 std::unique_ptr<GlRenderer> GlRenderer::Create(const Options& options, std::string* error) {
   std::unique_ptr<GlRenderer> r(new GlRenderer());
   if (!r->Init(options, error)) return nullptr;
@@ -246,7 +265,7 @@ bool GlRenderer::MakeGpuObjects(std::string* error) {
     }
     p.view = p.program->Uniform("uView");
     p.projection = p.program->Uniform("uProjection");
-    p.item = p.program->Uniform("uItem");
+    p.material = p.program->Uniform("uMaterial");
     p.toLight = p.program->Uniform("uToLight");
     p.lightColor = p.program->Uniform("uLightColor");
     p.ambient = p.program->Uniform("uAmbient");
@@ -296,6 +315,7 @@ bool GlRenderer::MakeGpuObjects(std::string* error) {
     glSamplerParameteri(stretchSampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   }
 
+  glGenBuffers(1, &instanceVbo_);
   uiSampler_ = MakeSampler(GL_CLAMP_TO_EDGE);
   sceneSampler_ = MakeSampler(GL_REPEAT);
 
@@ -303,10 +323,7 @@ bool GlRenderer::MakeGpuObjects(std::string* error) {
   if (font_->Ok()) {
     glGenTextures(1, &fontTexture_);
     glBindTexture(GL_TEXTURE_2D, fontTexture_);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font_->Width(), font_->Height(), 0, GL_RED, GL_UNSIGNED_BYTE,
-                 font_->Pixels().data());
-    glGenerateMipmap(GL_TEXTURE_2D);
+    UploadMipmapped(GL_R8, GL_RED, font_->Width(), font_->Height(), font_->Pixels().data());
     glBindTexture(GL_TEXTURE_2D, 0);
   }
 
@@ -339,6 +356,7 @@ void GlRenderer::ReleaseGpuObjects(bool deleteNames) {
     if (uiVao_) glDeleteVertexArrays(1, &uiVao_);
     if (uiVbo_) glDeleteBuffers(1, &uiVbo_);
     if (uiIbo_) glDeleteBuffers(1, &uiIbo_);
+    if (instanceVbo_) glDeleteBuffers(1, &instanceVbo_);
     if (fontTexture_) glDeleteTextures(1, &fontTexture_);
     if (uiSampler_) glDeleteSamplers(1, &uiSampler_);
     if (sceneSampler_) glDeleteSamplers(1, &sceneSampler_);
@@ -363,6 +381,7 @@ void GlRenderer::ReleaseGpuObjects(bool deleteNames) {
   for (UiProgram& p : ui_) p = UiProgram{};
   stretch_.reset();
   uiVao_ = uiVbo_ = uiIbo_ = 0;
+  instanceVbo_ = 0;
   uiQuadCapacity_ = 0;
   fontTexture_ = uiSampler_ = sceneSampler_ = 0;
   sceneFbo_ = sceneColor_ = sceneDepth_ = 0;
@@ -404,6 +423,11 @@ void GlRenderer::Upload(const eng::Mesh& mesh, GpuMesh& gpu) {
   FloatAttribute<V>(1, 3, offsetof(V, normal));
   FloatAttribute<V>(2, 4, offsetof(V, color));
   FloatAttribute<V>(3, 2, offsetof(V, uv));
+  // The placement comes per instance from the frame's instance buffer, pointed at for each draw.
+  for (GLuint a = kInstanceAttribute; a < kInstanceAttribute + kInstanceColumns; ++a) {
+    glEnableVertexAttribArray(a);
+    glVertexAttribDivisor(a, 1);
+  }
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ibo);
   if (nv <= 0xFFFF) {
     std::vector<uint16_t> small(mesh.indices.begin(), mesh.indices.end());
@@ -438,6 +462,10 @@ void GlRenderer::EvictMeshes() {
       ++it;
     }
   }
+}
+
+void GlRenderer::RetryMissingPictures() {
+  if (textures_) textures_->ForgetMissing();
 }
 
 void GlRenderer::SetRenderScale(float scale) {
@@ -626,6 +654,11 @@ void GlRenderer::UseSceneProgram(int variant, const eng::RenderFrame& frame, int
     glUniform2f(p.bend, 0.0f, 0.0f);
 }
 
+// Items that share a mesh and a material are one instanced draw: the gems of a row, the bars of a
+// barrier, every piece of one kind. Opaque order is free: by texture, then near to far so hidden fragments
+// fail the depth test early (what llvmpipe spends its time on); a batch takes the place of its nearest item.
+// Transparent items keep the given back-to-front order among themselves within a batch, and a batch takes
+// the place of its farthest item.
 void GlRenderer::DrawItems(const eng::RenderFrame& frame, const std::vector<eng::DrawItem>& items,
                            bool transparent, int width, int height) {
   prepared_.clear();
@@ -636,52 +669,81 @@ void GlRenderer::DrawItems(const eng::RenderFrame& frame, const std::vector<eng:
     if (!item.mesh) continue;
     const eng::Material& mat = item.material ? *item.material : DefaultMaterial();
     const GLuint tex = mat.texture.empty() ? 0 : textures_->Get(mat.texture);
-    // Opaque order is free: group by texture, then near to far so hidden fragments fail the depth test
-    // early (what llvmpipe spends its time on). Transparent keeps the given back-to-front order.
     uint64_t key = i;
     if (!transparent) {
       const glm::vec3 origin(item.model[3]);
       const float depth = std::clamp(-(glm::dot(viewRowZ, origin) + frame.camera.view[3].z), 0.0f, 1e6f);
       key = (uint64_t(tex) << 32) | uint64_t(depth * 64.0f);
     }
-    prepared_.push_back({key, i, tex});
+    prepared_.push_back({key, i, tex, 0});
   }
   if (!transparent)
     std::sort(prepared_.begin(), prepared_.end(),
               [](const Prepared& a, const Prepared& b) { return a.key < b.key; });
 
+  // Batches in the order of their first item, then each batch's instances laid out together.
+  batches_.clear();
+  batchIndex_.clear();
+  for (Prepared& p : prepared_) {
+    const eng::DrawItem& item = items[p.index];
+    const eng::Material* mat = item.material ? item.material : &DefaultMaterial();
+    auto [it, inserted] = batchIndex_.try_emplace(BatchKey{item.mesh, mat}, uint32_t(batches_.size()));
+    if (inserted) batches_.push_back({item.mesh, mat, p.texture, 0, 0});
+    p.batch = it->second;
+    ++batches_[it->second].count;
+  }
+  uint32_t next = 0;
+  for (Batch& b : batches_) {
+    b.first = next;
+    next += b.count;
+    b.count = 0;
+  }
+  instances_.resize(next);
+  for (const Prepared& p : prepared_) {
+    Batch& b = batches_[p.batch];
+    const glm::mat4& model = items[p.index].model;
+    Instance& in = instances_[b.first + b.count++];
+    in.model = model;
+    in.normal = glm::inverseTranspose(glm::mat3(model));
+  }
+  if (instances_.empty()) return;
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances_.size() * sizeof(Instance)), instances_.data(),
+               GL_STREAM_DRAW);
+
   GLuint boundTexture = ~0u;
-  GLuint boundVao = 0;
   bool culling = cullBackFaces_;
   culling ? glEnable(GL_CULL_FACE) : glDisable(GL_CULL_FACE);
-  glm::vec4 params[9];
-  for (const Prepared& p : prepared_) {
-    const eng::DrawItem& item = items[p.index];
-    const GpuMesh* gpu = MeshFor(*item.mesh);
+  for (const Batch& b : batches_) {
+    const GpuMesh* gpu = MeshFor(*b.mesh);
     if (!gpu) continue;
-    const eng::Material& mat = item.material ? *item.material : DefaultMaterial();
+    const eng::Material& mat = *b.material;
     if (const bool cull = cullBackFaces_ && !mat.doubleSided; cull != culling) {
       cull ? glEnable(GL_CULL_FACE) : glDisable(GL_CULL_FACE);
       culling = cull;
     }
-    const int variant = counting_ ? kCountVariant : (p.texture ? 1 : 0);
+    const int variant = counting_ ? kCountVariant : (b.texture ? 1 : 0);
     UseSceneProgram(variant, frame, width, height);
-    if (p.texture && p.texture != boundTexture) {
-      glBindTexture(GL_TEXTURE_2D, p.texture);
-      boundTexture = p.texture;
+    if (b.texture && b.texture != boundTexture) {
+      glBindTexture(GL_TEXTURE_2D, b.texture);
+      boundTexture = b.texture;
     }
-    if (gpu->vao != boundVao) {
-      glBindVertexArray(gpu->vao);
-      boundVao = gpu->vao;
-    }
-    const glm::mat3 normal = glm::inverseTranspose(glm::mat3(item.model));
-    for (int c = 0; c < 4; ++c) params[c] = item.model[c];
-    for (int c = 0; c < 3; ++c) params[4 + c] = glm::vec4(normal[c], 0.0f);
-    params[7] = mat.color;
-    if (!transparent) params[7].w = 1.0f;  // alpha only means something when blended
-    params[8] = glm::vec4(mat.unlit ? 1.0f : 0.0f, transparent ? 0.0f : 1.0f, 0.0f, 0.0f);
-    glUniform4fv(scene_[variant].item, 9, glm::value_ptr(params[0]));
-    glDrawElements(GL_TRIANGLES, gpu->indexCount, gpu->indexType, nullptr);
+    glBindVertexArray(gpu->vao);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);  // a mesh uploaded just now bound its own
+    const size_t base = size_t(b.first) * sizeof(Instance);
+    for (GLuint c = 0; c < 4; ++c)
+      glVertexAttribPointer(
+          kInstanceAttribute + c, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+          reinterpret_cast<const void*>(base + offsetof(Instance, model) + c * sizeof(glm::vec4)));
+    for (GLuint c = 0; c < 3; ++c)
+      glVertexAttribPointer(
+          kInstanceAttribute + 4 + c, 3, GL_FLOAT, GL_FALSE, sizeof(Instance),
+          reinterpret_cast<const void*>(base + offsetof(Instance, normal) + c * sizeof(glm::vec3)));
+    glm::vec4 material[2] = {mat.color,
+                             glm::vec4(mat.unlit ? 1.0f : 0.0f, transparent ? 0.0f : 1.0f, 0.0f, 0.0f)};
+    if (!transparent) material[0].w = 1.0f;  // alpha only means something when blended
+    glUniform4fv(scene_[variant].material, 2, glm::value_ptr(material[0]));
+    glDrawElementsInstanced(GL_TRIANGLES, gpu->indexCount, gpu->indexType, nullptr, GLsizei(b.count));
     ++drawCalls_;
   }
 }

@@ -2,6 +2,7 @@
 #include <GLES3/gl3.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -50,6 +51,8 @@ class GlRenderer : public eng::Renderer {
   // Fraction of the window's width and height the 3D pass is drawn at, clamped to [kMinRenderScale, 1];
   // the UI is always drawn at full resolution.
   void SetRenderScale(float scale);
+  // Pictures found missing so far are looked for again when next drawn: the page's later assets arrived.
+  void RetryMissingPictures();
   float RenderScale() const { return renderScale_; }
   static constexpr float kMinRenderScale = 0.5f;
   // Automatic scale: each frame waits for the GL to finish, is timed, and the scale follows the cost so a
@@ -88,14 +91,39 @@ class GlRenderer : public eng::Renderer {
   };
   struct SceneProgram {
     std::unique_ptr<GlProgram> program;
-    GLint view = -1, projection = -1, item = -1, toLight = -1, lightColor = -1, ambient = -1, fog = -1,
+    GLint view = -1, projection = -1, material = -1, toLight = -1, lightColor = -1, ambient = -1, fog = -1,
           fogColor = -1, bend = -1;
   };
   struct Prepared {
     uint64_t key;
     uint32_t index;
     GLuint texture;
+    uint32_t batch;
   };
+  // One instanced draw: every item of the pass with this mesh and material.
+  struct Batch {
+    const eng::Mesh* mesh;
+    const eng::Material* material;
+    GLuint texture;
+    uint32_t first, count;  // in instances_
+  };
+  // Materials batch by what they draw, not by which object holds it: the parts that were each given
+  // their own instance of one colour still draw together.
+  struct BatchKey {
+    const eng::Mesh* mesh;
+    const eng::Material* material;
+    bool operator==(const BatchKey& o) const;
+  };
+  struct BatchKeyHash {
+    size_t operator()(const BatchKey& k) const;
+  };
+  // What the vertex stage reads per instance (attributes kInstanceAttribute..+6).
+  struct Instance {
+    glm::mat4 model;
+    glm::mat3 normal;
+  };
+  static constexpr GLuint kInstanceAttribute = 4;
+  static constexpr GLuint kInstanceColumns = 7;
 
   GlRenderer() = default;
   bool Init(const Options& options, std::string* error);
@@ -145,6 +173,10 @@ class GlRenderer : public eng::Renderer {
   std::unordered_map<uint64_t, GpuMesh> meshes_;
   std::unordered_set<uint64_t> brokenLogged_;
   std::vector<Prepared> prepared_;
+  std::vector<Batch> batches_;
+  std::unordered_map<BatchKey, uint32_t, BatchKeyHash> batchIndex_;
+  std::vector<Instance> instances_;
+  GLuint instanceVbo_ = 0;  // the pass' instances, written again for each pass
 
   struct UiProgram {
     std::unique_ptr<GlProgram> program;

@@ -56,7 +56,16 @@ class Database {
   // Runs fn on a connection that sees every write committed before each statement (SQLite: before fn).
   virtual void Read(const std::function<void(Connection&)>& fn) = 0;
   // True when a trivial query answers now.
-  virtual bool Healthy() = 0;
+  bool Healthy() {
+    static const Statement ping{"SELECT 1"};
+    try {
+      bool ok = false;
+      Read([&](Connection& c) { ok = !c.Run(ping, {}).empty(); });
+      return ok;
+    } catch (const StoreUnavailable&) {
+      return false;
+    }
+  }
 };
 
 inline int64_t AsInt(const SqlValue& v) {

@@ -190,15 +190,4 @@ void PostgresDatabase::Read(const std::function<void(Connection&)>& fn) {
   Transaction(fn, true);
 }
 
-bool PostgresDatabase::Healthy() {
-  static const Statement ping{"SELECT 1"};
-  try {
-    bool ok = false;
-    Read([&](Connection& c) { ok = !c.Run(ping, {}).empty(); });
-    return ok;
-  } catch (const StoreUnavailable&) {
-    return false;
-  }
-}
-
 }  // namespace srv

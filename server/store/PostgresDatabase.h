@@ -20,7 +20,6 @@ class PostgresDatabase : public Database {
   Dialect dialect() const override { return Dialect::Postgres; }
   void Write(const std::function<void(Connection&)>& fn) override;
   void Read(const std::function<void(Connection&)>& fn) override;
-  bool Healthy() override;
 
   class Conn;
 

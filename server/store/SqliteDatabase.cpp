@@ -191,15 +191,4 @@ void SqliteDatabase::Read(const std::function<void(Connection&)>& fn) {
   readers_.push_back(std::move(conn));
 }
 
-bool SqliteDatabase::Healthy() {
-  static const Statement ping{"SELECT 1"};
-  try {
-    bool ok = false;
-    Read([&](Connection& c) { ok = !c.Run(ping, {}).empty(); });
-    return ok;
-  } catch (const StoreUnavailable&) {
-    return false;
-  }
-}
-
 }  // namespace srv

@@ -29,7 +29,6 @@ class SqliteDatabase : public Database {
   Dialect dialect() const override { return Dialect::Sqlite; }
   void Write(const std::function<void(Connection&)>& fn) override;
   void Read(const std::function<void(Connection&)>& fn) override;
-  bool Healthy() override;
 
   class Conn;
 

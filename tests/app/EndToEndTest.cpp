@@ -5,30 +5,19 @@
 
 #include "app/GameSession.h"
 #include "app/ScriptDriver.h"
+#include "tests/support/ScriptRun.h"
 
 namespace {
 
 // A whole game played through the scripted driver, as a player would: start, change columns, collect,
 // crash, continue with a heart, crash again, play again.
-class EndToEndTest : public ::testing::Test {
+class EndToEndTest : public DriverFixture {
  protected:
   void SetUp() override {
     app::GameSession::Config c;
     c.seed = 4;
     c.echoLog = false;
-    session = std::make_unique<app::GameSession>(c);
-    ASSERT_TRUE(session->StepUntilScene("Game", 11.0f));
-    driver = std::make_unique<app::ScriptDriver>(*session, out, err);
-  }
-  void Run(const std::string& line) {
-    std::string error;
-    ASSERT_TRUE(driver->Execute(line, error)) << line << ": " << error;
-  }
-  nlohmann::json Dump() {
-    out.str("");
-    std::string error;
-    EXPECT_TRUE(driver->Execute("dump", error)) << error;
-    return nlohmann::json::parse(out.str());
+    Launch(c);
   }
   // Runs with no input until the runner is down; returns the last snapshot.
   nlohmann::json RunUntilDead(float maxSeconds) {
@@ -39,10 +28,6 @@ class EndToEndTest : public ::testing::Test {
     }
     return d;
   }
-
-  std::ostringstream out, err;
-  std::unique_ptr<app::GameSession> session;
-  std::unique_ptr<app::ScriptDriver> driver;
 };
 
 TEST_F(EndToEndTest, StartCrashContinueCrashPlayAgain) {

@@ -10,12 +10,13 @@
 #include "engine/render/MeshRenderer.h"
 #include "game/items/Item.h"
 #include "game/items/Locker.h"
+#include "tests/support/ScriptRun.h"
 
 namespace {
 
 // A player's way through the shop, played through the scripted driver on a real preferences file: coins,
 // the shop, a preview, a purchase, the locker on the item's category, wearing it, a run, and a relaunch.
-class ShopRunTest : public ::testing::Test {
+class ShopRunTest : public DriverFixture {
  protected:
   void SetUp() override {
     dir = std::filesystem::temp_directory_path() /
@@ -29,32 +30,17 @@ class ShopRunTest : public ::testing::Test {
     session.reset();
     std::filesystem::remove_all(dir);
   }
+  using DriverFixture::Launch;
+  // A launch on the test's data folder.
   void Launch() {
-    driver.reset();
-    session.reset();
     app::GameSession::Config c;
     c.seed = 4;
     c.echoLog = false;
     c.dataDir = dir.string();
-    session = std::make_unique<app::GameSession>(c);
-    session->StepUntilScene("Game", 11.0f);  // past the loading scene
-    driver = std::make_unique<app::ScriptDriver>(*session, out, err);
-  }
-  void Run(const std::string& line) {
-    std::string error;
-    ASSERT_TRUE(driver->Execute(line, error)) << line << ": " << error;
-  }
-  nlohmann::json Dump() {
-    out.str("");
-    std::string error;
-    EXPECT_TRUE(driver->Execute("dump", error)) << error;
-    return nlohmann::json::parse(out.str());
+    Launch(c);
   }
 
   std::filesystem::path dir;
-  std::ostringstream out, err;
-  std::unique_ptr<app::GameSession> session;
-  std::unique_ptr<app::ScriptDriver> driver;
 };
 
 TEST_F(ShopRunTest, BuyWearRunRelaunch) {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -19,12 +20,14 @@
 #include <optional>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/services/KeyValueStore.h"
 #include "engine/services/MemoryStore.h"
 #include "platform/desktop/DataDir.h"
 #include "platform/desktop/SqliteStore.h"
+#include "platform/desktop/WalCheckpointer.h"
 #include "tests/support/FaultyFiles.h"
 
 namespace {
@@ -716,6 +719,84 @@ TEST_F(SqliteFaultTest, RetriesWaitTheirIntervalSoABrokenDiskIsNotHammeredEveryF
   EXPECT_FALSE(store->IsSaving());
   EXPECT_TRUE(store->Flush());  // closing, or an explicit flush, does not wait
   EXPECT_TRUE(store->IsSaving());
+}
+
+// Polls `done` for up to ten seconds (a loaded machine or a sanitizer build is slow, never this slow).
+bool Eventually(const std::function<bool()>& done) {
+  for (int i = 0; i < 1000; ++i) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return done();
+}
+
+TEST_F(SqliteFaultTest, CommitsNeverSyncAndTheLogIsCopiedBackByTheStoresOwnThread) {
+  auto store = OpenFaulty(dir_.path());
+  ASSERT_TRUE(IsFileStore(store.get()));
+  const int syncsBefore = testsupport::SyncsInAll();
+  const int ownBefore = testsupport::SyncsOnThisThread();
+  // The best distance beaten every frame, past the point where the log is copied back.
+  float metric = 0.0f;
+  for (int i = 0; i < 1500; ++i) store->SetFloat("metric", metric += 0.25f);
+  // Settled: no copy running or about to, and the last one caught up (a copy that ended between two of the
+  // commits above may have caught up with what it saw, and been followed by another).
+  ASSERT_TRUE(Eventually([&] {
+    const int passes = store->CheckpointStats().passes;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const plat::WalCheckpointer::Stats now = store->CheckpointStats();
+    return now.passes == passes && now.lastCaughtUp;
+  }));
+  EXPECT_GT(testsupport::SyncsInAll(), syncsBefore);  // the copy synced the log and the file
+  // The copy caught up, so the log starts over from its beginning instead of growing.
+  for (int i = 0; i < 1500; ++i) store->SetFloat("metric", metric += 0.25f);
+  EXPECT_EQ(testsupport::SyncsOnThisThread(), ownBefore);
+  EXPECT_LT(fs::file_size(dir_.File() + "-wal"), 2500u * 1024u);
+  EXPECT_EQ(store->CheckpointStats().forced, 0);
+  store.reset();
+  EXPECT_EQ(FolderFiles(), std::vector<std::string>{"prefs.sqlite3"});
+  EXPECT_EQ(Open(dir_.path())->GetFloat("metric"), metric);
+  EXPECT_TRUE(logs_.empty()) << testing::PrintToString(logs_);
+}
+
+// A writer that commits without a pause never lets a copy catch up on its own: past its bound the log is
+// copied back holding the writer until it has, and starts over.
+TEST_F(SqliteFaultTest, ALogThatNeverCatchesUpIsBoundedByAForcedCopy) {
+  {
+    auto store = OpenFaulty(dir_.path());  // the file and its table
+    store->SetInt("metric", 0);
+  }
+  sqlite3* raw = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(dir_.File().c_str(), &raw, SQLITE_OPEN_READWRITE, testsupport::FaultyFilesName()),
+            SQLITE_OK);
+  std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(raw, sqlite3_close);
+  ASSERT_EQ(sqlite3_exec(raw, "PRAGMA journal_mode=WAL; PRAGMA synchronous=OFF", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  auto checkpointer = plat::WalCheckpointer::Start(dir_.File(), testsupport::FaultyFilesName(),
+                                                   {.copyFrames = 20, .forceFrames = 200});
+  ASSERT_NE(checkpointer, nullptr);
+  struct Seen {
+    plat::WalCheckpointer* checkpointer;
+    int frames = 0, most = 0;
+    bool startedOver = false;
+  } seen{checkpointer.get()};
+  sqlite3_wal_hook(
+      raw,
+      [](void* context, sqlite3* db, const char* schema, int frames) {
+        auto* s = static_cast<Seen*>(context);
+        if (frames < s->frames) s->startedOver = true;
+        s->frames = frames;
+        s->most = std::max(s->most, frames);
+        return plat::WalCheckpointer::WalHook(s->checkpointer, db, schema, frames);
+      },
+      &seen);
+  sqlite3_busy_timeout(raw, 5000);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  for (int i = 1; !(seen.startedOver && checkpointer->stats().forced > 0); ++i) {
+    ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "most frames " << seen.most;
+    const std::string sql = "UPDATE prefs SET ivalue = " + std::to_string(i) + " WHERE key = 'metric'";
+    ASSERT_EQ(sqlite3_exec(raw, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+  }
+  EXPECT_EQ(checkpointer->stats().lastResult, SQLITE_OK);
 }
 
 TEST_F(SqliteFaultTest, TheFolderIsLockedAtLaunchEvenWhenTheFileCannotBeWritten) {

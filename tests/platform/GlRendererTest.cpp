@@ -303,6 +303,45 @@ TEST_F(GlRendererTest, TransparentBlendsInGivenOrderWithoutWritingDepth) {
   EXPECT_TRUE(Near(At(270 + 45, 480), {128, 0, 128}, 8));
 }
 
+TEST_F(GlRendererTest, ItemsOfOneMeshAndOneLookAreOneDrawEachInItsPlace) {
+  // Two materials of the same red (each part its own instance, as the see-through effect makes them)
+  // batch together; the green one, and the blue glass that keeps its own pass, do not.
+  AddBox({-2.5f, 0, 0}, 1.0f, AddMaterial({1, 0, 0, 1}));
+  AddBox({2.5f, 0, 0}, 1.0f, AddMaterial({1, 0, 0, 1}));
+  AddBox({0, 2.5f, 0}, 1.0f, AddMaterial({1, 0, 0, 1}));
+  AddBox({0, -2.5f, 0}, 1.0f, AddMaterial({0, 1, 0, 1}));
+  AddBox({0, 0, 0}, 1.0f, AddMaterial({0, 0, 1, 0.5f}, true), true);
+  renderer_->SetBackfaceCulling(true);  // one layer of the glass
+  Draw();
+  renderer_->SetBackfaceCulling(false);
+  EXPECT_EQ(renderer_->DrawCallsLastFrame(), 3);
+  EXPECT_TRUE(Near(At(270 - 208, 480), kRed));
+  EXPECT_TRUE(Near(At(270 + 208, 480), kRed));
+  EXPECT_TRUE(Near(At(270, 480 - 208), kRed));
+  EXPECT_TRUE(Near(At(270, 480 + 208), kGreen));
+  EXPECT_TRUE(Near(At(270, 480), {0, 0, 128}, 8));
+  EXPECT_TRUE(Near(At(270 - 104, 480), kBlack));
+}
+
+TEST_F(GlRendererTest, ASeeThroughBatchIsDrawnWhereItsFarthestItemWas) {
+  // Two panes of one glass with a green pane between them, handed back to front. The glass is one draw
+  // in the place of its farther pane, so the green blends over both: the order only moves between
+  // items of different looks.
+  const Material* glass = AddMaterial({1, 1, 1, 0.5f}, true);
+  AddBox({0, 0, 0}, 4.0f, AddMaterial({1, 0, 0, 1}));
+  AddBox({0, 0, 2.5f}, 1.0f, glass, true);
+  AddBox({0, 0, 3.5f}, 1.0f, AddMaterial({0, 1, 0, 0.5f}, true), true);
+  AddBox({0, 0, 4.5f}, 1.0f, glass, true);
+  renderer_->SetBackfaceCulling(true);
+  Draw();
+  renderer_->SetBackfaceCulling(false);
+  EXPECT_EQ(renderer_->DrawCallsLastFrame(), 3);
+  // red, white half over it twice (255, 191, 191), then green half over that.
+  EXPECT_TRUE(Near(At(270, 480), {128, 223, 96}, 8));
+  // Where only the nearer white pane covers, it lies over the red alone.
+  EXPECT_TRUE(Near(At(270 + 70, 480), {255, 128, 128}, 8));
+}
+
 TEST_F(GlRendererTest, ScaledSceneFillsTheWindowAndTheUiStaysSharp) {
   for (float scale : {1.0f, 0.5f}) {
     SetUp();
@@ -451,6 +490,24 @@ TEST_F(GlRendererTest, PicturesDrawTheirTexelsAndMissingOnesTheirColour) {
   EXPECT_NE(logs_[0].find("Pics/none.png"), std::string::npos);
 }
 
+// A picture that arrives after it was first drawn as missing (the page's later assets) shows once the
+// renderer is told to look again; until then it keeps its colour.
+TEST_F(GlRendererTest, APictureArrivingLaterShowsOnceTheRendererLooksAgain) {
+  frame_.has3d = false;
+  AddImage({0, 200, 200, 100}, {1, 1, 1, 1}).image.picture = "Pics/later.png";
+  Draw();
+  EXPECT_TRUE(Near(At(100, 250), Rgb{255, 255, 255}));
+  const uint8_t px[8] = {255, 0, 0, 255, 0, 0, 255, 255};
+  stbi_write_png((std::filesystem::path(AssetDir()) / "Pics/later.png").c_str(), 2, 1, 4, px, 8);
+  Draw();
+  EXPECT_TRUE(Near(At(100, 250), Rgb{255, 255, 255})) << "a missing picture is not looked for every frame";
+  renderer_->RetryMissingPictures();
+  Draw();
+  Draw();
+  EXPECT_TRUE(Near(At(20, 250), kRed));
+  EXPECT_TRUE(Near(At(180, 250), kBlue));
+}
+
 TEST_F(GlRendererTest, UiBatchesConsecutiveCommandsOfOneKindIntoOneDraw) {
   // Plain fills, texts and pictures each have their own shader: a run of one kind is one draw.
   AddBox({0, 0, 0}, 1.0f, AddMaterial({1, 0, 0, 1}));
@@ -461,7 +518,7 @@ TEST_F(GlRendererTest, UiBatchesConsecutiveCommandsOfOneKindIntoOneDraw) {
   AddText({10, 60, 100, 40}, "Shop");
   AddImage({10, 110, 100, 40}, {0, 1, 0, 1});
   Draw();
-  EXPECT_EQ(renderer_->DrawCallsLastFrame(), 2 + 3);
+  EXPECT_EQ(renderer_->DrawCallsLastFrame(), 1 + 3);  // the two red boxes are one instanced draw
   EXPECT_TRUE(Near(At(60, 130), kGreen)) << "the fill after the texts is drawn";
 }
 

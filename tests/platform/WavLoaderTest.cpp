@@ -141,9 +141,9 @@ TEST_F(WavLoaderTest, MalformedFilesAreRejectedWithAReason) {
   EXPECT_NE(eng::LoadWav(Write(good)), nullptr);
 }
 
-// The game's sounds ship as Ogg Vorbis: each decodes to what the generator made (16-bit mono 44.1 kHz,
-// normalised to 0.85, give or take what the lossy coding moves), and a file is read by its bytes whatever
-// its name says.
+// The game's sounds ship as Ogg Vorbis: each decodes to what the generator made (16-bit mono 44.1 kHz, the
+// music 22.05 kHz, normalised to 0.85, give or take what the lossy coding moves), and a file is read by its
+// bytes whatever its name says. The music is a piece of 96 s that loops without a seam.
 TEST_F(WavLoaderTest, TheGameSoundsDecodeFromOggVorbis) {
   std::error_code ec;
   int sounds = 0;
@@ -152,7 +152,7 @@ TEST_F(WavLoaderTest, TheGameSoundsDecodeFromOggVorbis) {
     auto clip = eng::LoadAudioClip(entry.path().string(), &error);
     ASSERT_NE(clip, nullptr) << error;
     EXPECT_EQ(entry.path().extension(), ".ogg");
-    EXPECT_EQ(clip->sampleRate, 44100) << clip->name;
+    EXPECT_EQ(clip->sampleRate, clip->name == "music" ? 22050 : 44100) << clip->name;
     float peak = 0.0f;
     for (float v : clip->samples) peak = std::max(peak, std::abs(v));
     EXPECT_NEAR(peak, 0.85f, 0.15f) << clip->name;  // lossy coding moves a click's peak a little
@@ -164,6 +164,14 @@ TEST_F(WavLoaderTest, TheGameSoundsDecodeFromOggVorbis) {
   ASSERT_NE(coin, nullptr) << error;
   EXPECT_EQ(coin->name, "coin");
   EXPECT_EQ(coin->samples.size(), (31796u - 44u) / 2u) << "every sample of the original, no more";
+  auto music = eng::LoadAudioClip(eng::AssetPath("Audio/music.ogg"), &error);
+  ASSERT_NE(music, nullptr) << error;
+  EXPECT_NEAR(music->Length(), 96.0f, 0.01f);
+  // No seam: the loop's last samples run into its first as neighbouring samples do inside it.
+  const std::vector<float>& m = music->samples;
+  float steepest = 0.0f;
+  for (size_t i = 1; i < m.size(); ++i) steepest = std::max(steepest, std::abs(m[i] - m[i - 1]));
+  EXPECT_LT(std::abs(m.front() - m.back()), steepest * 0.5f);
 
   // A WAV under any name still loads; what is neither is refused with a reason.
   const std::vector<uint8_t> one = {0x00, 0x40};

@@ -2,8 +2,10 @@
 
 #include <cstdlib>
 
+#include "app/Autoplay.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/UiTree.h"
+#include "game/run/GameManager.h"
 #include "game/runner/HeartManager.h"
 #include "platform/desktop/SdlWindow.h"
 #include "platform/gl/FontAtlas.h"
@@ -86,7 +88,28 @@ TEST_F(GameRenderTest, MenuAndRunningFramesAreDrawn) {
   EXPECT_NE(menu, running);
   EXPECT_LT(Share(running, glm::vec3(playColour), 4), Share(menu, glm::vec3(playColour), 4))
       << "the menu should be gone while running";
-  EXPECT_LE(renderer->DrawCallsLastFrame(), 200);
+}
+
+// Every frame of a long run, bridges, barriers, tokens and rows of gems included, stays within the
+// phone-class budget of draws: pieces draw their fixed art as one mesh per material and parts that share
+// a mesh and a look are one draw.
+TEST_F(GameRenderTest, ARunFrameTakesAtMost40Draws) {
+  app::Autoplay bot(*engine);  // plays on through deaths and new runs
+  int most = 0, frames = 0, bridges = 0;
+  for (int f = 0; f < 60 * 60; ++f) {
+    bot.BeforeFrame(1.0f / 60.0f);
+    Frames(1);
+    auto* gm = Find<game::GameManager>("GameManager");
+    if (f % 10 != 0 || !gm || !gm->landContainer || gm->landContainer->transform.childCount() == 0) continue;
+    for (const eng::Transform* piece : gm->landContainer->transform.children())
+      bridges += piece->gameObject()->name.find("Bridge") != std::string::npos;
+    Render();
+    most = std::max(most, renderer->DrawCallsLastFrame());
+    ++frames;
+  }
+  ASSERT_GT(frames, 100);
+  EXPECT_GT(bridges, 0) << "no bridge was laid: pick a longer run";
+  EXPECT_LE(most, 40);
 }
 
 // Each model of the locker's stage shows in the middle of the picture across, and the vehicles as high as

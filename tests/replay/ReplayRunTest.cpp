@@ -107,6 +107,30 @@ TEST_F(RecordedRun, AForgedScoreOrATamperedRunIsCaught) {
   }
 }
 
+// What an unseen world leaves out only shows: recorded runs of several seeds (runs, pickups, crashes, a
+// continue, the results) reach the digest they were recorded with both unseen and played whole, and the two
+// played the same number of steps.
+TEST(VerifyUnseen, ReachesTheSameDigestAsTheWholeGame) {
+  for (uint32_t seed : {1u, 2u, 3u, 4u, 6u, 9u}) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    app::GameSession session(Headless(seed));
+    ASSERT_TRUE(session.StepUntilScene("Game", 11.0f));
+    app::Autoplay bot(session.engine());
+    Play(session, &bot, 120);
+    Play(session, nullptr, 8);
+    Play(session, &bot, 40);
+    Play(session, nullptr, 14);
+    const replay::Replay r = *session.recorder()->Current();
+    const replay::Verdict unseen = replay::Verify(r, replay::Playing::Unseen);
+    const replay::Verdict whole = replay::Verify(r, replay::Playing::Whole);
+    EXPECT_EQ(unseen.status, replay::Verdict::Status::Match) << unseen.reason;
+    EXPECT_EQ(whole.status, replay::Verdict::Status::Match) << whole.reason;
+    EXPECT_EQ(unseen.reached, whole.reached);
+    EXPECT_EQ(unseen.reached, r.digest);
+    EXPECT_GT(r.digest.distance, 100.0f);
+  }
+}
+
 // Sessions in one process share nothing of the game's: replays verified on several threads at once each reach
 // the digest, and a session's run leaves another's shared values as they were.
 TEST_F(RecordedRun, SessionsInOneProcessNeverSeeEachOther) {

@@ -130,14 +130,33 @@ TEST_F(MoveHintsTest, AMoveMadeEndsItsHintForGoodUntilSettingsShowThemAgain) {
   EXPECT_EQ(done.size(), 3u) << "the seeds no longer cover every move";
 }
 
-// The run's own opening jump and column change are not the player's: nothing is learned without input.
+// The run's own opening jump and column change are not the player's, nor the jump out of a car that struck
+// something: nothing is learned without input. Each swipe teaches its move.
 TEST_F(MoveHintsTest, NothingIsLearnedWithoutInput) {
+  Relaunch(3);  // no bridge early on
   StartRun();
-  Seconds(1.5f);
+  game::Norrik* n = runner();
+  // Plays with the obstacles taken off the track as they come.
+  auto play = [&](float seconds) {
+    for (int i = 0; i < int(seconds * 60.0f); ++i) {
+      for (eng::Transform* piece : gm()->landContainer->transform.children())
+        n->RemoveObstacles(piece->gameObject());
+      Frames(1);
+    }
+    ASSERT_FALSE(n->dead);
+  };
+  play(1.5f);
+  EXPECT_FALSE(prefs->HasKey(MoveHints::LearnedKey));
+  n->Metamorphose("key");
+  play(0.1f);
+  ASSERT_FALSE(n->OnFoot());
+  n->Jump(true);  // as a strike in the car does
+  play(1.5f);     // that jump is over
+  EXPECT_TRUE(n->OnFoot());
   EXPECT_FALSE(prefs->HasKey(MoveHints::LearnedKey));
   for (Move m : {Move::Column, Move::Jump, Move::Slide}) {
     Swipe(m);
-    Frames(2);
+    play(1.5f);
     EXPECT_TRUE(MoveHints::Learned(*prefs, m)) << int(m);
   }
 }

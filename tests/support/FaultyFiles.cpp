@@ -11,6 +11,8 @@ namespace testsupport {
 namespace {
 
 std::atomic<FileFault> gFault{FileFault::None};
+std::atomic<int> gSyncs{0};
+thread_local int tSyncs = 0;
 sqlite3_vfs* gReal = nullptr;
 
 // Our file record, followed in the same allocation by the real layer's.
@@ -41,6 +43,8 @@ int Truncate(sqlite3_file* f, sqlite3_int64 size) {
   return Real(f)->pMethods->xTruncate(Real(f), size);
 }
 int Sync(sqlite3_file* f, int flags) {
+  ++gSyncs;
+  ++tSyncs;
   return Real(f)->pMethods->xSync(Real(f), flags);
 }
 int FileSize(sqlite3_file* f, sqlite3_int64* size) {
@@ -203,6 +207,14 @@ const char* FaultyFilesName() {
 
 void SetFileFault(FileFault fault) {
   gFault = fault;
+}
+
+int SyncsOnThisThread() {
+  return tSyncs;
+}
+
+int SyncsInAll() {
+  return gSyncs;
 }
 
 }  // namespace testsupport

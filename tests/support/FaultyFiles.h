@@ -15,6 +15,10 @@ enum class FileFault {
 const char* FaultyFilesName();
 void SetFileFault(FileFault fault);
 
+// Syncs to the disk asked through the layer since the process started: by the calling thread, by all.
+int SyncsOnThisThread();
+int SyncsInAll();
+
 // Switches a fault on for one scope.
 class ScopedFileFault {
  public:

@@ -1,6 +1,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -33,3 +34,30 @@ inline std::vector<nlohmann::json> LaunchWithCloud(const std::string& dataDir, c
   app::GameSession session(c);
   return RunScript(session, script);
 }
+
+// A session past its loading scene, played line by line through the scripted driver as a player would.
+class DriverFixture : public ::testing::Test {
+ protected:
+  // A fresh session with `config` (the old one closed first), stepped until the game scene is in.
+  void Launch(const app::GameSession::Config& config) {
+    driver.reset();
+    session.reset();
+    session = std::make_unique<app::GameSession>(config);
+    ASSERT_TRUE(session->StepUntilScene("Game", 11.0f));
+    driver = std::make_unique<app::ScriptDriver>(*session, out, err);
+  }
+  void Run(const std::string& line) {
+    std::string error;
+    ASSERT_TRUE(driver->Execute(line, error)) << line << ": " << error;
+  }
+  nlohmann::json Dump() {
+    out.str("");
+    std::string error;
+    EXPECT_TRUE(driver->Execute("dump", error)) << error;
+    return nlohmann::json::parse(out.str());
+  }
+
+  std::ostringstream out, err;
+  std::unique_ptr<app::GameSession> session;
+  std::unique_ptr<app::ScriptDriver> driver;
+};

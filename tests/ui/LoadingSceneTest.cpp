@@ -10,6 +10,7 @@
 #include "game/run/CoinReferences.h"
 #include "game/run/GameManager.h"
 #include "game/run/PoolingManager.h"
+#include "game/scenes/SceneSound.h"
 #include "game/scenes/Scenes.h"
 #include "game/services/MixpanelManager.h"
 #include "game/ui/AudioManager.h"
@@ -154,6 +155,23 @@ TEST_F(LoadingSceneTest, TheBarShowsRealProgressAndIsDrawnFullBeforeTheGame) {
   for (int i = 0; i < 120; ++i) engine->Step(1.0f / 60.0f);
   EXPECT_LT(Loading()->Progress(), 0.5f);
   EXPECT_NEAR(Loading()->BarFraction(), 0.5f, 0.01f);
+}
+
+// The page downloads the music after the menu's first frame: the music object made without it takes it then
+// and plays; one that has its music keeps it playing undisturbed.
+TEST_F(LoadingSceneTest, MusicArrivingLaterIsTakenAndPlays) {
+  Launch();
+  auto* music = world().Find(game::kBackgroundMusic)->GetComponent<eng::AudioSource>();
+  ASSERT_TRUE(music->clip());
+  const eng::AudioClipPtr clip = music->clip();
+  game::TakeLateMusic(world());
+  EXPECT_EQ(music->clip(), clip);
+  music->Stop();
+  music->SetClip(nullptr);  // as when the file was not there yet
+  game::TakeLateMusic(world());
+  EXPECT_EQ(music->clip(), clip);
+  EXPECT_TRUE(music->isPlaying());
+  EXPECT_TRUE(music->loop);
 }
 
 TEST_F(LoadingSceneTest, KeptObjectsAndTheLaunchsGemsGoOnIntoTheGame) {
