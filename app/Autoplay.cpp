@@ -120,6 +120,11 @@ void Autoplay::PressKey(const char* key) {
   engine_.QueueInput(e);
 }
 
+// The key the player has bound to the move, as a person who changed the keys would press it.
+void Autoplay::PressMove(game::RunnerKey move) {
+  PressKey(game::Access::BoundKeyName(engine_.world(), move).c_str());
+}
+
 bool Autoplay::TapButton(const std::string& objectName) {
   eng::World& w = engine_.world();
   for (eng::Button* b : w.FindObjectsOfType<eng::Button>()) {
@@ -235,7 +240,7 @@ void Autoplay::Drive(game::Norrik& n) {
     const bool urgent = here.zMin < v * 0.55f + 1.5f;
     const bool worthIt = bestClear >= horizon || bestClear > here.zMax + 4.0f;
     if (best != line && (urgent || worthIt)) {
-      PressKey(best < line ? "Left" : "Right");
+      PressMove(best < line ? game::RunnerKey::Left : game::RunnerKey::Right);
       cooldown_ = kLaneCooldown;
       return;
     }
@@ -246,9 +251,9 @@ void Autoplay::Drive(game::Norrik& n) {
   const float length = here.zMax - here.zMin;
   const bool grounded = n.grounded && y < kGroundTop + 0.2f && !n.jumpWatch.running();
   if (here.yMax <= kJumpableTop && length < 8.0f) {
-    if (grounded && here.zMin < v * 0.22f + 0.6f) PressKey("Up");
+    if (grounded && here.zMin < v * 0.22f + 0.6f) PressMove(game::RunnerKey::Jump);
   } else if (here.yMin >= kSlideableBottom && length < v * 0.6f) {
-    if (!n.slideWatch.running() && here.zMin < v * 0.18f + 0.6f) PressKey("Down");
+    if (!n.slideWatch.running() && here.zMin < v * 0.18f + 0.6f) PressMove(game::RunnerKey::Slide);
   }
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/Engine.h"
+#include "game/ui/Access.h"
 
 namespace eng {
 class BoxCollider;
@@ -43,6 +44,7 @@ class Autoplay {
   void HandleMenus();
   bool TapButton(const std::string& objectName);
   void PressKey(const char* key);
+  void PressMove(game::RunnerKey move);
   // Free distance ahead in a column for a runner on foot (0 when blocked at once).
   float ClearAhead(int column, float fromZ, float toZ, const game::Norrik& n, Hazard* first) const;
   // The ground boxes under a column at the runner's height, then whether one of them covers z.

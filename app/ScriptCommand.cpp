@@ -107,6 +107,15 @@ std::optional<ScriptCommand> ParseScriptLine(std::string_view line, std::string&
     c.name = d;
     return c;
   }
+  if (cmd == "touch") {
+    if (!want(2, "touch left|right|up|down")) return std::nullopt;
+    const std::string& z = w[1].text;
+    if (z != "left" && z != "right" && z != "up" && z != "down")
+      return (error = "touch: zone must be left, right, up or down, not '" + Excerpt(z) + "'", std::nullopt);
+    c.kind = K::Touch;
+    c.name = z;
+    return c;
+  }
   if (cmd == "key") {
     if (!want(2, "key NAME")) return std::nullopt;
     if (!eng::IsKeyName(w[1].text))

@@ -10,11 +10,25 @@ namespace app {
 // One parsed, checked line of a driver script. Parsing touches no game state, so every bound and
 // name is checked before anything runs.
 struct ScriptCommand {
-  enum class Kind { Blank, Wait, Frames, Tap, Swipe, Key, Pref, SetPref, DelPref, Dump, WaitWeb, Replay };
+  enum class Kind {
+    Blank,
+    Wait,
+    Frames,
+    Tap,
+    Swipe,
+    Touch,
+    Key,
+    Pref,
+    SetPref,
+    DelPref,
+    Dump,
+    WaitWeb,
+    Replay
+  };
   Kind kind = Kind::Blank;  // Blank: nothing but spaces and a comment
   long frames = 0;          // wait, frames: how many 1/60 s frames to advance
   std::string
-      name;  // tap: object name; swipe: direction; key: key name; pref, setpref, delpref: key; replay: file
+      name;  // tap: object name; swipe: direction; touch: zone; key: key name; pref, setpref, delpref: key; replay: file
   eng::KeyValueStore::Value value;  // setpref: the typed value
 
   static constexpr double kMaxWaitSeconds = 3600.0;  // one hour of frames

@@ -67,6 +67,8 @@ bool ScriptDriver::Execute(const std::string& line, std::string& error) {
     }
     case K::Swipe:
       return Swipe(c.name, error);
+    case K::Touch:
+      return Touch(c.name, error);
     case K::Key: {
       eng::InputEvent down;
       down.kind = eng::InputEvent::Kind::KeyDown;
@@ -191,23 +193,8 @@ bool ScriptDriver::Swipe(const std::string& direction, std::string& error) {
   else
     d = {0, 1};  // "down": the parser lets only the four directions through
 
-  eng::World& world = session_.world();
-  eng::GameObject* area = world.Find("SwipeArea");
-  if (!area) return (error = "swipe: no active swipe area", false);
-  eng::EventSystem& events = session_.engine().events();
-  eng::Rect rect;
-  if (!eng::ResolveRect(area, events.screenSize(), rect))
-    return (error = "swipe: the swipe area is not on a canvas", false);
-  const glm::vec2 start = events.ToScreen(rect.center());
-  // A player's drag goes where the pointer lands: make sure that is the swipe area.
-  eng::GameObject* hit = events.Hit(start);
-  bool onArea = false;
-  for (const eng::Transform* t = hit ? &hit->transform : nullptr; t; t = t->parent())
-    onArea |= t->gameObject() == area;
-  if (!onArea)
-    return (
-        error = "swipe: the swipe area is covered by '" + (hit ? hit->name : std::string("nothing")) + "'",
-        false);
+  glm::vec2 start;
+  if (!SwipeAreaPoint("swipe", {0.5f, 0.5f}, start, error)) return false;
   const glm::vec2 end = start + d * kSwipeLength;
   eng::InputEvent e;
   e.pointerId = 0;
@@ -220,6 +207,54 @@ bool ScriptDriver::Swipe(const std::string& direction, std::string& error) {
   e.kind = eng::InputEvent::Kind::PointerUp;
   session_.engine().QueueInput(e);
   Frames(1);
+  return true;
+}
+
+// A press and release at the middle of one zone of the swipe area: its left or right third, or the upper or
+// lower half of its middle third.
+bool ScriptDriver::Touch(const std::string& zone, std::string& error) {
+  glm::vec2 share{0.5f, 0.5f};
+  if (zone == "left")
+    share = {1.0f / 6.0f, 0.5f};
+  else if (zone == "right")
+    share = {5.0f / 6.0f, 0.5f};
+  else if (zone == "up")
+    share = {0.5f, 0.75f};
+  else
+    share = {0.5f, 0.25f};  // "down": the parser lets only the four zones through
+  glm::vec2 at;
+  if (!SwipeAreaPoint("touch", share, at, error)) return false;
+  eng::InputEvent e;
+  e.pointerId = 0;
+  e.kind = eng::InputEvent::Kind::PointerDown;
+  e.x = at.x, e.y = at.y;
+  session_.engine().QueueInput(e);
+  e.kind = eng::InputEvent::Kind::PointerUp;
+  session_.engine().QueueInput(e);
+  Frames(1);
+  return true;
+}
+
+bool ScriptDriver::SwipeAreaPoint(const char* command, glm::vec2 share, glm::vec2& screenPoint,
+                                  std::string& error) {
+  const std::string what = command;
+  eng::World& world = session_.world();
+  eng::GameObject* area = world.Find("SwipeArea");
+  if (!area) return (error = what + ": no active swipe area", false);
+  eng::EventSystem& events = session_.engine().events();
+  eng::Rect rect;
+  if (!eng::ResolveRect(area, events.screenSize(), rect))
+    return (error = what + ": the swipe area is not on a canvas", false);
+  screenPoint = events.ToScreen({rect.x + rect.w * share.x, rect.y + rect.h * share.y});
+  // A player's press goes where the pointer lands: make sure that is the swipe area.
+  eng::GameObject* hit = events.Hit(screenPoint);
+  bool onArea = false;
+  for (const eng::Transform* t = hit ? &hit->transform : nullptr; t; t = t->parent())
+    onArea |= t->gameObject() == area;
+  if (!onArea)
+    return (
+        error = what + ": the swipe area is covered by '" + (hit ? hit->name : std::string("nothing")) + "'",
+        false);
   return true;
 }
 

@@ -8,6 +8,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/services/KeyValueStore.h"
+#include "engine/ui/UiDisplay.h"
 #include "engine/ui/Widgets.h"
 
 namespace eng {
@@ -212,6 +213,7 @@ void Engine::Gather(RenderFrame& frame) {
   // UI, in draw order, in pixels with y down.
   const glm::vec2 screen(screen_);
   WalkUi(world_, screen, uiNodes_);
+  const float textScale = world_.Owned<UiDisplay>().textScale;
   for (const UiNode& n : uiNodes_) {
     auto toPx = [&](const Rect& r) {
       return glm::vec4(r.x * n.scale, screen.y - (r.y + r.h) * n.scale, r.w * n.scale, r.h * n.scale);
@@ -241,12 +243,13 @@ void Engine::Gather(RenderFrame& frame) {
       cmd.kind = UiCommand::Kind::Text;
       cmd.text.rect = toPx(n.rect);
       cmd.text.text = txt->text;
-      cmd.text.size = txt->fontSize * n.scale * n.uiScale.y;
+      cmd.text.size = txt->fontSize * n.scale * n.uiScale.y * textScale;
       cmd.text.color = txt->color;
       cmd.text.align = txt->align;
       cmd.text.top = txt->alignTop;
       cmd.text.bold = txt->bold;
       cmd.text.shrinkToFit = txt->shrinkToFit;
+      cmd.text.fitBox = textScale > 1.0f;
       cmd.text.clip = clip;
       frame.ui.push_back(std::move(cmd));
     }

@@ -218,6 +218,66 @@ test('a player taps PLAY, swipes, and finds the progress kept after a reload', a
   assert.equal(s.settings.termsPopup, false, 'the accepted terms are not asked again');
 });
 
+// The page's mirror of the game's buttons, as a keyboard (or a switch device, or a screen reader) uses it:
+// labelled buttons reached with Tab and pressed with Enter, and what the game announces in the live region.
+async function focusMirrored(name) {
+  for (let i = 0; i < 40; ++i) {
+    if (await page.evaluate(() => document.activeElement?.dataset?.name) === name) return;
+    await page.keyboard.press('Tab');
+  }
+  assert.fail(`${name} is never focused in the page's mirror`);
+}
+async function pressMirrored(name) {
+  await page.waitForFunction((n) => document.querySelector(`#mirror button[data-name="${n}"]`), name, { timeout: 10000 });
+  await focusMirrored(name);
+  await page.keyboard.press('Enter');
+}
+const announced = () => page.evaluate(() => document.getElementById('announce').textContent);
+
+test('a keyboard presses the game\'s buttons through the page\'s mirror, hears the results, and taps alone steer', async () => {
+  await clearStorage();
+  await openGame('?seed=3');
+  const mirror = await page.evaluate(() => [...document.querySelectorAll('#mirror button')].map((b) => [b.dataset.name, b.getAttribute('aria-label')]));
+  assert.deepEqual(mirror.find(([n]) => n === 'AcceptTermsButton'), ['AcceptTermsButton', 'ACCEPT'], JSON.stringify(mirror));
+  assert.ok(!mirror.some(([n]) => n === 'PlayButton'), 'PLAY is under the terms popup');
+  await pressMirrored('AcceptTermsButton');
+  await until('the terms accepted', (x) => !x.settings.termsPopup);
+
+  // Tap controls on, through the settings' ACCESS page, by keyboard alone.
+  await pressMirrored('SettingsButton');
+  await pressMirrored('AccessTab');
+  await pressMirrored('TapControlsToggle');
+  await until('tap controls on', (x) => x.settings.tapControls === 1, 5000);
+  await page.waitForFunction(() => document.querySelector('#mirror button[data-name="TapControlsToggle"]')?.getAttribute('aria-label') === 'Tap controls, on');
+  await pressMirrored('SettingsCloseButton');
+
+  await pressMirrored('PlayButton');
+  await until('the run to start', (x) => x.runner.runStarted && x.panel === 'running');
+  await page.waitForFunction(() => document.getElementById('announce').textContent.startsWith('Running'), null, { timeout: 5000 });
+  await page.waitForTimeout(1500);
+
+  // A finger's taps on the screen's thirds steer (the clock held, so a slow machine does not crash meanwhile).
+  await page.evaluate(() => window.norrik.hold(true));
+  const c = await page.evaluate(() => { const r = Module.canvas.getBoundingClientRect(); return { x: r.left, y: r.top, w: r.width, h: r.height }; });
+  const line = (await snapshot()).runner.line;
+  await page.touchscreen.tap(c.x + c.w / 6, c.y + c.h / 2);
+  await page.evaluate(() => window.norrik.hold(false));
+  await until('a tap on the left third to move the runner', (x) => x.runner.line === line - 1, 5000);
+  await page.touchscreen.tap(c.x + c.w / 2, c.y + c.h / 4);
+  await until('a tap on the upper middle to jump', (x) => x.runner.jumping, 5000);
+
+  // Left to crash and the continue offer left to run out: the results are announced, the distance among them.
+  const s = await until('the results', (x) => x.runner.dead && (x.prefs.metric ?? 0) > 0, 90000);
+  await page.waitForFunction(() => document.querySelector('#mirror button[data-name="PlayAgainButton"]'), null, { timeout: 30000 });
+  await page.waitForFunction(() => document.getElementById('announce').textContent.startsWith('Run over'), null, { timeout: 5000 });
+  const said = await announced();
+  const metres = String(Math.round((await snapshot()).prefs.metric));
+  assert.ok(said.includes(metres), `the results say the distance ${metres}: ${said}`);
+  await pressMirrored('PlayAgainButton');
+  await until('a new run', (x) => x.runner.runStarted && !x.runner.dead, 10000);
+  console.log('announced at the results:', said, JSON.stringify({ metric: s.prefs.metric }));
+});
+
 test('a lost graphics context pauses the game, and once restored the frame is drawn as before', async () => {
   await openGame();
   await acceptTerms();

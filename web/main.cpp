@@ -13,6 +13,7 @@
 #include "game/scenes/SceneSound.h"
 #include "app/Autoplay.h"
 #include "app/GameSession.h"
+#include "app/ScreenMirror.h"
 #include "app/Snapshot.h"
 #include "engine/StepClock.h"
 #include "engine/io/Json.h"
@@ -45,6 +46,7 @@ struct WebGame {
   std::unique_ptr<plat::GlRenderer> renderer;
   std::unique_ptr<plat::WebAudio> audio;
   std::unique_ptr<app::Autoplay> bot;
+  std::unique_ptr<app::ScreenMirror> mirror;  // what the page's screen-reader layer shows
   double autoplaySeconds = 0, played = 0;
   double last = 0;
   eng::StepClock steps{app::GameSession::kFixedFrame};
@@ -257,6 +259,25 @@ EMSCRIPTEN_KEEPALIVE const char* norrik_elements() {
   }
   theGame->text = out.dump();
   return theGame->text.c_str();
+}
+
+// The buttons a finger could press now, for the page's screen-reader layer: {"panel", "buttons": [{"name",
+// "label", "x", "y", "width", "height"}] in CSS pixels of the canvas, "announce": {"serial", "text"}}.
+EMSCRIPTEN_KEEPALIVE const char* norrik_mirror() {
+  if (!Running()) return "null";
+  if (!theGame->mirror) theGame->mirror = std::make_unique<app::ScreenMirror>(theGame->session->engine());
+  nlohmann::ordered_json j = theGame->mirror->Describe();
+  const double ratio = emscripten_get_device_pixel_ratio();
+  for (auto& b : j["buttons"])
+    for (const char* k : {"x", "y", "width", "height"}) b[k] = b[k].get<double>() / ratio;
+  theGame->text = j.dump();
+  return theGame->text.c_str();
+}
+
+// Presses the named button through the mirror, as a tap would: 1 when it was there to press.
+EMSCRIPTEN_KEEPALIVE int norrik_press(const char* name) {
+  if (!Running() || !theGame->mirror) return 0;
+  return theGame->mirror->Press(name) ? 1 : 0;
 }
 
 // Holds the game's clock (on non-zero): frames go on being drawn, but no time passes in the game, so a

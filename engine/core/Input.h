@@ -14,6 +14,8 @@ class Input {
   bool GetKey(const std::string& key) const {
     return std::find(held_.begin(), held_.end(), key) != held_.end();
   }
+  // The keys pressed in this frame, in the order they came.
+  const std::vector<std::string>& keysDown() const { return down_; }
   void PressKey(const std::string& key) {
     down_.push_back(key);
     if (!GetKey(key)) held_.push_back(key);

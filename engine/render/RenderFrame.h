@@ -69,6 +69,7 @@ struct UiText {
   bool bold = false;
   bool top = false;          // lines start at the top of the rectangle instead of being centred
   bool shrinkToFit = false;  // one line, the size lowered until it fits the rect
+  bool fitBox = false;       // the size lowered until its wrapped lines fit the rect (larger text)
   UiClip clip;
 };
 

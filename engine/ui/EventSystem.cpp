@@ -98,6 +98,8 @@ void EventSystem::PointerUp(int id, glm::vec2 p) {
     if (DragReceiver* d = s.drag.get()) d->OnEndDrag(MakeData(id, s, p));
     return;
   }
+  if (!s.button)
+    if (DragReceiver* d = s.drag.get()) d->OnPointerClick(MakeData(id, s, p));
   // A click needs the release over the same button.
   if (Button* b = s.button.get()) {
     GameObject* hit = Hit(p);

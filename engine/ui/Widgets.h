@@ -77,6 +77,8 @@ class DragReceiver : public Component {
   virtual void OnBeginDrag(const PointerEventData&) {}
   virtual void OnDrag(const PointerEventData&) {}
   virtual void OnEndDrag(const PointerEventData&) {}
+  // A press released before it became a drag, with no button under it.
+  virtual void OnPointerClick(const PointerEventData&) {}
 };
 
 class Slider : public DragReceiver {

@@ -74,12 +74,13 @@ ModelNode ObstacleArt::HighBar() {
       b.AddBox({x, 0.8f, 0}, {0.08f, 1.6f, 0.08f}, post);
       b.AddBox({x, 0.03f, 0}, {0.1f, 0.06f, 0.3f}, foot);
     }
-    const glm::vec4 yellow = Rgb(0xFFC21A), black = Rgb(0x1C1C22);
+    // Red, not yellow: a yellow bar would read as the coins' gold (CIEDE2000 5 apart).
+    const glm::vec4 red = PaletteColor("BarrierRed"), black = Rgb(0x1C1C22);
     const int bands = 7;
     const float width = 1.2f, w = width / float(bands);
     for (int i = 0; i < bands; ++i)
       b.AddBox({-width * 0.5f + w * (float(i) + 0.5f), 1.325f, 0.06f}, {w, 0.55f, 0.1f},
-               (i % 2) ? black : yellow);
+               (i % 2) ? black : red);
     AddChevrons(b, {0, 1.325f, 0.005f}, 0.15f, -1.0f, Rgb(0xFFFFFF));
     return b.Build();
   });

@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "game/effects/GrowShrink.h"
+#include "game/ui/Access.h"
 
 namespace game {
 
@@ -12,6 +13,7 @@ void Preview::OnEnable() {
   if (!grow) grow = gameObject()->AddComponent<GrowShrink>();
   grow->speed = speed;
   grow->SetEnabled(true);
+  if (Access::ReducedMotion(world())) transform().localScale = grow->maxScale;  // there at once, not growing
 }
 
 void Preview::OnDisable() {

@@ -10,6 +10,7 @@
 #include "game/effects/GrowShrink.h"
 #include "game/items/Shop.h"
 #include "game/items/TimeManager.h"
+#include "game/ui/Access.h"
 #include "game/ui/CircularTimer.h"
 #include "game/ui/UIManager.h"
 
@@ -100,9 +101,10 @@ void GameManager::FinishGame() {
   shared(world()).speed = 0.0f;
 }
 
+// The store grows into view, or with reduced motion is there in the next frame.
 void GameManager::OpenStore() {
   if (eng::GameObject* p = storePanel.get())
-    if (auto* g = p->GetComponent<GrowShrink>()) g->speed = 5.0f;
+    if (auto* g = p->GetComponent<GrowShrink>()) g->speed = Access::ReducedMotion(world()) ? 1000.0f : 5.0f;
 }
 
 void GameManager::CloseStore() {

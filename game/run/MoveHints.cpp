@@ -5,8 +5,8 @@
 #include "engine/core/World.h"
 #include "engine/services/KeyValueStore.h"
 #include "game/run/GameManager.h"
-#include "game/runner/MoveKeys.h"
 #include "game/runner/Norrik.h"
+#include "game/ui/Access.h"
 #include "game/ui/SettingsManager.h"
 
 namespace game {
@@ -45,17 +45,18 @@ std::string MoveHints::CaptionText(Move move, bool english) {
   return {};
 }
 
-std::string MoveHints::KeyText(Move move, bool english) {
+std::string MoveHints::KeyText(const eng::World& world, Move move, bool english) {
   std::string keys;
   switch (move) {
     case Move::Column:
-      keys = BoundKeyName(RunnerKey::Left) + " / " + BoundKeyName(RunnerKey::Right);
+      keys = Access::BoundKeyName(world, RunnerKey::Left) + " / " +
+             Access::BoundKeyName(world, RunnerKey::Right);
       break;
     case Move::Jump:
-      keys = BoundKeyName(RunnerKey::Jump);
+      keys = Access::BoundKeyName(world, RunnerKey::Jump);
       break;
     case Move::Slide:
-      keys = BoundKeyName(RunnerKey::Slide);
+      keys = Access::BoundKeyName(world, RunnerKey::Slide);
       break;
   }
   return (english ? "or press " : "sau apasă ") + keys;
@@ -125,7 +126,7 @@ void MoveHints::Show(bool visible) {
     drawnMove_ = move;
     drawnEnglish_ = english;
     if (eng::Text* t = caption.get()) t->text = CaptionText(move, english);
-    if (eng::Text* t = keyLine.get()) t->text = KeyText(move, english);
+    if (eng::Text* t = keyLine.get()) t->text = KeyText(world(), move, english);
     for (int m = 0; m < kMoveCount; ++m)
       if (eng::GameObject* g = gestures[size_t(m)].get()) g->SetActive(m == int(move));
   }

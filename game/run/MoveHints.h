@@ -47,7 +47,7 @@ class MoveHints : public eng::Component {
   std::optional<Move> Shown() const { return visible_ ? shown_ : std::nullopt; }
   // The texts of a move's hint in the language shown (English when `english`).
   static std::string CaptionText(Move move, bool english);
-  static std::string KeyText(Move move, bool english);
+  static std::string KeyText(const eng::World& world, Move move, bool english);
 
   void Update() override;
 

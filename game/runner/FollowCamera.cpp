@@ -5,6 +5,7 @@
 #include "engine/core/World.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/runner/Norrik.h"
+#include "game/ui/Access.h"
 
 namespace game {
 
@@ -80,7 +81,11 @@ void FollowCamera::LateUpdate() {
     const float groundY = (body.parent() ? body.parent()->position().y : 0.0f) + kGroundLine;
     followY = std::max(followY, groundY);
   }
-  const glm::vec3 target(offset.x, followY + offset.y, runnerPos.z + offset.z);
+  // With reduced motion the view holds still: it stays over the middle column and does not rise with a jump.
+  const bool still = Access::ReducedMotion(world());
+  if (still && runner->jumpWatch.running())
+    followY = std::min(followY, (body.parent() ? body.parent()->position().y : 0.0f) + kGroundLine);
+  const glm::vec3 target(still ? 0.0f : offset.x, followY + offset.y, runnerPos.z + offset.z);
   const float t = std::clamp(followRate * dt, 0.0f, 1.0f);
   cam.SetPosition(cam.position() + (target - cam.position()) * t);
 

@@ -12,6 +12,7 @@
 #include "game/art/AnimatorParams.h"
 #include "game/art/RunnerArt.h"
 #include "game/run/GameManager.h"
+#include "game/ui/Access.h"
 
 namespace game {
 
@@ -173,8 +174,8 @@ void RunnerPose::LateUpdate() {
     if (right) t.angles[Torso].z -= 10.0f;
   }
 
-  // The flip turns the whole figure about the hips, head going back first.
-  if (jump && flip && !dead) {
+  // The flip turns the whole figure about the hips, head going back first; with reduced motion it stays upright.
+  if (jump && flip && !dead && !Access::ReducedMotion(world())) {
     if (!wasJumping_) flipTime_ = 0.0f;
     flipTime_ += dt;
     flipAngle_ = -360.0f * std::clamp(flipTime_ / flipSeconds, 0.0f, 1.0f);

@@ -3,18 +3,12 @@
 #include <cmath>
 
 #include "engine/core/World.h"
-#include "game/runner/MoveKeys.h"
 #include "game/runner/Norrik.h"
+#include "game/ui/Access.h"
 
 namespace game {
 
 namespace {
-
-bool AnyKeyDown(const eng::Input& in, RunnerKey command) {
-  for (const std::string& k : BoundKeys(command))
-    if (in.GetKeyDown(k)) return true;
-  return false;
-}
 
 // The button when it is shown and can be pressed.
 eng::Button* LiveButton(const eng::Handle<eng::Button>& button) {
@@ -35,6 +29,25 @@ void Swipes::JumpWithRandomFlip() {
 
 void Swipes::OnEndDrag(const eng::PointerEventData& e) {
   Swipe(e.pressPosition, e.position);
+}
+
+void Swipes::OnPointerClick(const eng::PointerEventData& e) {
+  if (Access::TapControls(world())) Tap(e.position);
+}
+
+void Swipes::Tap(glm::vec2 at) {
+  if (!InputAllowed() || rect.w <= 0.0f || rect.h <= 0.0f) return;
+  Norrik* n = norrik.get();
+  if (!n) return;
+  const float x = (at.x - rect.x) / rect.w, y = (at.y - rect.y) / rect.h;
+  if (x < 1.0f / 3.0f)
+    n->MoveLeft();
+  else if (x > 2.0f / 3.0f)
+    n->MoveRight();
+  else if (y >= 0.5f)
+    JumpWithRandomFlip();
+  else
+    n->Slide();
 }
 
 void Swipes::Swipe(glm::vec2 press, glm::vec2 end) {
@@ -74,10 +87,14 @@ void Swipes::Update() {
   if (!InputAllowed()) return;
   Norrik* n = norrik.get();
   if (!n) return;
-  if (AnyKeyDown(in, RunnerKey::Left)) n->MoveLeft();
-  if (AnyKeyDown(in, RunnerKey::Right)) n->MoveRight();
-  if (AnyKeyDown(in, RunnerKey::Jump)) JumpWithRandomFlip();
-  if (AnyKeyDown(in, RunnerKey::Slide)) n->Slide();
+  // Each move once a frame, in this order, however many of its keys went down.
+  bool moves[kRunnerKeyCount] = {};
+  for (const std::string& key : in.keysDown())
+    if (std::optional<RunnerKey> m = Access::MoveForKey(world(), key)) moves[int(*m)] = true;
+  if (moves[int(RunnerKey::Left)]) n->MoveLeft();
+  if (moves[int(RunnerKey::Right)]) n->MoveRight();
+  if (moves[int(RunnerKey::Jump)]) JumpWithRandomFlip();
+  if (moves[int(RunnerKey::Slide)]) n->Slide();
 }
 
 }  // namespace game

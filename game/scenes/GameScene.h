@@ -123,5 +123,7 @@ void BuildHints(eng::World& world, GameSceneRefs& refs);
 void BuildRunResults(eng::World& world, GameSceneRefs& refs);
 // The settings' account page in `card` (the game server's name and link code) and its keypad over `settingsPopup`.
 eng::ScrollRect* BuildAccountPage(eng::World& world, eng::GameObject* card, eng::GameObject* settingsPopup);
+// The settings' ACCESS page in `card`: tap controls, reduced motion, larger text and the keys of the moves.
+eng::ScrollRect* BuildAccessPage(eng::World& world, eng::GameObject* card, SettingsManager* settings);
 
 }  // namespace game

@@ -33,8 +33,8 @@ const glm::vec4 kOffIcon{0.30f, 0.32f, 0.40f, 1.0f};
 // Every control at least 44 CSS pixels on a 390-pixel-wide phone (122 canvas units); body text 14 (39).
 constexpr float kSwitchWidth = 240.0f, kSwitchHeight = 124.0f, kKnob = 108.0f;
 constexpr float kInfoFont = 40.0f;
-constexpr int kTabs = 4;
-constexpr float kTabWidth = 196.0f, kTabStep = 206.0f;
+constexpr int kTabs = 5;
+constexpr float kTabWidth = 164.0f, kTabStep = 172.0f;
 
 const char* const kLanguages[2] = {"ro", "en"};  // entry 1 English, entry 0 Romanian
 
@@ -123,12 +123,16 @@ void BuildSettings(eng::World& world, GameSceneRefs& refs) {
                  kSunny, "EN", 60.0f, kInk, &languageCaption);
 
   // Tabs over the information lists and the account page.
-  const char* tabNames[kTabs] = {"TermsTab", "PrivacyTab", "AboutTab", "AccountTab"};
-  const char* tabCaptions[kTabs] = {"TERMS", "PRIVACY", "ABOUT", "ACCOUNT"};
+  const char* tabNames[kTabs] = {"TermsTab", "PrivacyTab", "AboutTab", "AccountTab", "AccessTab"};
+  const char* tabCaptions[kTabs] = {"TERMS", "PRIVACY", "ABOUT", "ACCOUNT", "ACCESS"};
   std::vector<eng::Button*> tabs;
-  for (int i = 0; i < kTabs; ++i)
-    tabs.push_back(MakeButton(w, tabNames[i], card, {0.5f, 0.5f}, {(float(i) - 1.5f) * kTabStep, 110.0f},
-                              {kTabWidth, 124.0f}, kTurquoise, tabCaptions[i], 40.0f, kInk));
+  for (int i = 0; i < kTabs; ++i) {
+    eng::Text* tabCaption = nullptr;
+    tabs.push_back(MakeButton(w, tabNames[i], card, {0.5f, 0.5f},
+                              {(float(i) - float(kTabs - 1) * 0.5f) * kTabStep, 110.0f}, {kTabWidth, 124.0f},
+                              kTurquoise, tabCaptions[i], 40.0f, kInk, &tabCaption));
+    tabCaption->shrinkToFit = true;
+  }
 
   eng::ScrollRect* termsList = MakeList(w, "TermsList", card, 1400.0f);
   eng::Text* termsText = InfoText(w, "Text", termsList->content.get(), 0.0f, 1400.0f);
@@ -167,7 +171,9 @@ void BuildSettings(eng::World& world, GameSceneRefs& refs) {
   settings->sliderSFX = sfx;
   settings->color = {SettingsPicture{"", kOffKnob}, SettingsPicture{"", kOnKnob}};
   settings->musicPic = {SettingsPicture{"", kOffIcon}, SettingsPicture{"", kWhite}};
-  settings->lists = {termsList, privacyList, aboutList, accountPage};
+  // ---- Settings that let every player play: their own page ----
+  eng::ScrollRect* accessPage = BuildAccessPage(w, card, settings);
+  settings->lists = {termsList, privacyList, aboutList, accountPage, accessPage};
   for (eng::Button* tab : tabs) settings->tabs.push_back(tab->GetComponent<eng::Image>());
   settings->tabColor = kTurquoise;
   settings->activeTabColor = kSunny;
@@ -230,6 +236,7 @@ void BuildSettings(eng::World& world, GameSceneRefs& refs) {
   privacyList->gameObject()->SetActive(false);
   aboutList->gameObject()->SetActive(false);
   accountPage->gameObject()->SetActive(false);
+  accessPage->gameObject()->SetActive(false);
 }
 
 }  // namespace game

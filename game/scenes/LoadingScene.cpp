@@ -11,6 +11,7 @@
 #include "game/scenes/ServicesScene.h"
 #include "game/scenes/UiPalette.h"
 #include "game/services/MixpanelManager.h"
+#include "game/ui/Access.h"
 #include "game/ui/LoadingManager.h"
 
 namespace game {
@@ -32,6 +33,7 @@ constexpr float kApproximateLoadTime = 4.0f;  // seconds
 
 void BuildLoadingScene(eng::World& world) {
   eng::World& w = world;
+  Access::ApplyTextScale(w);  // the player's larger text, from the first frame
 
   // ---- Kept for the game scene ----
   eng::GameObject* music = BuildBackgroundMusic(w);

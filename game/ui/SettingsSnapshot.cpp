@@ -2,6 +2,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/World.h"
+#include "game/ui/AccessSettings.h"
 #include "game/ui/AccountPanel.h"
 #include "game/ui/AudioManager.h"
 #include "game/ui/SettingsManager.h"
@@ -23,6 +24,7 @@ nlohmann::ordered_json SettingsSnapshot(eng::World& world) {
   const eng::GameObject* music = world.Find(kBackgroundMusic);
   const auto* source = music ? music->GetComponent<eng::AudioSource>() : nullptr;
   j["musicVolume"] = source ? nlohmann::ordered_json(source->volume) : nlohmann::ordered_json(nullptr);
+  AddAccessSnapshot(world, j);
   // The account page as the player reads it, and the keypad when it is up.
   if (const AccountPanel* a = world.FindObjectOfType<AccountPanel>(true)) {
     auto text = [](const eng::Handle<eng::Text>& t) { return t ? t->text : std::string(); };

@@ -308,6 +308,24 @@ float FontAtlas::FitSize(std::string_view text, float size, bool bold, float wid
   return fit < size ? fit * 0.98f : size;
 }
 
+float FontAtlas::DrawnSize(const eng::UiText& t) const {
+  if (t.shrinkToFit) {
+    const float size = FitSize(t.text, t.size, t.bold, t.rect.z);
+    if (!t.fitBox || t.rect.w <= 0.0f) return size;
+    // Larger text: the line's height also stays in its box.
+    const float height = Measure(t.text, size, t.bold).y;
+    return height > t.rect.w ? size * t.rect.w / height * 0.98f : size;
+  }
+  if (!t.fitBox || t.rect.z <= 0.0f || t.rect.w <= 0.0f) return t.size;
+  // Each try is 4 % smaller: a long text that overflows its box settles within a few lines' layout.
+  float size = t.size;
+  for (int i = 0; i < 40; ++i, size *= 0.96f) {
+    const glm::vec2 m = Measure(t.text, size, t.bold, t.rect.z);
+    if (m.x <= t.rect.z && m.y <= t.rect.w) break;
+  }
+  return size;
+}
+
 void FontAtlas::Layout(std::string_view text, float size, bool bold, const glm::vec4& rect,
                        eng::TextAlign align, const glm::vec4& visible, std::vector<Line>& lines,
                        std::vector<GlyphQuad>& out, bool alignTop) const {

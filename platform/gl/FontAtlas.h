@@ -58,6 +58,10 @@ class FontAtlas {
   // The size at which text fits `width` on one line: `size`, or smaller when it would not.
   float FitSize(std::string_view text, float size, bool bold, float width) const;
 
+  // The size a text command is drawn at: shrunk to one line in its width (`shrinkToFit`), or lowered until its
+  // wrapped lines fit its box (`fitBox`), else its own size.
+  float DrawnSize(const eng::UiText& t) const;
+
   // Next codepoint from UTF-8 at `pos` (advanced); malformed bytes read as U+FFFD.
   static uint32_t DecodeUtf8(std::string_view text, size_t& pos);
 

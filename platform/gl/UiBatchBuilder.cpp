@@ -68,7 +68,7 @@ void UiBatchBuilder::AddText(const eng::UiText& t, const FontAtlas& atlas) {
   glyphs_.clear();
   glm::vec4 visible(0.0f);
   if (t.clip.enabled) visible = t.clip.rect;
-  const float size = t.shrinkToFit ? atlas.FitSize(t.text, t.size, t.bold, t.rect.z) : t.size;
+  const float size = atlas.DrawnSize(t);
   atlas.Layout(t.text, size, t.bold, t.rect, t.align, visible, lines_, glyphs_, t.top);
   for (const GlyphQuad& q : glyphs_) {
     const float xs[4] = {q.x0, q.x1, q.x1, q.x0}, ys[4] = {q.y0, q.y0, q.y1, q.y1};

@@ -176,17 +176,27 @@ std::string WebCanvas::KeyName(const std::string& key, const std::string& code) 
   return {};
 }
 
+// The page's mirror of the game's buttons (web/index.html) has the focus.
+EM_JS(int, norrik_mirror_focused, (), {
+  var a = document.activeElement;
+  return a && a.closest && a.closest('#mirror') ? 1 : 0;
+});
+
 EM_BOOL WebCanvas::OnKey(int type, const EmscriptenKeyboardEvent* e, void* self) {
   auto* c = static_cast<WebCanvas*>(self);
   const std::string name = KeyName(e->key, e->code);
   if (name.empty()) return false;  // the browser keeps its own keys
-  if (e->repeat) return true;      // held keys must not repeat lane changes
+  // With the focus on the mirror's buttons, the keys that move the focus and press a button are the page's;
+  // the rest still play.
+  if ((name == "Tab" || name == "Return" || name == "Space") && norrik_mirror_focused()) return false;
+  if (e->repeat) return true;  // held keys must not repeat lane changes
   if (c->lost_) return true;
   eng::InputEvent ev;
   ev.kind = type == EMSCRIPTEN_EVENT_KEYDOWN ? eng::InputEvent::Kind::KeyDown : eng::InputEvent::Kind::KeyUp;
   ev.key = name;
   c->pending_.push_back(ev);
-  return name != "F11" && name != "F5" && name != "F12";  // fullscreen, reload and tools stay the browser's
+  // Fullscreen, reload and tools stay the browser's; Tab also moves the focus into the page's mirror.
+  return name != "F11" && name != "F5" && name != "F12" && name != "Tab";
 }
 
 void WebCanvas::PushApplicationState(bool running) {
@@ -236,8 +246,11 @@ EM_BOOL WebCanvas::OnContextRestored(int, const void*, void* self) {
   return true;
 }
 
-EM_BOOL WebCanvas::OnFocus(int type, const EmscriptenFocusEvent*, void* self) {
+EM_BOOL WebCanvas::OnFocus(int type, const EmscriptenFocusEvent* e, void* self) {
   auto* c = static_cast<WebCanvas*>(self);
+  // Listened for on the window as events go down to their target: the focus moving between the page's own
+  // elements (the canvas, the mirror's buttons) is no application focus.
+  if (e && e->nodeName[0] != '\0' && e->nodeName[0] != '#') return false;
   eng::InputEvent ev;
   ev.kind = eng::InputEvent::Kind::ApplicationFocus;
   ev.flag = type == EMSCRIPTEN_EVENT_FOCUS;

@@ -53,3 +53,28 @@ TEST(AutoplayTest, PlaysContinuesAndPlaysAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+// With the keys of the moves changed (the arrows bound to nothing, or to other moves), the bot presses the
+// player's keys and plays as well.
+TEST(AutoplayTest, PressesThePlayersKeysForEachMove) {
+  app::GameSession::Config c;
+  c.seed = 2;
+  c.echoLog = false;
+  app::GameSession session(c);
+  session.prefs().SetString("keyLeft", "J");
+  session.prefs().SetString("keyRight", "Up");
+  session.prefs().SetString("keyJump", "K");
+  session.prefs().SetString("keySlide", "Left");
+  ASSERT_TRUE(session.StepUntilScene("Game", 11.0f));
+  ASSERT_EQ(game::Access::MoveForKey(session.world(), "Left"), game::RunnerKey::Slide);
+  app::Autoplay bot(session.engine());
+  Play(session, bot, 20);
+  game::Norrik* n = Runner(session);
+  ASSERT_NE(n, nullptr);
+  EXPECT_FALSE(n->dead) << "20 s into a run the bot should still be running";
+  EXPECT_GT(n->runMetric, 200.0f);
+}
+
+}  // namespace

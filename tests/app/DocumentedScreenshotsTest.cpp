@@ -123,6 +123,11 @@ const std::map<std::string, std::function<void(const Json&)>> kCaptions = {
        EXPECT_TRUE(s["shop"]["previewOpen"].get<bool>());
        EXPECT_TRUE(s["popups"].empty());
      }},
+    {"settings-access.png",
+     [](const Json& s) {
+       EXPECT_TRUE(s["settings"]["open"].get<bool>());
+       EXPECT_EQ(s["settings"]["tapControls"], 1);
+     }},
     {"shop-oops.png",
      [](const Json& s) {
        EXPECT_EQ(s["panel"], "shop");

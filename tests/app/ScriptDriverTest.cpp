@@ -58,6 +58,8 @@ TEST(ScriptDriverTest, RejectsBadLinesNamingTheLine) {
       {"# comment only\n\ntap NoSuchButton\n",
        "test:3: tap: no active, interactable button named 'NoSuchButton'"},
       {"swipe sideways\n", "test:1: swipe: direction must be"},
+      {"touch middle\n", "test:1: touch: zone must be left, right, up or down, not 'middle'"},
+      {"touch\n", "test:1: usage: touch left|right|up|down"},
       {"setpref coin number 3\n", "test:1: setpref: type must be int, float or string"},
       {"setpref coin int 3.5\n", "test:1: setpref: not an int"},
       {"dump now\n", "test:1: usage: dump"},

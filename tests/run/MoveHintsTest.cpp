@@ -6,11 +6,11 @@
 #include <string>
 
 #include "engine/core/World.h"
+#include "engine/services/KeyValueStore.h"
 #include "game/run/GameManager.h"
 #include "game/run/MoveAsked.h"
 #include "game/run/MoveHints.h"
 #include "game/run/PoolingManager.h"
-#include "game/runner/MoveKeys.h"
 #include "game/runner/Norrik.h"
 #include "game/runner/Swipes.h"
 #include "tests/support/GameFixture.h"
@@ -234,26 +234,32 @@ TEST_F(MoveHintsTest, ABridgeHeadAsksForTheBridgesColumn) {
   }
 }
 
-// The hint's texts in both languages name the key bound to the move.
+// The hint's texts in both languages name the key bound to the move: the arrows, or the player's own keys.
 TEST(MoveHintTexts, NameTheBoundKeyInBothLanguages) {
+  auto prefs = eng::MakeMemoryStore();
+  eng::World world;
+  world.SetPrefs(prefs.get());
   struct Case {
     Move move;
     std::string key;
   };
-  const Case cases[] = {
-      {Move::Column,
-       game::BoundKeyName(game::RunnerKey::Left) + " / " + game::BoundKeyName(game::RunnerKey::Right)},
-      {Move::Jump, game::BoundKeyName(game::RunnerKey::Jump)},
-      {Move::Slide, game::BoundKeyName(game::RunnerKey::Slide)},
-  };
-  for (const Case& c : cases)
-    for (bool english : {true, false}) {
-      SCOPED_TRACE(std::to_string(int(c.move)) + (english ? " en" : " ro"));
-      const std::string key = MoveHints::KeyText(c.move, english);
-      EXPECT_NE(key.find(c.key), std::string::npos) << key;
-      EXPECT_EQ(key.rfind(english ? "or press " : "sau apasă ", 0), 0u) << key;
-      EXPECT_NE(MoveHints::CaptionText(c.move, english), MoveHints::CaptionText(c.move, !english));
-    }
+  const Case arrows[] = {{Move::Column, "Left / Right"}, {Move::Jump, "Up"}, {Move::Slide, "Down"}};
+  const Case own[] = {{Move::Column, "J / L"}, {Move::Jump, "K"}, {Move::Slide, "Space"}};
+  for (const auto* cases : {arrows, own}) {
+    if (cases == own)
+      for (auto [key, name] :
+           {std::pair{"keyLeft", "J"}, {"keyRight", "L"}, {"keyJump", "K"}, {"keySlide", "Space"}})
+        prefs->SetString(key, name);
+    for (int i = 0; i < 3; ++i)
+      for (bool english : {true, false}) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.key + (english ? " en" : " ro"));
+        const std::string key = MoveHints::KeyText(world, c.move, english);
+        EXPECT_NE(key.find(c.key), std::string::npos) << key;
+        EXPECT_EQ(key.rfind(english ? "or press " : "sau apasă ", 0), 0u) << key;
+        EXPECT_NE(MoveHints::CaptionText(c.move, english), MoveHints::CaptionText(c.move, !english));
+      }
+  }
 }
 
 }  // namespace

@@ -208,3 +208,24 @@ TEST(RunnerSnapshotEmpty, SectionsAreNullWithoutARunner) {
 }
 
 }  // namespace
+
+// Reduced motion: the opening jump stays upright, and the camera holds over the middle column and at the
+// ground's height through column changes and jumps, while the runner moves as ever.
+TEST_F(FollowCameraViews, ReducedMotionKeepsTheRunnerUprightAndTheCameraStill) {
+  prefs->SetInt("reducedMotion", 1);
+  Begin();
+  auto* pose = norrik->body->GetComponent<game::RunnerPose>();
+  Seconds(0.45f);
+  EXPECT_FLOAT_EQ(pose->flipAngle(), 0.0f);
+  Seconds(1.5f);
+  const glm::vec3 settled = camera->transform().position();
+  norrik->MoveLeft();
+  Seconds(0.5f);
+  ASSERT_EQ(norrik->currentLine, -1);
+  EXPECT_NEAR(camera->transform().position().x, 0.0f, 1e-3f);
+  norrik->Jump(true);
+  Seconds(0.4f);
+  ASSERT_TRUE(norrik->jumpWatch.running());
+  EXPECT_FLOAT_EQ(pose->flipAngle(), 0.0f);
+  EXPECT_NEAR(camera->transform().position().y, settled.y, 0.05f) << "the camera rose with the jump";
+}

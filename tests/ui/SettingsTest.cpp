@@ -128,16 +128,19 @@ TEST_F(SettingsTest, LanguageTogglesTextsAndListsShowOneAtATime) {
     for (const auto& l : s->lists) v.push_back(l->gameObject()->activeSelf());
     return v;
   };
-  ASSERT_EQ(s->lists.size(), 4u);  // terms, privacy, about and the account page
-  EXPECT_EQ(shown(), (std::vector<bool>{true, false, false, false}));
+  ASSERT_EQ(s->lists.size(), 5u);  // terms, privacy, about, the account page and the access page
+  EXPECT_EQ(shown(), (std::vector<bool>{true, false, false, false, false}));
   Tap("AboutTab");
-  EXPECT_EQ(shown(), (std::vector<bool>{false, false, true, false}));
+  EXPECT_EQ(shown(), (std::vector<bool>{false, false, true, false, false}));
   Tap("AccountTab");
-  EXPECT_EQ(shown(), (std::vector<bool>{false, false, false, true}));
-  s->ShowList(4);
-  EXPECT_EQ(shown(), (std::vector<bool>{false, false, false, false})) << "an index past the lists only hides";
+  EXPECT_EQ(shown(), (std::vector<bool>{false, false, false, true, false}));
+  Tap("AccessTab");
+  EXPECT_EQ(shown(), (std::vector<bool>{false, false, false, false, true}));
+  s->ShowList(5);
+  EXPECT_EQ(shown(), (std::vector<bool>{false, false, false, false, false}))
+      << "an index past the lists only hides";
   s->ShowList(-1);
-  EXPECT_EQ(shown(), (std::vector<bool>{false, false, false, false}));
+  EXPECT_EQ(shown(), (std::vector<bool>{false, false, false, false, false}));
 }
 
 // The shown list's tab is marked; a new language starts every list at its top; the wheel scrolls the text
@@ -152,12 +155,12 @@ TEST_F(SettingsTest, TheShownTabIsMarkedTheWheelScrollsAndANewLanguageStartsAtTh
     for (const auto& t : s->tabs) v.push_back(t->color == s->activeTabColor);
     return v;
   };
-  ASSERT_EQ(s->tabs.size(), 4u);
+  ASSERT_EQ(s->tabs.size(), 5u);
   EXPECT_NE(s->tabColor, s->activeTabColor);
-  EXPECT_EQ(marked(), (std::vector<bool>{true, false, false, false}));
+  EXPECT_EQ(marked(), (std::vector<bool>{true, false, false, false, false}));
   EXPECT_EQ(game::SettingsSnapshot(world())["tab"], 0);
   Tap("PrivacyTab");
-  EXPECT_EQ(marked(), (std::vector<bool>{false, true, false, false}));
+  EXPECT_EQ(marked(), (std::vector<bool>{false, true, false, false, false}));
   EXPECT_EQ(game::SettingsSnapshot(world())["tab"], 1);
 
   eng::ScrollRect* list = s->lists[1].get();
@@ -189,7 +192,7 @@ TEST_F(SettingsTest, TheShownTabIsMarkedTheWheelScrollsAndANewLanguageStartsAtTh
 
   Tap("LanguageButton");
   EXPECT_FLOAT_EQ(content->transform.localPosition.y, top);
-  EXPECT_EQ(marked(), (std::vector<bool>{false, true, false, false})) << "the tab stays";
+  EXPECT_EQ(marked(), (std::vector<bool>{false, true, false, false, false})) << "the tab stays";
 }
 
 TEST_F(SettingsTest, JumpsPlayThroughTheOneEffectsSourceAndCutEachOtherOff) {
