@@ -12,6 +12,7 @@
 #include "app/DesktopPlatform.h"
 #include "app/GameSession.h"
 #include "app/Options.h"
+#include "app/ReplayOverlay.h"
 #include "app/ScriptDriver.h"
 #include "engine/StepClock.h"
 #include "platform/desktop/DataDir.h"
@@ -301,24 +302,9 @@ int PlayReplayInWindow(const Options& o) {
   // The run sees the recorded screen; the window shows it at its own size.
   const glm::ivec2 size = window->DrawableSize();
   engine.SetRenderSize(size);
-  const float scaleX = float(size.x) / float(r->start.screenWidth),
-              scaleY = float(size.y) / float(r->start.screenHeight);
-  engine.SetOverlay([&](eng::RenderFrame& frame) {
-    const float w = float(r->start.screenWidth), h = float(r->start.screenHeight);
-    const float fraction = r->steps ? float(play.played()) / float(r->steps) : 1.0f;
-    eng::UiCommand bar;
-    bar.image.rect = {0.0f, h - h * 0.012f, w, h * 0.012f};
-    bar.image.color = {0.0f, 0.0f, 0.0f, 0.5f};
-    frame.ui.push_back(bar);
-    bar.image.rect.z = w * fraction;
-    bar.image.color = {1.0f, 0.83f, 0.25f, 1.0f};
-    frame.ui.push_back(bar);
-    for (eng::UiCommand& cmd : frame.ui) {
-      glm::vec4& rect = cmd.kind == eng::UiCommand::Kind::Image ? cmd.image.rect : cmd.text.rect;
-      rect *= glm::vec4(scaleX, scaleY, scaleX, scaleY);
-      if (cmd.kind == eng::UiCommand::Kind::Text) cmd.text.size *= scaleY;
-    }
-  });
+  engine.SetOverlay(ReplayOverlay({float(r->start.screenWidth), float(r->start.screenHeight)}, size,
+                                  {1.0f, 0.83f, 0.25f, 1.0f},
+                                  [&] { return r->steps ? float(play.played()) / float(r->steps) : 1.0f; }));
   plat::FramePacer pacer(o.fps > 0 ? o.fps : window->RefreshRate());
   pacer.SetEnabled(o.fps > 0 || !window->VsyncInForce());
   eng::StepClock steps(GameSession::kFixedFrame);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/GameSession.h"
+#include "app/ReplayOverlay.h"
 #include "engine/Engine.h"
 #include "engine/render/RenderFrame.h"
 
@@ -39,22 +40,8 @@ std::unique_ptr<GhostRun> GhostRun::Start(const std::vector<uint8_t>& bytes, con
   const replay::StartState& start = g->replay_.start;
   GhostRun* self = g.get();
   engine.SetOverlay(
-      [self, size, w = float(start.screenWidth), h = float(start.screenHeight)](eng::RenderFrame& f) {
-        const float fraction = self->steps() ? float(self->played()) / float(self->steps()) : 1.0f;
-        eng::UiCommand bar;
-        bar.image.rect = {0.0f, h - h * 0.012f, w, h * 0.012f};
-        bar.image.color = {0.0f, 0.0f, 0.0f, 0.5f};
-        f.ui.push_back(bar);
-        bar.image.rect.z = w * fraction;
-        bar.image.color = {0.55f, 0.85f, 1.0f, 1.0f};
-        f.ui.push_back(bar);
-        const float sx = float(size.x) / std::max(1.0f, w), sy = float(size.y) / std::max(1.0f, h);
-        for (eng::UiCommand& cmd : f.ui) {
-          glm::vec4& rect = cmd.kind == eng::UiCommand::Kind::Image ? cmd.image.rect : cmd.text.rect;
-          rect *= glm::vec4(sx, sy, sx, sy);
-          if (cmd.kind == eng::UiCommand::Kind::Text) cmd.text.size *= sy;
-        }
-      });
+      ReplayOverlay({float(start.screenWidth), float(start.screenHeight)}, size, {0.55f, 0.85f, 1.0f, 1.0f},
+                    [self] { return self->steps() ? float(self->played()) / float(self->steps()) : 1.0f; }));
   return g;
 }
 
