@@ -129,11 +129,12 @@ class Launcher : public ::testing::Test {
   }
 
   fs::path dir;
-  LocalHttpServer server;
   std::mutex m;
   int timeRequests = 0;
   std::vector<std::string> collected, auth, sessionDevices;
   int launches = 0;
+  // Last, so it is stopped first: a request still being answered when a case ends writes to the members above.
+  LocalHttpServer server;
 };
 
 // Game situations a driver script sets up; seed 3 runs into its first obstacle within nine seconds.

@@ -156,7 +156,6 @@ class TimeFetchTest : public GameFixture {
   }
   int TodayOfMonth() { return eng::SystemClock().LocalNow()->day; }
 
-  LocalHttpServer server;
   std::mutex mutex;
   int status = 200;
   std::string body;
@@ -167,6 +166,8 @@ class TimeFetchTest : public GameFixture {
   game::TimeManager* tm = nullptr;
   int placings = 0;
   int buttonsShown = 0;
+  // Last, so it is stopped first: a request still being answered when a case ends writes to the members above.
+  LocalHttpServer server;
 };
 
 TEST_F(TimeFetchTest, RepliesSetTheDayByTheDeviceZone) {

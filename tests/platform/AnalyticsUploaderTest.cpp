@@ -73,13 +73,14 @@ class AnalyticsUploaderTest : public ::testing::Test {
   }
 
   fs::path dir;
-  LocalHttpServer server;
   eng::MainThreadQueue queue;
   plat::CurlHttpClient http{queue};
   std::mutex m;
   std::vector<std::vector<std::string>> batches;
   std::vector<std::string> auth;
   std::vector<std::string> log;
+  // Last, so it is stopped first: a request still being answered when a case ends writes to the members above.
+  LocalHttpServer server;
 };
 
 TEST_F(AnalyticsUploaderTest, BatchesReachTheCollectorInOrderWithTheToken) {
