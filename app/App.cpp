@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <future>
 #include <iostream>
 
 #include "app/Autoplay.h"
@@ -15,6 +16,7 @@
 #include "app/ReplayOverlay.h"
 #include "app/ScriptDriver.h"
 #include "engine/StepClock.h"
+#include "game/scenes/SceneSound.h"
 #include "platform/desktop/DataDir.h"
 #include "platform/desktop/FramePacer.h"
 #include "platform/desktop/SdlAudio.h"
@@ -154,7 +156,7 @@ namespace {
 
 constexpr const char* kNoDisplay = "norrik: no display: set DISPLAY, or use --headless\n";
 
-int RunWindow(GameSession& session, const Options& o) {
+int RunWindow(const GameSession::Config& config, const Options& o) {
   // Asked for on purpose (SDL_VIDEODRIVER), an offscreen window is fine; by SDL's fallback it is a game
   // nobody sees, running until it is killed.
   const bool driverChosen = std::getenv("SDL_VIDEODRIVER") && *std::getenv("SDL_VIDEODRIVER");
@@ -162,12 +164,29 @@ int RunWindow(GameSession& session, const Options& o) {
     std::cerr << kNoDisplay;
     return 1;
   }
+  // Opening the window and its GL (loading the driver) is the longest part of the launch, and the first
+  // frame needs none of the rest: the sounds are decoded and the session (the store, the services, the
+  // loading scene) is made on threads of their own meanwhile.
+  game::SoundsAhead sounds(game::SoundFiles());
+  auto making = std::async(std::launch::async, [&config] {
+    auto made = std::make_unique<GameSession>(config, std::make_shared<DesktopPlatform>());
+    if (!made->dataDirInUse())
+      made->world().log.Debug("Startup: session ready " + MillisecondsSince(kLaunched) + " ms after launch");
+    return made;
+  });
   plat::SdlWindow::Options wo;
   wo.width = o.width;
   wo.height = o.height;
   wo.fullscreen = o.fullscreen;
   std::string error;
   auto [window, renderer] = OpenDisplay(wo, o, error);
+  const std::unique_ptr<GameSession> made = making.get();
+  GameSession& session = *made;
+  if (session.dataDirInUse()) {
+    std::cerr << "norrik: the data folder " << config.dataDir
+              << " is in use by another game; close that one first, or give another --data-dir\n";
+    return 1;
+  }
   if (!renderer) {
     std::cerr << "norrik: cannot open a window: " << error << "\n"
               << "norrik: try --headless, or SDL_VIDEODRIVER=offscreen with --screenshot\n";
@@ -213,7 +232,8 @@ int RunWindow(GameSession& session, const Options& o) {
   // For --verbose: the first frame and the menu after the launch, and each later scene from the frame that
   // built it to its first frame on the screen.
   const eng::SceneManager& scenes = session.world().scenes;
-  int loadsShown = scenes.loadsDone();  // the scene loads the frames on the screen have shown
+  int loadsShown = scenes.loadsDone();               // the scene loads the frames on the screen have shown
+  bool musicLate = !game::SoundReady(game::kMusic);  // still being decoded when the first scene was built
   auto loadStarted = std::chrono::steady_clock::now();
   while (!engine.quitRequested() && !(bot && played >= o.seconds)) {
     events.clear();
@@ -233,6 +253,10 @@ int RunWindow(GameSession& session, const Options& o) {
       played += GameSession::kFixedFrame;
     }
     if (due == 0) session.shownEngine().Present();
+    if (musicLate && game::SoundReady(game::kMusic)) {
+      game::TakeLateMusic(session.world());
+      musicLate = false;
+    }
     ++frames;
     if (engine.fullscreenToggleRequested()) window->ToggleFullscreen();
     window->Swap();
@@ -350,16 +374,16 @@ int Run(int argc, char** argv) {
   if (auto code = ParseOptions(argc, argv, o)) return *code;
   if (!o.replay.empty()) return o.headless ? VerifyReplayFile(o.replay) : PlayReplayInWindow(o);
   const GameSession::Config config = SessionConfig(o);
+  const bool headless = o.headless || !o.script.empty() || !o.screenshot.empty();
+  if (!headless) return RunWindow(config, o);
   GameSession session(config, std::make_shared<DesktopPlatform>());
   if (session.dataDirInUse()) {
     std::cerr << "norrik: the data folder " << config.dataDir
               << " is in use by another game; close that one first, or give another --data-dir\n";
     return 1;
   }
-  const bool headless = o.headless || !o.script.empty() || !o.screenshot.empty();
   session.world().log.Debug("Startup: session ready " + MillisecondsSince(kLaunched) + " ms after launch");
-  if (headless) return RunHeadless(session, o);
-  return RunWindow(session, o);
+  return RunHeadless(session, o);
 }
 
 }  // namespace app
