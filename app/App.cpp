@@ -1,5 +1,6 @@
 #include "app/App.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -136,17 +137,38 @@ int RunHeadless(GameSession& session, const Options& o) {
       }
       status = driver.Run(in, o.script);
     }
-  } else if (o.autoplay) {
-    Autoplay bot(session.engine());
-    const long frames = long(o.seconds / GameSession::kFixedFrame);
-    for (long i = 0; i < frames; ++i) {
-      bot.BeforeFrame(GameSession::kFixedFrame);
-      session.StepFixed();
-    }
-    std::cout << bot.Report().dump() << std::endl;
   } else {
+    // For --verbose: the slowest frame of play and the mean, where a frame that holds the loop (the store,
+    // the disk) shows; frames that build a scene are counted apart.
+    std::unique_ptr<Autoplay> bot = o.autoplay ? std::make_unique<Autoplay>(session.engine()) : nullptr;
+    const eng::SceneManager& scenes = session.world().scenes;
     const long frames = long(o.seconds / GameSession::kFixedFrame);
-    for (long i = 0; i < frames; ++i) session.StepFixed();
+    std::chrono::steady_clock::duration slowest{}, slowestBuild{}, total{};
+    long builds = 0;
+    for (long i = 0; i < frames; ++i) {
+      const int loads = scenes.loadsDone();
+      const auto start = std::chrono::steady_clock::now();
+      if (bot) bot->BeforeFrame(GameSession::kFixedFrame);
+      session.StepFixed();
+      const auto took = std::chrono::steady_clock::now() - start;
+      total += took;
+      if (scenes.loadsDone() != loads) {
+        slowestBuild = std::max(slowestBuild, took);
+        ++builds;
+      } else {
+        slowest = std::max(slowest, took);
+      }
+    }
+    if (frames > 0) {
+      using Ms = std::chrono::duration<double, std::milli>;
+      char line[192];
+      std::snprintf(line, sizeof line,
+                    "Headless: %ld frames, slowest %.2f ms, mean %.1f us; %ld built a scene, slowest %.2f ms",
+                    frames, Ms(slowest).count(), Ms(total).count() * 1000.0 / double(frames), builds,
+                    Ms(slowestBuild).count());
+      session.world().log.Debug(line);
+    }
+    if (bot) std::cout << bot->Report().dump() << std::endl;
   }
   if (status == 0 && !o.screenshot.empty()) status = WriteScreenshot(session, o);
   return status;
