@@ -189,7 +189,7 @@ int RunWindow(const GameSession::Config& config, const Options& o) {
   // Opening the window and its GL (loading the driver) is the longest part of the launch, and the first
   // frame needs none of the rest: the sounds are decoded and the session (the store, the services, the
   // loading scene) is made on threads of their own meanwhile.
-  game::SoundsAhead sounds(game::SoundFiles());
+  game::SoundsAhead sounds(game::SoundFiles(), game::SoundsAhead::Music::Late);
   auto making = std::async(std::launch::async, [&config] {
     auto made = std::make_unique<GameSession>(config, std::make_shared<DesktopPlatform>());
     if (!made->dataDirInUse())
@@ -254,8 +254,8 @@ int RunWindow(const GameSession::Config& config, const Options& o) {
   // For --verbose: the first frame and the menu after the launch, and each later scene from the frame that
   // built it to its first frame on the screen.
   const eng::SceneManager& scenes = session.world().scenes;
-  int loadsShown = scenes.loadsDone();               // the scene loads the frames on the screen have shown
-  bool musicLate = !game::SoundReady(game::kMusic);  // still being decoded when the first scene was built
+  int loadsShown = scenes.loadsDone();  // the scene loads the frames on the screen have shown
+  bool musicLate = true;  // the music may still have been decoded when the first scene was built
   auto loadStarted = std::chrono::steady_clock::now();
   while (!engine.quitRequested() && !(bot && played >= o.seconds)) {
     events.clear();
@@ -398,6 +398,8 @@ int Run(int argc, char** argv) {
   const GameSession::Config config = SessionConfig(o);
   const bool headless = o.headless || !o.script.empty() || !o.screenshot.empty();
   if (!headless) return RunWindow(config, o);
+  // Decoded beside the store's opening and the first scenes; a scene that wants one sooner waits for it.
+  game::SoundsAhead sounds(game::SoundFiles());
   GameSession session(config, std::make_shared<DesktopPlatform>());
   if (session.dataDirInUse()) {
     std::cerr << "norrik: the data folder " << config.dataDir

@@ -25,6 +25,7 @@ struct SoundCache {
   std::condition_variable decoded;
   std::map<std::string, eng::AudioClipPtr> clips;
   std::set<std::string> pending;
+  bool musicLate = false;  // the music, while pending, comes late (SoundsAhead::Music::Late)
 };
 
 SoundCache& Cache() {
@@ -65,10 +66,17 @@ std::vector<std::string> SoundFiles() {
   return files;
 }
 
-SoundsAhead::SoundsAhead(std::vector<std::string> files, Decoder decode) {
+bool MusicComesLate() {
+  SoundCache& cache = Cache();
+  std::lock_guard<std::mutex> lock(cache.mutex);
+  return cache.musicLate && cache.pending.contains(kMusic);
+}
+
+SoundsAhead::SoundsAhead(std::vector<std::string> files, Music music, Decoder decode) {
   SoundCache& cache = Cache();
   {
     std::lock_guard<std::mutex> lock(cache.mutex);
+    cache.musicLate = music == Music::Late;
     for (auto it = files.begin(); it != files.end();)
       if (cache.clips.contains(*it) || !cache.pending.insert(*it).second)
         it = files.erase(it);
@@ -98,6 +106,9 @@ SoundsAhead::SoundsAhead(std::vector<std::string> files, Decoder decode) {
 
 SoundsAhead::~SoundsAhead() {
   if (thread_.joinable()) thread_.join();
+  SoundCache& cache = Cache();
+  std::lock_guard<std::mutex> lock(cache.mutex);
+  cache.musicLate = false;
 }
 
 eng::AudioSource* AddSound(eng::GameObject* o, const std::string& file, bool loop, float volume) {
@@ -118,7 +129,7 @@ eng::GameObject* BuildBackgroundMusic(eng::World& world) {
   // applies it later, only comes with the game scene.
   const float volume =
       world.prefs().GetInt(SettingsManager::MusicKey, 1) > 0 ? SettingsManager::MusicOnVolume : 0.0f;
-  if (!SoundReady(kMusic)) {  // still being decoded: TakeLateMusic gives it to the source when it is
+  if (MusicComesLate()) {  // still being decoded: TakeLateMusic gives it to the source when it is
     auto* source = o->AddComponent<eng::AudioSource>();
     source->loop = true;
     source->volume = volume;

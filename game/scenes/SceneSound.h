@@ -23,6 +23,8 @@ eng::AudioClipPtr LoadSound(const std::string& file, std::string* error = nullpt
 
 // Whether LoadSound of `file` would return without waiting for a SoundsAhead thread.
 bool SoundReady(const std::string& file);
+// Whether the music is being decoded by a SoundsAhead thread that lets it come late.
+bool MusicComesLate();
 
 // Every sound file of the Audio folder, the music first.
 std::vector<std::string> SoundFiles();
@@ -35,7 +37,11 @@ class SoundsAhead {
   // How a file of the Audio folder is decoded; null when it cannot be (LoadSound then tries again and says
   // why). By default eng::LoadAudioClip.
   using Decoder = std::function<eng::AudioClipPtr(const std::string& file)>;
-  explicit SoundsAhead(std::vector<std::string> files, Decoder decode = nullptr);
+  // What a scene building the music's source does while the music is still being decoded: waits for it
+  // (headless play, where every frame must come out the same whatever the threads do), or makes the source
+  // silent for TakeLateMusic to fill (the window, whose first frames need no music).
+  enum class Music { Waited, Late };
+  explicit SoundsAhead(std::vector<std::string> files, Music music = Music::Waited, Decoder decode = nullptr);
   ~SoundsAhead();
   SoundsAhead(const SoundsAhead&) = delete;
   SoundsAhead& operator=(const SoundsAhead&) = delete;
