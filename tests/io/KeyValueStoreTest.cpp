@@ -28,6 +28,7 @@
 #include "platform/desktop/DataDir.h"
 #include "platform/desktop/SqliteStore.h"
 #include "platform/desktop/WalCheckpointer.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/support/FaultyFiles.h"
 
 namespace {
@@ -904,8 +905,8 @@ TEST_F(SqliteStoreTest, SecondGameOnTheFolderIsRefusedUntilTheFirstCloses) {
   EXPECT_TRUE(first->IsSaving());
 
   // Another process is refused the same way, and the game says so and stops with status 1.
-  const std::string command =
-      std::string(NORRIK_BINARY) + " --headless --seconds 1 --data-dir '" + dir_.path() + "' 2>&1";
+  const std::string command = std::string(buildpaths::NorrikBinary()) +
+                              " --headless --seconds 1 --data-dir '" + dir_.path() + "' 2>&1";
   FILE* pipe = popen(command.c_str(), "r");
   ASSERT_NE(pipe, nullptr);
   std::string output;
