@@ -144,7 +144,7 @@ int RunHeadless(GameSession& session, const Options& o) {
     const eng::SceneManager& scenes = session.world().scenes;
     const long frames = long(o.seconds / GameSession::kFixedFrame);
     std::chrono::steady_clock::duration slowest{}, slowestBuild{}, total{};
-    long builds = 0;
+    long builds = 0, over4ms = 0;
     for (long i = 0; i < frames; ++i) {
       const int loads = scenes.loadsDone();
       const auto start = std::chrono::steady_clock::now();
@@ -157,14 +157,16 @@ int RunHeadless(GameSession& session, const Options& o) {
         ++builds;
       } else {
         slowest = std::max(slowest, took);
+        over4ms += took > std::chrono::milliseconds(4);
       }
     }
     if (frames > 0) {
       using Ms = std::chrono::duration<double, std::milli>;
       char line[192];
       std::snprintf(line, sizeof line,
-                    "Headless: %ld frames, slowest %.2f ms, mean %.1f us; %ld built a scene, slowest %.2f ms",
-                    frames, Ms(slowest).count(), Ms(total).count() * 1000.0 / double(frames), builds,
+                    "Headless: %ld frames, slowest %.2f ms, %ld over 4 ms, mean %.1f us; %ld built a scene, "
+                    "slowest %.2f ms",
+                    frames, Ms(slowest).count(), over4ms, Ms(total).count() * 1000.0 / double(frames), builds,
                     Ms(slowestBuild).count());
       session.world().log.Debug(line);
     }
