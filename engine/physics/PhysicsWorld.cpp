@@ -153,6 +153,13 @@ void PhysicsWorld::CollectDrawOffsets(float fraction,
   }
 }
 
+inline bool PhysicsWorld::SweptTouching(const Slot& s, const Slot& o) {
+  // Sweep self back along its motion relative to the other, so nothing fast slips through.
+  const glm::vec3 rel = s.sweep - o.sweep;
+  const glm::vec3 sweptMin = glm::min(s.min, s.min - rel), sweptMax = glm::max(s.max, s.max - rel);
+  return Touching(sweptMin, sweptMax, o.min, o.max);
+}
+
 void PhysicsWorld::Step(float dt) {
   if (stepping_ || dt <= 0.0f) return;
   stepping_ = true;
@@ -232,13 +239,6 @@ void PhysicsWorld::CloseUpRemoved() {
     }
   colliders_.resize(kept);
   removed_ = 0;
-}
-
-bool PhysicsWorld::SweptTouching(const Slot& s, const Slot& o) {
-  // Sweep self back along its motion relative to the other, so nothing fast slips through.
-  const glm::vec3 rel = s.sweep - o.sweep;
-  const glm::vec3 sweptMin = glm::min(s.min, s.min - rel), sweptMax = glm::max(s.max, s.max - rel);
-  return Touching(sweptMin, sweptMax, o.min, o.max);
 }
 
 void PhysicsWorld::TestPair(int bodyIndex, int selfSlot, int otherSlot) {
