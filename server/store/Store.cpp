@@ -101,29 +101,26 @@ const Statement kCount{
     "AS v WHERE true GROUP BY v.column1, v.column2 ORDER BY v.column1, v.column2 "
     "ON CONFLICT (board, level, bucket, shard) DO UPDATE SET n = rank_counts.n + excluded.n"};
 #undef NORRIK_COUNT_ROW
-// The caller's best score on the board and how many entries are ahead of it: the count table's ranges above,
-// widest first (4 levels of 6 bits, see Store::kLevelBits), then the ties reached earlier.
-const Statement kStanding{
-    "SELECT p.score, p.reached_ms, "
-    "(SELECT COALESCE(SUM(n), 0) FROM rank_counts WHERE board = $1 AND level = 3 AND bucket > (p.score >> "
-    "18)) "
-    "+ (SELECT COALESCE(SUM(n), 0) FROM rank_counts WHERE board = $1 AND level = 2 AND bucket > (p.score >> "
-    "12) "
-    "AND bucket < (((p.score >> 18) + 1) << 6)) "
-    "+ (SELECT COALESCE(SUM(n), 0) FROM rank_counts WHERE board = $1 AND level = 1 AND bucket > (p.score >> "
-    "6) "
-    "AND bucket < (((p.score >> 12) + 1) << 6)) "
-    "+ (SELECT COALESCE(SUM(n), 0) FROM rank_counts WHERE board = $1 AND level = 0 AND bucket > p.score "
-    "AND bucket < (((p.score >> 6) + 1) << 6)) "
-    "+ (SELECT COUNT(*) FROM scores t WHERE t.board = $1 AND t.score = p.score AND "
-    "(t.reached_ms < p.reached_ms OR (t.reached_ms = p.reached_ms AND t.account_id < p.account_id))) "
-    "FROM scores p WHERE p.board = $1 AND p.account_id = $2"};
-static_assert(Store::kLevels == 4 && Store::kLevelBits == 6, "kStanding spells out the levels");
+// How many entries are ahead of the entry p on board $1: the count table's ranges above p.score, widest
+// first (4 levels of 6 bits, see Store::kLevelBits), then the ties reached earlier.
+#define NORRIK_AHEAD                                                               \
+  "(SELECT COALESCE(SUM(n), 0) FROM rank_counts WHERE board = $1 AND level = 3 "   \
+  "AND bucket > (p.score >> 18)) "                                                 \
+  "+ (SELECT COALESCE(SUM(n), 0) FROM rank_counts WHERE board = $1 AND level = 2 " \
+  "AND bucket > (p.score >> 12) AND bucket < (((p.score >> 18) + 1) << 6)) "       \
+  "+ (SELECT COALESCE(SUM(n), 0) FROM rank_counts WHERE board = $1 AND level = 1 " \
+  "AND bucket > (p.score >> 6) AND bucket < (((p.score >> 12) + 1) << 6)) "        \
+  "+ (SELECT COALESCE(SUM(n), 0) FROM rank_counts WHERE board = $1 AND level = 0 " \
+  "AND bucket > p.score AND bucket < (((p.score >> 6) + 1) << 6)) "                \
+  "+ (SELECT COUNT(*) FROM scores t WHERE t.board = $1 AND t.score = p.score AND " \
+  "(t.reached_ms < p.reached_ms OR (t.reached_ms = p.reached_ms AND t.account_id < p.account_id)))"
+static_assert(Store::kLevels == 4 && Store::kLevelBits == 6, "NORRIK_AHEAD spells out the levels");
+// The caller's ($2) best score on the board, when reached, and how many entries are ahead.
+const Statement kStanding{"SELECT p.score, p.reached_ms, " NORRIK_AHEAD
+                          " FROM scores p WHERE p.board = $1 AND p.account_id = $2"};
 #define NORRIK_ENTRY                                                                           \
   "SELECT s.score, s.reached_ms, s.account_id, a.public_id, a.name, s.verified FROM scores s " \
   "JOIN accounts a ON a.id = s.account_id "
-const Statement kTop{NORRIK_ENTRY
-                     "WHERE s.board = $1 ORDER BY s.score DESC, s.reached_ms, s.account_id LIMIT $2"};
 const Statement kTiesBefore{
     NORRIK_ENTRY
     "WHERE s.board = $1 AND s.score = $2 AND (s.reached_ms < $3 OR (s.reached_ms = $3 AND "
@@ -140,7 +137,16 @@ const Statement kLower{
     NORRIK_ENTRY
     "WHERE s.board = $1 AND s.score < $2 ORDER BY s.score DESC, s.reached_ms, s.account_id LIMIT $3"};
 const Statement kEntryOf{NORRIK_ENTRY "WHERE s.board = $1 AND s.account_id = $2"};
+// The top $2 entries (first column 0) and the caller's ($3) standing (1: its score, reached time and the
+// entries ahead), in one statement.
+const Statement kTopAndStanding{
+    "SELECT 0, t.* FROM (" NORRIK_ENTRY
+    "WHERE s.board = $1 ORDER BY s.score DESC, s.reached_ms, s.account_id LIMIT $2) t "
+    "UNION ALL SELECT 1, p.score, p.reached_ms, " NORRIK_AHEAD
+    ", '', '', 0 FROM scores p WHERE p.board = $1 AND p.account_id = $3 "
+    "ORDER BY 1, 2 DESC, 3, 4"};
 #undef NORRIK_ENTRY
+#undef NORRIK_AHEAD
 
 // Analytics
 const Statement kAddEvent{
@@ -190,8 +196,9 @@ void Count(std::vector<SqlValue>& params, int64_t score, int64_t delta) {
   }
 }
 
-BoardEntry ReadEntry(const SqlRow& r, int64_t rank) {
-  return BoardEntry{rank, AsText(r[4]), AsInt(r[0]), AsText(r[3]), AsInt(r[5]) != 0};
+// An entry from the columns of NORRIK_ENTRY, starting at column `at`.
+BoardEntry ReadEntry(const SqlRow& r, int64_t rank, size_t at = 0) {
+  return BoardEntry{rank, AsText(r[at + 4]), AsInt(r[at]), AsText(r[at + 3]), AsInt(r[at + 5]) != 0};
 }
 }  // namespace
 
@@ -421,8 +428,11 @@ BoardPage Store::Top(const std::string& board, int limit, int64_t account) {
   db_->Read([&](Connection& c) {
     page = BoardPage{};
     int64_t rank = 0;
-    for (const SqlRow& r : c.Run(kTop, {board, int64_t(limit)})) page.entries.push_back(ReadEntry(r, ++rank));
-    if (auto me = StandingOf(c, board, account)) page.me = me->rank;
+    for (const SqlRow& r : c.Run(kTopAndStanding, {board, int64_t(limit), account}))
+      if (AsInt(r[0]) == 0)
+        page.entries.push_back(ReadEntry(r, ++rank, 1));
+      else
+        page.me = 1 + AsInt(r[3]);
   });
   return page;
 }

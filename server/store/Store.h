@@ -71,7 +71,7 @@ class Store {
   // expiry is checked on every call.
   std::optional<Account> Authenticate(const std::string& token, int64_t nowMs);
   static constexpr int64_t kSessionMemoryMs = 60 * 1000;
-  static constexpr size_t kSessionMemory = 200'000;  // tokens remembered at most
+  static constexpr size_t kSessionMemory = 100'000;  // tokens remembered at most
   std::optional<Account> AccountById(int64_t account);
   // Drops the sessions and link codes expired by nowMs, kSweepBatch rows a statement; returns how many.
   // Expired ones are refused whether dropped or not: this only keeps the tables from growing (the server
