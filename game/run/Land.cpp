@@ -55,9 +55,9 @@ void Land::Step() {
     t.Translate(along);
     return;
   }
-  // As Transform::Translate, with the parent's world matrix and its inverse kept while the parent stays
-  // where it is (the track's container does not move): the same products, the same bits.
-  const glm::vec3 moved = t.rotation() * along;
+  // As Transform::Translate, with the parent's world matrix, its inverse and its rotation kept while the
+  // parent stays where it is (the track's container does not move): the same products, the same bits.
+  const glm::vec3 moved = (parentMatrix_.Rotation(*parent) * t.localRotation) * along;
   const glm::vec3 position = glm::vec3(parentMatrix_.Get(*parent) * glm::vec4(t.localPosition, 1.0f));
   t.localPosition = glm::vec3(parentMatrix_.Inverse(*parent) * glm::vec4(position + moved, 1.0f));
 }

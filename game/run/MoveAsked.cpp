@@ -29,6 +29,11 @@ bool NamedAsAsking(const std::string& name, Move move) {
   return false;
 }
 
+// The tag "obstacle"; most of the track's parts are "Untagged", as long, so the first letter tells most apart.
+bool IsObstacle(const eng::GameObject& o) {
+  return !o.tag.empty() && o.tag[0] == 'o' && o.tag == "obstacle";
+}
+
 // Whether `o` stands in the way of a runner in column `line`.
 bool InTheWay(const eng::GameObject& o, int line) {
   const float runnerX = kColumnWidth * float(line);
@@ -56,7 +61,7 @@ void Scan(const eng::Transform& node, glm::vec3 runner, int line, float reach,
   for (const eng::Transform* child : node.children()) {
     const eng::GameObject& o = *child->gameObject();
     if (!o.activeInHierarchy()) continue;
-    if (o.tag != "obstacle") {
+    if (!IsObstacle(o)) {
       Scan(*child, runner, line, reach, wanted, best);
       continue;
     }

@@ -27,7 +27,7 @@ bool WorldMatrixCache::Holds(const eng::Transform& t) const {
 const glm::mat4& WorldMatrixCache::Get(const eng::Transform& t) {
   if (Holds(t)) return matrix_;
   matrix_ = t.LocalToWorld();
-  hasInverse_ = false;
+  hasInverse_ = hasRotation_ = false;
   depth_ = 0;
   for (const eng::Transform* n = &t; n; n = n->parent()) {
     if (depth_ == kMaxDepth) {  // too deep to keep: worked out again next time
@@ -46,6 +46,15 @@ const glm::mat4& WorldMatrixCache::Inverse(const eng::Transform& t) {
     hasInverse_ = true;
   }
   return inverse_;
+}
+
+const glm::quat& WorldMatrixCache::Rotation(const eng::Transform& t) {
+  Get(t);
+  if (!hasRotation_) {
+    rotation_ = t.rotation();
+    hasRotation_ = true;
+  }
+  return rotation_;
 }
 
 }  // namespace game

@@ -13,8 +13,9 @@ namespace game {
 class WorldMatrixCache {
  public:
   const glm::mat4& Get(const eng::Transform& t);
-  // glm::inverse of Get(t), worked out once for each matrix kept.
+  // glm::inverse of Get(t), and t.rotation(), each worked out once for each matrix kept.
   const glm::mat4& Inverse(const eng::Transform& t);
+  const glm::quat& Rotation(const eng::Transform& t);
 
  private:
   struct Link {
@@ -31,7 +32,8 @@ class WorldMatrixCache {
   int depth_ = 0;  // links kept; 0 before the first matrix
   glm::mat4 matrix_{1.0f};
   glm::mat4 inverse_{1.0f};
-  bool hasInverse_ = false;  // inverse_ belongs to matrix_
+  glm::quat rotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  bool hasInverse_ = false, hasRotation_ = false;  // they belong to matrix_
 };
 
 }  // namespace game

@@ -1,6 +1,6 @@
 // The world matrix a track piece keeps for its collectibles is always the one Transform::LocalToWorld
-// gives, bit for bit, whatever moved in the chain since it was last asked; its inverse is always
-// glm::inverse of that matrix.
+// gives, bit for bit, whatever moved in the chain since it was last asked; its inverse and rotation are
+// always glm::inverse of that matrix and Transform::rotation.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -58,6 +58,8 @@ TEST(WorldMatrixCacheTest, FollowsEveryChangeAlongTheChain) {
     EXPECT_TRUE(SameBits(cache.Get(piece->transform), piece->transform.LocalToWorld()));
     EXPECT_TRUE(SameBits(cache.Get(piece->transform), piece->transform.LocalToWorld()));  // asked again
     EXPECT_TRUE(SameBits(cache.Inverse(piece->transform), glm::inverse(piece->transform.LocalToWorld())));
+    const glm::quat r = piece->transform.rotation();
+    EXPECT_EQ(std::memcmp(&cache.Rotation(piece->transform), &r, sizeof r), 0);
   }
 }
 
