@@ -37,7 +37,6 @@ class PostgresDatabase::Conn : public Connection {
     }
     // Commits wait for the log to reach the disk (the default; written out so no configuration weakens it).
     Execute("SET synchronous_commit = on");
-    Execute("SET plan_cache_mode = force_generic_plan");
   }
 
   std::vector<SqlRow> Run(const Statement& s, const std::vector<SqlValue>& params) override {

@@ -16,7 +16,6 @@ namespace srv {
 
 namespace {
 // Sessions
-const Statement kDeviceAccount{"SELECT account_id FROM devices WHERE device_hash = $1"};
 const Statement kDeviceAccountRow{
     "SELECT a.id, a.public_id, a.name FROM devices d JOIN accounts a ON a.id = d.account_id "
     "WHERE d.device_hash = $1"};
