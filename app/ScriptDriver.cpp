@@ -19,6 +19,15 @@ namespace app {
 
 namespace {
 constexpr float kSwipeLength = 300.0f;  // pixels on the 1080 x 1920 headless screen
+
+// Which of the four values a swipe's or touch's word names; the parser lets only these four words through.
+glm::vec2 ForDirection(const std::string& direction, glm::vec2 left, glm::vec2 right, glm::vec2 up,
+                       glm::vec2 down) {
+  if (direction == "left") return left;
+  if (direction == "right") return right;
+  if (direction == "up") return up;
+  return down;
+}
 }  // namespace
 
 void ScriptDriver::Frames(long n) {
@@ -183,56 +192,39 @@ bool ScriptDriver::WaitWeb(std::string& error) {
 }
 
 bool ScriptDriver::Swipe(const std::string& direction, std::string& error) {
-  glm::vec2 d;
-  if (direction == "left")
-    d = {-1, 0};
-  else if (direction == "right")
-    d = {1, 0};
-  else if (direction == "up")
-    d = {0, -1};  // screen y grows downwards
-  else
-    d = {0, 1};  // "down": the parser lets only the four directions through
-
+  // Screen y grows downwards.
+  const glm::vec2 d = ForDirection(direction, {-1, 0}, {1, 0}, {0, -1}, {0, 1});
   glm::vec2 start;
   if (!SwipeAreaPoint("swipe", {0.5f, 0.5f}, start, error)) return false;
-  const glm::vec2 end = start + d * kSwipeLength;
-  eng::InputEvent e;
-  e.pointerId = 0;
-  e.kind = eng::InputEvent::Kind::PointerDown;
-  e.x = start.x, e.y = start.y;
-  session_.engine().QueueInput(e);
-  e.kind = eng::InputEvent::Kind::PointerMove;
-  e.x = end.x, e.y = end.y;
-  session_.engine().QueueInput(e);
-  e.kind = eng::InputEvent::Kind::PointerUp;
-  session_.engine().QueueInput(e);
-  Frames(1);
+  Press(start, start + d * kSwipeLength);
   return true;
 }
 
 // A press and release at the middle of one zone of the swipe area: its left or right third, or the upper or
 // lower half of its middle third.
 bool ScriptDriver::Touch(const std::string& zone, std::string& error) {
-  glm::vec2 share{0.5f, 0.5f};
-  if (zone == "left")
-    share = {1.0f / 6.0f, 0.5f};
-  else if (zone == "right")
-    share = {5.0f / 6.0f, 0.5f};
-  else if (zone == "up")
-    share = {0.5f, 0.75f};
-  else
-    share = {0.5f, 0.25f};  // "down": the parser lets only the four zones through
+  const glm::vec2 share =
+      ForDirection(zone, {1.0f / 6.0f, 0.5f}, {5.0f / 6.0f, 0.5f}, {0.5f, 0.75f}, {0.5f, 0.25f});
   glm::vec2 at;
   if (!SwipeAreaPoint("touch", share, at, error)) return false;
+  Press(at, at);
+  return true;
+}
+
+void ScriptDriver::Press(glm::vec2 from, glm::vec2 to) {
   eng::InputEvent e;
   e.pointerId = 0;
   e.kind = eng::InputEvent::Kind::PointerDown;
-  e.x = at.x, e.y = at.y;
+  e.x = from.x, e.y = from.y;
   session_.engine().QueueInput(e);
+  if (to != from) {
+    e.kind = eng::InputEvent::Kind::PointerMove;
+    e.x = to.x, e.y = to.y;
+    session_.engine().QueueInput(e);
+  }
   e.kind = eng::InputEvent::Kind::PointerUp;
   session_.engine().QueueInput(e);
   Frames(1);
-  return true;
 }
 
 bool ScriptDriver::SwipeAreaPoint(const char* command, glm::vec2 share, glm::vec2& screenPoint,

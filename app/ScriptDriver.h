@@ -27,6 +27,8 @@ class ScriptDriver {
   // The window point at a share (0..1 across, 0..1 up) of the swipe area's rectangle, when a press there lands
   // on the area; false with `error` set otherwise.
   bool SwipeAreaPoint(const char* command, glm::vec2 share, glm::vec2& screenPoint, std::string& error);
+  // One finger down at `from`, moved to `to` when that is elsewhere, lifted there; then the frame that reads it.
+  void Press(glm::vec2 from, glm::vec2 to);
   bool WaitWeb(std::string& error);
   bool PlayReplay(const std::string& path, std::string& error);
   static constexpr int kWaitWebSeconds = 15;  // longer than any request's own time-out

@@ -8,13 +8,10 @@ mode="${1:-}"
 mapfile -t files < <(git ls-files '*.cpp' '*.h' ':!:platform/web/BrowserStorage.cpp' ':!:platform/web/WebAudio.cpp' \
   ':!:web/main.cpp')
 if [ "$mode" = "--check" ]; then
-  differ=0
-  for f in "${files[@]}"; do
-    if ! clang-format --style=file "$f" | cmp -s - "$f"; then
-      echo "format: $f differs from .clang-format (run scripts/format.sh)"
-      differ=1
-    fi
-  done
-  exit "$differ"
+  # One file a call, as many at once as there are processors; xargs exits non-zero when any file differs.
+  printf '%s\0' "${files[@]}" | xargs -0 -n 1 -P "$(nproc)" sh -c \
+    'clang-format --style=file "$1" | cmp -s - "$1" || { echo "format: $1 differs from .clang-format (run scripts/format.sh)"; exit 1; }' \
+    sh || exit 1
+  exit 0
 fi
 printf '%s\0' "${files[@]}" | xargs -0 -n 50 -P "$(nproc)" clang-format --style=file -i

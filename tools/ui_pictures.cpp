@@ -28,13 +28,9 @@ class Picture {
  public:
   Picture(int w, int h) : w_(w), h_(h), px_(size_t(w) * h, Rgba{0, 0, 0, 0}) {}
   void Fill(const Inside& inside, Rgba c) {
-    constexpr int kSamples = 4;
     for (int y = 0; y < h_; ++y)
       for (int x = 0; x < w_; ++x) {
-        int hits = 0;
-        for (int sy = 0; sy < kSamples; ++sy)
-          for (int sx = 0; sx < kSamples; ++sx)
-            hits += inside(x + (sx + 0.5f) / kSamples, y + (sy + 0.5f) / kSamples);
+        const int hits = Hits(inside, x, y);
         if (!hits) continue;
         const float a = c.a * float(hits) / (kSamples * kSamples);
         Rgba& d = px_[size_t(y) * w_ + x];
@@ -44,15 +40,9 @@ class Picture {
       }
   }
   void Erase(const Inside& inside) {
-    constexpr int kSamples = 4;
     for (int y = 0; y < h_; ++y)
-      for (int x = 0; x < w_; ++x) {
-        int hits = 0;
-        for (int sy = 0; sy < kSamples; ++sy)
-          for (int sx = 0; sx < kSamples; ++sx)
-            hits += inside(x + (sx + 0.5f) / kSamples, y + (sy + 0.5f) / kSamples);
-        px_[size_t(y) * w_ + x].a *= 1.0f - float(hits) / (kSamples * kSamples);
-      }
+      for (int x = 0; x < w_; ++x)
+        px_[size_t(y) * w_ + x].a *= 1.0f - float(Hits(inside, x, y)) / (kSamples * kSamples);
   }
   bool Save(const std::string& path) const {
     std::vector<unsigned char> bytes;
@@ -68,6 +58,16 @@ class Picture {
   }
 
  private:
+  // How many of the pixel's kSamples x kSamples sample points lie inside the shape.
+  static constexpr int kSamples = 4;
+  static int Hits(const Inside& inside, int x, int y) {
+    int hits = 0;
+    for (int sy = 0; sy < kSamples; ++sy)
+      for (int sx = 0; sx < kSamples; ++sx)
+        hits += inside(x + (sx + 0.5f) / kSamples, y + (sy + 0.5f) / kSamples);
+    return hits;
+  }
+
   int w_, h_;
   std::vector<Rgba> px_;
 };

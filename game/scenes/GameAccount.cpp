@@ -6,6 +6,7 @@
 #include "game/items/Locker.h"
 #include "game/scenes/GameScene.h"
 #include "game/scenes/SceneUi.h"
+#include "game/scenes/UiPalette.h"
 #include "game/ui/AccountPanel.h"
 #include "game/ui/TextEntry.h"
 
@@ -15,16 +16,11 @@ namespace {
 using namespace sceneui;
 
 // ---- Scene values ----
-const glm::vec4 kSunny{1.00f, 0.82f, 0.24f, 1.0f};
-const glm::vec4 kTurquoise{0.16f, 0.76f, 0.71f, 1.0f};
-const glm::vec4 kInk{0.13f, 0.14f, 0.22f, 1.0f};
-const glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 const glm::vec4 kMuted{0.72f, 0.78f, 0.90f, 1.0f};
 const glm::vec4 kDim{0.04f, 0.05f, 0.12f, 0.82f};
 const glm::vec4 kCard{0.12f, 0.16f, 0.28f, 0.98f};
 const glm::vec4 kWell{0.06f, 0.08f, 0.16f, 1.0f};
 const glm::vec4 kKey{0.24f, 0.29f, 0.45f, 1.0f};
-const glm::vec4 kRed{1.00f, 0.42f, 0.42f, 1.0f};
 
 constexpr float kPageWidth = 800.0f, kPageHeight = 600.0f, kLine = 740.0f;
 constexpr int kKeyColumns = 8;
@@ -81,7 +77,7 @@ TextEntry* BuildKeypad(eng::World& w, eng::GameObject* over) {
   eng::Button* del = MakeButton(w, "KeyDelete", card, {0.5f, 0.0f}, {-280.0f, 90.0f}, {240.0f, 110.0f},
                                 kTurquoise, "DEL", 50.0f, kWhite);
   eng::Button* cancel = MakeButton(w, "EntryCancelButton", card, {0.5f, 0.0f}, {0.0f, 90.0f},
-                                   {260.0f, 110.0f}, kRed, "CANCEL", 50.0f, kWhite);
+                                   {260.0f, 110.0f}, kCoral, "CANCEL", 50.0f, kWhite);
   eng::Button* ok = MakeButton(w, "EntryOkButton", card, {0.5f, 0.0f}, {280.0f, 90.0f}, {240.0f, 110.0f},
                                kSunny, "OK", 56.0f, kInk);
   del->AddListener([handle] {

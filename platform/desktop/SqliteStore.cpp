@@ -15,6 +15,7 @@
 #include <limits>
 #include <optional>
 #include <system_error>
+#include <thread>
 #include <type_traits>
 #include <utility>
 
@@ -34,7 +35,8 @@ constexpr const char* kFileName = "prefs.sqlite3";
 // Small pages: a commit appends one page to the WAL, and the best distance is committed every frame while
 // it is being beaten, so the page is most of what a frame writes (a quarter of SQLite's default).
 constexpr int kPageSize = 1024;
-// A second game on the same folder waits this long for the lock before it is told the folder is in use.
+// A second game on the same folder waits this long for the lock before it is told the folder is in use, and
+// a write this long for a lock held by anyone but the store's own checkpointer before it counts as failed.
 constexpr int kBusyMilliseconds = 500;
 
 // Puts a statement back for reuse and drops its bound values, whichever way the caller leaves.
@@ -325,7 +327,7 @@ bool SqliteStore::Connect(std::map<std::string, Value>& values, OpenError& error
     return false;
   };
   if (rc != SQLITE_OK) return fail(rc, ErrorText(raw, rc));
-  sqlite3_busy_timeout(raw, kBusyMilliseconds);
+  sqlite3_busy_handler(raw, &SqliteStore::OnBusy, this);
   // Until the file proves readable, closing must leave its WAL exactly as found (SQLite would otherwise
   // checkpoint it into the damaged file or delete it), so it can be moved aside with the file.
   auto keepWalOnClose = [raw](int keep) {
@@ -388,6 +390,21 @@ bool SqliteStore::Connect(std::map<std::string, Value>& values, OpenError& error
   delete_ = std::move(remove);
   deleteAll_ = std::move(removeAll);
   return true;
+}
+
+int SqliteStore::OnBusy(void* context, int tries) {
+  auto* store = static_cast<SqliteStore*>(context);
+  const Clock::time_point now = Clock::now();
+  if (tries == 0) store->busySince_ = now;
+  // Our own checkpointer's held copy ends by itself, however slow the disk: waiting it out is never the
+  // file being in use, and the time it took does not count against anyone else.
+  if (store->checkpointer_ && store->checkpointer_->WaitOutHeldCopy()) {
+    store->busySince_ = Clock::now();
+    return 1;
+  }
+  if (now - store->busySince_ >= std::chrono::milliseconds(kBusyMilliseconds)) return 0;
+  std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return 1;
 }
 
 std::string SqliteStore::FileLayer() const {

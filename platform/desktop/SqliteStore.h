@@ -95,6 +95,9 @@ class SqliteStore : public eng::KeyValueStore {
   // The checkpointer on a second connection to the file `db` has just opened; without one SQLite copies the
   // log back itself.
   void StartCheckpointer(sqlite3* db);
+  // The connection's busy handler: waits out the checkpointer's held copy, and anyone else's lock for at
+  // most the busy timeout.
+  static int OnBusy(void* context, int tries);
   // The SQLite file layer the file is opened through (see Options::vfs).
   std::string FileLayer() const;
   // Finalizes the statements, stops the checkpointer and closes the file.
@@ -135,6 +138,7 @@ class SqliteStore : public eng::KeyValueStore {
   bool failing_ = false;                 // writing does not work; logged once when it starts and once it ends
   Clock::time_point nextConnect_{};
   Clock::time_point nextRetry_{};  // RetryWrites waits until then
+  Clock::time_point busySince_{};  // when the lock the connection waits for was first found taken
   int lockFd_ = -1;                // the data folder, open and flock()ed for the whole launch
   bool folderInUse_ = false;       // a later try found the folder locked by another game; logged once
 };

@@ -67,6 +67,13 @@ int WalCheckpointer::WalHook(void* context, sqlite3*, const char*, int frames) {
   return SQLITE_OK;
 }
 
+bool WalCheckpointer::WaitOutHeldCopy() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (!holding_) return false;
+  letGo_.wait(lock, [this] { return !holding_; });
+  return true;
+}
+
 WalCheckpointer::Stats WalCheckpointer::stats() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return stats_;
@@ -81,11 +88,16 @@ void WalCheckpointer::Run() {
     // Commits from here on may ask again: they are what this copy will not see.
     asked_.store(false, std::memory_order_release);
     const bool force = frames_.load(std::memory_order_relaxed) >= settings_.forceFrames;
+    holding_ = force;
     lock.unlock();
     int logFrames = 0, copied = 0;
     const int rc = sqlite3_wal_checkpoint_v2(
         db_, nullptr, force ? SQLITE_CHECKPOINT_RESTART : SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copied);
     lock.lock();
+    if (holding_) {
+      holding_ = false;
+      letGo_.notify_all();
+    }
     ++stats_.passes;
     stats_.forced += force;
     stats_.lastResult = rc;

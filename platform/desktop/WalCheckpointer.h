@@ -19,7 +19,8 @@ namespace plat {
 // so while the writer commits without pause the copies keep trailing it and the log grows; each pass that
 // does not catch up is followed by another after the next commit. Only when the log passes
 // `Settings::forceFrames` does a pass hold the writer back until it has caught up (it waits for the copy's
-// syncs), which keeps the log bounded.
+// syncs), which keeps the log bounded. That pass may take longer than any busy timeout when the disk is slow:
+// the writer's busy handler asks `WaitOutHeldCopy` and waits for it to end rather than failing the commit.
 class WalCheckpointer {
  public:
   struct Settings {
@@ -51,6 +52,10 @@ class WalCheckpointer {
   void Committed(int frames);
   // For sqlite3_wal_hook: `context` is the checkpointer.
   static int WalHook(void* context, sqlite3* db, const char* schema, int frames);
+  // For the writer's busy handler: while a copy that holds the writer back is running, waits until it has
+  // let go and returns true (the writer tries again at once); false at once when none is running, as the
+  // lock is then someone else's.
+  bool WaitOutHeldCopy();
 
   Stats stats() const;
 
@@ -66,6 +71,8 @@ class WalCheckpointer {
   std::condition_variable wake_;
   bool wanted_ = false;  // under mutex_: the thread has a copy to run
   bool stop_ = false;
+  bool holding_ = false;  // under mutex_: a copy that holds the writer back is running
+  std::condition_variable letGo_;
   Stats stats_;
   std::thread thread_;  // last: it starts once everything above is in place
 };

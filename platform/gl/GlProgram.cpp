@@ -6,6 +6,16 @@ namespace plat {
 
 namespace {
 
+// What the driver said of a shader's or a program's compile or link, read through that kind's two calls.
+template <class GetParameter, class GetInfoLog>
+std::string InfoLog(GLuint id, GetParameter getParameter, GetInfoLog getInfoLog) {
+  GLint len = 0;
+  getParameter(id, GL_INFO_LOG_LENGTH, &len);
+  std::vector<char> log(size_t(len > 1 ? len : 1), '\0');
+  getInfoLog(id, GLsizei(log.size()), nullptr, log.data());
+  return log.data();
+}
+
 GLuint Compile(GLenum type, const std::string& source, std::string* error) {
   GLuint shader = glCreateShader(type);
   const char* text = source.c_str();
@@ -14,12 +24,9 @@ GLuint Compile(GLenum type, const std::string& source, std::string* error) {
   GLint ok = 0;
   glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
   if (!ok) {
-    GLint len = 0;
-    glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &len);
-    std::vector<char> log(size_t(len > 1 ? len : 1), '\0');
-    glGetShaderInfoLog(shader, GLsizei(log.size()), nullptr, log.data());
     if (error)
-      *error = std::string(type == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + log.data();
+      *error = std::string(type == GL_VERTEX_SHADER ? "vertex" : "fragment") +
+               " shader: " + InfoLog(shader, glGetShaderiv, glGetShaderInfoLog);
     glDeleteShader(shader);
     return 0;
   }
@@ -46,11 +53,7 @@ std::unique_ptr<GlProgram> GlProgram::Create(const std::string& vertexSource,
   GLint ok = 0;
   glGetProgramiv(id, GL_LINK_STATUS, &ok);
   if (!ok) {
-    GLint len = 0;
-    glGetProgramiv(id, GL_INFO_LOG_LENGTH, &len);
-    std::vector<char> log(size_t(len > 1 ? len : 1), '\0');
-    glGetProgramInfoLog(id, GLsizei(log.size()), nullptr, log.data());
-    if (error) *error = std::string("link: ") + log.data();
+    if (error) *error = "link: " + InfoLog(id, glGetProgramiv, glGetProgramInfoLog);
     glDeleteProgram(id);
     return nullptr;
   }

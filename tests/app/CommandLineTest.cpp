@@ -21,6 +21,7 @@
 
 #include "app/ConfigFile.h"
 #include "app/Options.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/support/LocalHttpServer.h"
 
 namespace {
@@ -115,10 +116,10 @@ class Launcher : public ::testing::Test {
     const fs::path in = dir / ("in" + n), out = dir / ("out" + n), err = dir / ("err" + n);
     WriteAll(in, Fill(input));
     WriteAll(dir / "script.txt", Fill(input));
-    const std::string cmd = "cd '" + dir.string() +
-                            "' && env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy" + " XDG_DATA_HOME='" +
-                            (dir / "xdg").string() + "' " + Fill(env) + " " NORRIK_BINARY " " + Fill(args) +
-                            " <'" + in.string() + "' >'" + out.string() + "' 2>'" + err.string() + "'";
+    const std::string cmd =
+        "cd '" + dir.string() + "' && env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy" +
+        " XDG_DATA_HOME='" + (dir / "xdg").string() + "' " + Fill(env) + " " + buildpaths::NorrikBinary() +
+        " " + Fill(args) + " <'" + in.string() + "' >'" + out.string() + "' 2>'" + err.string() + "'";
     const int status = std::system(cmd.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadAll(out), ReadAll(err)};
   }

@@ -14,13 +14,14 @@
 #include "app/App.h"
 #include "app/GameSession.h"
 #include "app/Options.h"
+#include "tests/support/BuildPaths.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 std::string EconomyPage() {
-  std::ifstream in(std::string(NORRIK_SOURCE_DIR) + "/docs/economy.md");
+  std::ifstream in(std::string(buildpaths::SourceDir()) + "/docs/economy.md");
   std::stringstream all;
   all << in.rdbuf();
   return all.str();
@@ -93,7 +94,7 @@ TEST(DocumentedPricesTest, EveryItemCostsItsRaritysPrice) {
   ASSERT_EQ(prices.size(), 4u) << "the economy page's price table was not found";
   int items = 0;
   for (const auto& entry :
-       fs::recursive_directory_iterator(std::string(NORRIK_SOURCE_DIR) + "/assets/Shop/Items")) {
+       fs::recursive_directory_iterator(std::string(buildpaths::SourceDir()) + "/assets/Shop/Items")) {
     if (entry.path().extension() != ".json" || entry.path().filename() == "Catalogue.json") continue;
     std::ifstream in(entry.path());
     const auto item = nlohmann::json::parse(in);

@@ -15,6 +15,7 @@
 #include "app/GameSession.h"
 #include "app/Options.h"
 #include "app/Snapshot.h"
+#include "tests/support/BuildPaths.h"
 
 namespace {
 
@@ -33,8 +34,8 @@ struct ScreenshotCommand {
 
 // The README and the pages under docs/.
 std::string Documentation() {
-  std::vector<fs::path> pages = {fs::path(NORRIK_SOURCE_DIR) / "README.md"};
-  for (const auto& entry : fs::directory_iterator(fs::path(NORRIK_SOURCE_DIR) / "docs"))
+  std::vector<fs::path> pages = {fs::path(buildpaths::SourceDir()) / "README.md"};
+  for (const auto& entry : fs::directory_iterator(fs::path(buildpaths::SourceDir()) / "docs"))
     if (entry.path().extension() == ".md") pages.push_back(entry.path());
   std::stringstream all;
   for (const fs::path& page : pages) all << std::ifstream(page).rdbuf() << "\n";

@@ -1,7 +1,5 @@
 // A run proven by the real norrik-server, marked on the leaderboard, and played back as a ghost run when its
 // place is tapped.
-#ifdef NORRIK_SERVER_BINARY
-
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -76,5 +74,3 @@ TEST(GhostRun, AVerifiedPlaceIsMarkedAndATapPlaysItsRunThenTheBoardComesBack) {
 }
 
 }  // namespace
-
-#endif

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "platform/desktop/SqliteStore.h"
+#include "tests/support/BuildPaths.h"
 
 namespace {
 
@@ -39,8 +40,8 @@ pid_t Launch(const std::string& dir, int seed) {
     dup2(null, STDOUT_FILENO);
     dup2(null, STDERR_FILENO);
     const std::string seedText = std::to_string(seed);
-    execl(NORRIK_BINARY, NORRIK_BINARY, "--headless", "--autoplay", "--seconds", "3000", "--seed",
-          seedText.c_str(), "--data-dir", dir.c_str(), static_cast<char*>(nullptr));
+    execl(buildpaths::NorrikBinary(), buildpaths::NorrikBinary(), "--headless", "--autoplay", "--seconds",
+          "3000", "--seed", seedText.c_str(), "--data-dir", dir.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
   return pid;

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/BuildPaths.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -37,8 +39,8 @@ class LaunchOutputTest : public ::testing::Test {
   Launch Run(const std::string& env, const std::string& args, const std::string& input = "") {
     fs::remove_all(dir_ / "data");
     const fs::path errFile = dir_ / "stderr";
-    std::string cmd = "env " + env + " timeout 60 " NORRIK_BINARY " --data-dir " + (dir_ / "data").string() +
-                      " " + args + " 2>" + errFile.string();
+    std::string cmd = "env " + env + " timeout 60 " + std::string(buildpaths::NorrikBinary()) +
+                      " --data-dir " + (dir_ / "data").string() + " " + args + " 2>" + errFile.string();
     if (!input.empty()) {
       std::ofstream(dir_ / "input") << input;
       cmd += " <" + (dir_ / "input").string();

@@ -9,6 +9,7 @@
 #include "app/GameSession.h"
 #include "app/ScriptCommand.h"
 #include "app/ScriptDriver.h"
+#include "tests/support/BuildPaths.h"
 
 namespace {
 
@@ -155,8 +156,8 @@ TEST(ScriptDriverTest, BinaryKeepsPrefsAcrossLaunches) {
       std::filesystem::temp_directory_path() / ("norrik-driver-" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
   auto run = [&](const std::string& script) {
-    return Shell("printf '" + script + "' | " NORRIK_BINARY " --headless --seed 3 --data-dir " +
-                 dir.string() + " --script - 2>/dev/null");
+    return Shell("printf '" + script + "' | " + std::string(buildpaths::NorrikBinary()) +
+                 " --headless --seed 3 --data-dir " + dir.string() + " --script - 2>/dev/null");
   };
   auto [s1, o1] = run("setpref coin int 41\\nsetpref auto int 1\\n");
   ASSERT_EQ(s1, 0);
@@ -180,9 +181,9 @@ TEST(WindowModeTest, AutoplayInTheWindowEndsAfterItsSecondsWithAReport) {
       std::filesystem::temp_directory_path() / ("norrik-window-" + std::to_string(::getpid()));
   // Twelve seconds: the loading scene, the terms and the countdown come first, and on a loaded machine
   // the loop's frames are long enough that the game's clamped time falls well behind the clock.
-  const std::string cmd = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " NORRIK_BINARY
-                          " --autoplay --seconds 12 --seed 5 --data-dir " +
-                          dir + " 2>/dev/null";
+  const std::string cmd = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " +
+                          std::string(buildpaths::NorrikBinary()) +
+                          " --autoplay --seconds 12 --seed 5 --data-dir " + dir + " 2>/dev/null";
   const auto [status, out] = Shell(cmd);
   std::filesystem::remove_all(dir);
   ASSERT_EQ(status, 0) << out;

@@ -1,8 +1,6 @@
 // Two game processes (the desktop build, each with a data folder of its own) on one real norrik-server:
 // names, a run each, the shared leaderboard, and a link code that brings one player's progress to the
 // other device. Then the time service and the analytics collector of the same server, from a game session.
-#ifdef NORRIK_SERVER_BINARY
-
 #include <gtest/gtest.h>
 
 #include <array>
@@ -18,6 +16,7 @@
 
 #include "app/GameSession.h"
 #include "tests/server/ServerProcess.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/support/ScriptRun.h"
 
 namespace {
@@ -28,9 +27,9 @@ namespace fs = std::filesystem;
 std::vector<nlohmann::json> Play(const fs::path& dataDir, const fs::path& config, const std::string& script,
                                  const fs::path& scriptFile) {
   std::ofstream(scriptFile) << script;
-  const std::string cmd = std::string(NORRIK_BINARY) + " --seed 3 --data-dir " + dataDir.string() +
-                          " --config " + config.string() + " --script " + scriptFile.string() + " 2>" +
-                          scriptFile.string() + ".log";
+  const std::string cmd = std::string(buildpaths::NorrikBinary()) + " --seed 3 --data-dir " +
+                          dataDir.string() + " --config " + config.string() + " --script " +
+                          scriptFile.string() + " 2>" + scriptFile.string() + ".log";
   std::vector<nlohmann::json> lines;
   FILE* p = popen(cmd.c_str(), "r");
   std::string out;
@@ -134,5 +133,3 @@ TEST(TwoDevicesOnServer, ProgressMovesWithALinkCodeAndBothPlayersShareTheLeaderb
 }
 
 }  // namespace
-
-#endif

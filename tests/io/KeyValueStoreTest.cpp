@@ -28,6 +28,7 @@
 #include "platform/desktop/DataDir.h"
 #include "platform/desktop/SqliteStore.h"
 #include "platform/desktop/WalCheckpointer.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/support/FaultyFiles.h"
 
 namespace {
@@ -799,6 +800,52 @@ TEST_F(SqliteFaultTest, ALogThatNeverCatchesUpIsBoundedByAForcedCopy) {
   EXPECT_EQ(checkpointer->stats().lastResult, SQLITE_OK);
 }
 
+// On a slow disk the copy that bounds the log holds the writer far longer than the store waits for a lock
+// anyone else holds. A writer committing all the time through it never fails, never says so and loses
+// nothing; a lock held as long by another connection is still a failure, and reported.
+TEST_F(SqliteFaultTest, TheCheckpointersHeldCopyNeverFailsAWriteButAnotherHoldersLockDoes) {
+  auto store = OpenFaulty(dir_.path());
+  ASSERT_TRUE(IsFileStore(store.get()));
+  struct SlowDisk {
+    SlowDisk() { testsupport::SetSyncDelayMilliseconds(700); }  // a copy's two syncs: 1.4 s
+    ~SlowDisk() { testsupport::SetSyncDelayMilliseconds(0); }
+  };
+  using Clock = std::chrono::steady_clock;
+  int written = 0;
+  Clock::duration longest{};
+  {
+    SlowDisk slow;
+    const auto deadline = Clock::now() + std::chrono::seconds(60);
+    // Until a held copy has ended, and a while after it.
+    for (int after = 0; after<2000; after += store->CheckpointStats().forced> 0) {
+      const auto start = Clock::now();
+      store->SetInt("metric", ++written);
+      longest = std::max(longest, Clock::now() - start);
+      ASSERT_TRUE(store->IsSaving()) << "write " << written << ": " << testing::PrintToString(logs_);
+      ASSERT_LT(Clock::now(), deadline);
+    }
+  }
+  // The fault was there to be had: one write waited out the held copy, past the store's busy timeout.
+  EXPECT_GT(longest, std::chrono::milliseconds(500));
+  EXPECT_TRUE(logs_.empty()) << testing::PrintToString(logs_);
+
+  sqlite3* raw = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(dir_.File().c_str(), &raw, SQLITE_OPEN_READWRITE, testsupport::FaultyFilesName()),
+            SQLITE_OK);
+  std::unique_ptr<sqlite3, int (*)(sqlite3*)> other(raw, sqlite3_close);
+  ASSERT_EQ(sqlite3_exec(raw, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  store->SetInt("metric", ++written);
+  EXPECT_FALSE(store->IsSaving());
+  EXPECT_EQ(LinesWith("could not save \"metric\""), 1u) << testing::PrintToString(logs_);
+  ASSERT_EQ(sqlite3_exec(raw, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+  other.reset();
+  store->RetryWrites();
+  EXPECT_TRUE(store->IsSaving());
+
+  store.reset();
+  EXPECT_EQ(Open(dir_.path())->GetInt("metric"), written);
+}
+
 TEST_F(SqliteFaultTest, TheFolderIsLockedAtLaunchEvenWhenTheFileCannotBeWritten) {
   SeedFile();
   testsupport::ScopedFileFault readOnly(testsupport::FileFault::ReadOnly);
@@ -858,8 +905,8 @@ TEST_F(SqliteStoreTest, SecondGameOnTheFolderIsRefusedUntilTheFirstCloses) {
   EXPECT_TRUE(first->IsSaving());
 
   // Another process is refused the same way, and the game says so and stops with status 1.
-  const std::string command =
-      std::string(NORRIK_BINARY) + " --headless --seconds 1 --data-dir '" + dir_.path() + "' 2>&1";
+  const std::string command = std::string(buildpaths::NorrikBinary()) +
+                              " --headless --seconds 1 --data-dir '" + dir_.path() + "' 2>&1";
   FILE* pipe = popen(command.c_str(), "r");
   ASSERT_NE(pipe, nullptr);
   std::string output;

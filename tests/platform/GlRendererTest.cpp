@@ -105,6 +105,18 @@ class GlRendererTest : public ::testing::Test {
     item.model = glm::scale(glm::translate(glm::mat4(1.0f), pos), glm::vec3(size));
     (transparent ? frame_.transparent : frame_.opaque).push_back(item);
   }
+  // A cube of size 2 at the origin, textured with Pics/halves.png and showing its red texel on every face.
+  void AddRedTexturedCube() {
+    texturedCube_ = MakeCube();
+    for (eng::Vertex& v : texturedCube_->vertices) v.uv = {0.25f, 0.5f};  // the red texel's centre
+    Material* mat = AddMaterial({1, 1, 1, 1});
+    mat->texture = "Pics/halves.png";
+    DrawItem item;
+    item.mesh = texturedCube_.get();
+    item.material = mat;
+    item.model = glm::scale(glm::mat4(1.0f), glm::vec3(2.0f));
+    frame_.opaque.push_back(item);
+  }
   UiCommand& AddImage(glm::vec4 rect, glm::vec4 color) {
     UiCommand c;
     c.kind = UiCommand::Kind::Image;
@@ -153,6 +165,7 @@ class GlRendererTest : public ::testing::Test {
   static inline plat::GlRenderer* renderer_ = nullptr;
   static inline std::vector<std::string> logs_;
   std::shared_ptr<Mesh> cube_ = MakeCube();
+  std::shared_ptr<Mesh> texturedCube_;
   std::vector<std::unique_ptr<Material>> materials_;
   RenderFrame frame_;
   std::vector<uint8_t> pixels_;
@@ -175,15 +188,7 @@ TEST_F(GlRendererTest, BoxesLandWhereTheCameraSeesThem) {
 }
 
 TEST_F(GlRendererTest, TexturedOpaqueMeshesShowTheirPicture) {
-  auto mesh = MakeCube();
-  for (eng::Vertex& v : mesh->vertices) v.uv = {0.25f, 0.5f};  // the red texel's centre
-  Material* mat = AddMaterial({1, 1, 1, 1});
-  mat->texture = "Pics/halves.png";
-  DrawItem item;
-  item.mesh = mesh.get();
-  item.material = mat;
-  item.model = glm::scale(glm::mat4(1.0f), glm::vec3(2.0f));
-  frame_.opaque.push_back(item);
+  AddRedTexturedCube();
   frame_.camera.clearColor = {0, 0, 1, 1};
   Draw();
   EXPECT_TRUE(Near(At(270, 480), kRed));
@@ -600,15 +605,7 @@ void DeleteEveryGlName() {
 TEST_F(GlRendererTest, ARebuiltRendererDrawsTheSameFrame) {
   // Everything the renderer keeps on the GPU: a textured mesh in the smaller scene target, text (the font
   // atlas), a picture and a plain fill.
-  auto mesh = MakeCube();
-  for (eng::Vertex& v : mesh->vertices) v.uv = {0.25f, 0.5f};
-  Material* mat = AddMaterial({1, 1, 1, 1});
-  mat->texture = "Pics/halves.png";
-  DrawItem item;
-  item.mesh = mesh.get();
-  item.material = mat;
-  item.model = glm::scale(glm::mat4(1.0f), glm::vec3(2.0f));
-  frame_.opaque.push_back(item);
+  AddRedTexturedCube();
   AddBox({2.5f, 0, 0}, 1.0f, AddMaterial({0, 1, 0, 1}));
   AddText({10, 10, 300, 60}, "Play again");
   AddImage({10, 100, 40, 40}, {1, 1, 1, 1}).image.picture = "Pics/halves.png";

@@ -7,44 +7,15 @@
 #include "engine/ui/UiTree.h"
 #include "game/run/GameManager.h"
 #include "game/runner/HeartManager.h"
-#include "platform/desktop/SdlWindow.h"
 #include "platform/gl/FontAtlas.h"
-#include "platform/gl/GlRenderer.h"
-#include "tests/support/GameFixture.h"
+#include "tests/support/RenderedGameFixture.h"
 
 namespace {
 
 // Renders the real game scene offscreen (Mesa) and looks at the pixels.
-class GameRenderTest : public GameFixture {
+class GameRenderTest : public RenderedGameFixture {
  protected:
-  void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    GameFixture::SetUp();
-    plat::SdlWindow::Options wo;
-    wo.width = 270;
-    wo.height = 480;
-    wo.vsync = false;
-    std::string error;
-    window = plat::SdlWindow::Create(wo, &error);
-    ASSERT_NE(window, nullptr) << error;
-    renderer = plat::GlRenderer::Create({}, &error);
-    ASSERT_NE(renderer, nullptr) << error;
-    renderer->SetBackfaceCulling(true);  // as the game draws
-    const glm::ivec2 size = window->DrawableSize();
-    engine->SetScreenSize(size.x, size.y);
-  }
-  void TearDown() override {
-    renderer.reset();
-    window.reset();
-  }
-
-  std::vector<uint8_t> Render() {
-    eng::RenderFrame frame;
-    engine->Gather(frame);
-    const glm::ivec2 size = window->DrawableSize();
-    renderer->Render(frame, size.x, size.y);
-    return window->ReadPixels();
-  }
+  GameRenderTest() : RenderedGameFixture(270, 480) {}
 
   // Share of pixels within `tolerance` of a colour (0..255 per channel).
   static double Share(const std::vector<uint8_t>& px, glm::vec3 rgb, int tolerance = 24) {
@@ -65,9 +36,6 @@ class GameRenderTest : public GameFixture {
     }
     return seen.size();
   }
-
-  std::unique_ptr<plat::SdlWindow> window;
-  std::unique_ptr<plat::GlRenderer> renderer;
 };
 
 TEST_F(GameRenderTest, MenuAndRunningFramesAreDrawn) {

@@ -14,10 +14,8 @@
 #include "game/art/ModelSpawner.h"
 #include "game/art/ObstacleArt.h"
 #include "game/runner/Norrik.h"
-#include "platform/desktop/SdlWindow.h"
-#include "platform/gl/GlRenderer.h"
 #include "tests/support/ColourVision.h"
-#include "tests/support/GameFixture.h"
+#include "tests/support/RenderedGameFixture.h"
 
 namespace {
 
@@ -27,39 +25,14 @@ using colour::Vision;
 // glance (2.3 is a just noticeable difference).
 constexpr double kLeastDifference = 12.0;
 
-class PaletteVisionTest : public GameFixture {
+class PaletteVisionTest : public RenderedGameFixture {
  protected:
+  PaletteVisionTest() : RenderedGameFixture(540, 960) {}
   void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
     prefs = eng::MakeMemoryStore();
     prefs->SetInt("acceptTerms", 1);
-    GameFixture::SetUp();
-    plat::SdlWindow::Options wo;
-    wo.width = 540;
-    wo.height = 960;
-    wo.vsync = false;
-    std::string error;
-    window = plat::SdlWindow::Create(wo, &error);
-    ASSERT_NE(window, nullptr) << error;
-    renderer = plat::GlRenderer::Create({}, &error);
-    ASSERT_NE(renderer, nullptr) << error;
-    renderer->SetBackfaceCulling(true);
-    const glm::ivec2 size = window->DrawableSize();
-    engine->SetScreenSize(size.x, size.y);
+    RenderedGameFixture::SetUp();
   }
-  void TearDown() override {
-    renderer.reset();
-    window.reset();
-  }
-  std::vector<uint8_t> Render() {
-    eng::RenderFrame frame;
-    engine->Gather(frame);
-    const glm::ivec2 size = window->DrawableSize();
-    renderer->Render(frame, size.x, size.y);
-    return window->ReadPixels();
-  }
-  std::unique_ptr<plat::SdlWindow> window;
-  std::unique_ptr<plat::GlRenderer> renderer;
 };
 
 // An object's colour among the pixels it changed, as sRGB 0..1; the count of those pixels.

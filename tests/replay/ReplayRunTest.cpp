@@ -15,6 +15,7 @@
 #include "replay/Recorder.h"
 #include "replay/Verifier.h"
 #include "replay/VerifierPool.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/support/ScriptRun.h"
 
 namespace fs = std::filesystem;
@@ -257,14 +258,17 @@ int Shell(const std::string& cmd) {
 // tells a match, a mismatch and a bad file apart.
 TEST(ReplayCommand, AWindowRunReplaysHeadlessAndTheExitSaysHowItWent) {
   const std::string dir = TempDir("norrik_window_replay");
-  ASSERT_EQ(Shell("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " NORRIK_BINARY
-                  " --autoplay --seconds 6 --fps 47 "
-                  "--seed 11 --data-dir " +
-                  dir + " >/dev/null 2>&1"),
-            0);
+  ASSERT_EQ(
+      Shell("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " + std::string(buildpaths::NorrikBinary()) +
+            " --autoplay --seconds 6 --fps 47 "
+            "--seed 11 --data-dir " +
+            dir + " >/dev/null 2>&1"),
+      0);
   const std::string best = dir + "/best-run.nrpl";
   ASSERT_TRUE(fs::exists(best));
-  EXPECT_EQ(Shell(NORRIK_BINARY " --headless --replay " + best + " >" + dir + "/digest.json 2>/dev/null"), 0);
+  EXPECT_EQ(Shell(std::string(buildpaths::NorrikBinary()) + " --headless --replay " + best + " >" + dir +
+                  "/digest.json 2>/dev/null"),
+            0);
   std::ifstream digest(dir + "/digest.json");
   const nlohmann::json j = nlohmann::json::parse(digest);
   EXPECT_GT(j["distance"].get<double>(), 50.0);
@@ -282,7 +286,9 @@ TEST(ReplayCommand, AWindowRunReplaysHeadlessAndTheExitSaysHowItWent) {
     int exit;
   } cases[] = {{"forged.nrpl", 1}, {"cut.nrpl", 2}, {"missing.nrpl", 2}, {"", 2}};
   for (const Case& c : cases)
-    EXPECT_EQ(Shell(NORRIK_BINARY " --headless --replay " + dir + "/" + c.file + " >/dev/null 2>&1"), c.exit)
+    EXPECT_EQ(Shell(std::string(buildpaths::NorrikBinary()) + " --headless --replay " + dir + "/" + c.file +
+                    " >/dev/null 2>&1"),
+              c.exit)
         << c.file;
   fs::remove_all(dir);
 }

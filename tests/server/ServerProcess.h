@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/BuildPaths.h"
+
 namespace srvtest {
 
 class ServerProcess {
@@ -23,7 +25,7 @@ class ServerProcess {
       dup2(null, 1);
       close(out[0]);
       std::vector<char*> argv;
-      static std::string binary = NORRIK_SERVER_BINARY;
+      static std::string binary = buildpaths::ServerBinary();
       argv.push_back(binary.data());
       for (std::string& a : args) argv.push_back(a.data());
       argv.push_back(nullptr);

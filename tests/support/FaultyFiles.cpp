@@ -4,7 +4,9 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 namespace testsupport {
 
@@ -12,6 +14,7 @@ namespace {
 
 std::atomic<FileFault> gFault{FileFault::None};
 std::atomic<int> gSyncs{0};
+std::atomic<int> gSyncDelayMs{0};
 thread_local int tSyncs = 0;
 sqlite3_vfs* gReal = nullptr;
 
@@ -45,6 +48,8 @@ int Truncate(sqlite3_file* f, sqlite3_int64 size) {
 int Sync(sqlite3_file* f, int flags) {
   ++gSyncs;
   ++tSyncs;
+  if (const int delay = gSyncDelayMs; delay > 0)
+    std::this_thread::sleep_for(std::chrono::milliseconds(delay));
   return Real(f)->pMethods->xSync(Real(f), flags);
 }
 int FileSize(sqlite3_file* f, sqlite3_int64* size) {
@@ -207,6 +212,10 @@ const char* FaultyFilesName() {
 
 void SetFileFault(FileFault fault) {
   gFault = fault;
+}
+
+void SetSyncDelayMilliseconds(int milliseconds) {
+  gSyncDelayMs = milliseconds;
 }
 
 int SyncsOnThisThread() {

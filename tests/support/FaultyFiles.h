@@ -15,6 +15,10 @@ enum class FileFault {
 const char* FaultyFilesName();
 void SetFileFault(FileFault fault);
 
+// Every sync to the disk through the layer takes at least this long from now on (0: as long as the disk's):
+// a slow disk, on whichever thread syncs.
+void SetSyncDelayMilliseconds(int milliseconds);
+
 // Syncs to the disk asked through the layer since the process started: by the calling thread, by all.
 int SyncsOnThisThread();
 int SyncsInAll();

@@ -10,13 +10,15 @@
 #include <thread>
 
 // A real HTTP server on a free local port, serving on its own thread for the life of the object.
-// Add routes through `server` before calling Start.
+// Add routes through `server` before calling Start. Each connection carries one request and closes: a
+// kept-alive connection left idle would hold up the server's stop for its whole keep-alive time (5 s).
 class LocalHttpServer {
  public:
   httplib::Server server;
 
   void Start() {
     server.set_tcp_nodelay(true);
+    server.set_keep_alive_max_count(1);
     port_ = server.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server.listen_after_bind(); });
     while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
