@@ -1,9 +1,9 @@
 // Figures of the web build in headless chromium (not a test: it prints what it measured).
 //   node measure.mjs loads [N] [slow]    time from navigation to the first drawn menu frame and the bytes over
 //                                        the wire, N fresh loads; `slow`: 1.6 Mbit/s down, 563 ms round trip.
-//                                        Bytes as the server sent them (the service worker's included) before
-//                                        the menu's first frame and in all (once the later files have arrived
-//                                        and the worker is installed), and as the page's own requests saw them
+//                                        Bytes over the wire: the page's own requests up to the menu's first
+//                                        frame, and all the server sent (the service worker's included) once
+//                                        the later files have arrived and the worker is installed
 //   node measure.mjs autoplay [SECONDS] [unpaced] [phone] [scale=S]  an autoplayed run at 540 x 960 (`phone`:
 //                                        390 x 844 at ratio 3, 1170 x 2532 pixels; `scale=auto`, `scale=0.7`:
 //                                        the page's renderScale): frame work and interval, the worst interval
@@ -44,7 +44,7 @@ try {
       const sentAtStart = server.bytesSent();
       await page.goto(base + '?seed=3');
       await page.waitForFunction(() => window.norrikTimes && window.norrikTimes.menuDrawn, null, { timeout: 120000 });
-      beforeMenu.push(server.bytesSent() - sentAtStart);
+      beforeMenu.push(wire);
       times.push(await page.evaluate(() => window.norrikTimes.menuDrawn));
       await page.waitForFunction(async () => window.norrikTimes.laterArrived &&
         (!navigator.serviceWorker || (await navigator.serviceWorker.getRegistration())?.active),
@@ -55,9 +55,9 @@ try {
       await context.close();
     }
     console.log(JSON.stringify({ menuDrawnMs: times.map(Math.round), median: Math.round(median(times)),
-                                 sentBeforeMenu: beforeMenu, medianBeforeMenu: median(beforeMenu),
+                                 bytesBeforeMenu: beforeMenu, medianBeforeMenu: median(beforeMenu),
                                  sentInAll: inAll, medianInAll: median(inAll),
-                                 pageRequestsBytes: bytes, medianPageRequestsBytes: median(bytes) }));
+                                 pageRequestsInAll: bytes, medianPageRequestsInAll: median(bytes) }));
   } else {
     const seconds = Number(arg || 30);
     const phone = process.argv.includes('phone');
