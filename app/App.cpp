@@ -1,11 +1,13 @@
 #include "app/App.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <future>
 #include <iostream>
 
 #include "app/Autoplay.h"
@@ -15,6 +17,7 @@
 #include "app/ReplayOverlay.h"
 #include "app/ScriptDriver.h"
 #include "engine/StepClock.h"
+#include "game/scenes/SceneSound.h"
 #include "platform/desktop/DataDir.h"
 #include "platform/desktop/FramePacer.h"
 #include "platform/desktop/SdlAudio.h"
@@ -134,17 +137,38 @@ int RunHeadless(GameSession& session, const Options& o) {
       }
       status = driver.Run(in, o.script);
     }
-  } else if (o.autoplay) {
-    Autoplay bot(session.engine());
-    const long frames = long(o.seconds / GameSession::kFixedFrame);
-    for (long i = 0; i < frames; ++i) {
-      bot.BeforeFrame(GameSession::kFixedFrame);
-      session.StepFixed();
-    }
-    std::cout << bot.Report().dump() << std::endl;
   } else {
+    // For --verbose: the slowest frame of play and the mean, where a frame that holds the loop (the store,
+    // the disk) shows; frames that build a scene are counted apart.
+    std::unique_ptr<Autoplay> bot = o.autoplay ? std::make_unique<Autoplay>(session.engine()) : nullptr;
+    const eng::SceneManager& scenes = session.world().scenes;
     const long frames = long(o.seconds / GameSession::kFixedFrame);
-    for (long i = 0; i < frames; ++i) session.StepFixed();
+    std::chrono::steady_clock::duration slowest{}, slowestBuild{}, total{};
+    long builds = 0;
+    for (long i = 0; i < frames; ++i) {
+      const int loads = scenes.loadsDone();
+      const auto start = std::chrono::steady_clock::now();
+      if (bot) bot->BeforeFrame(GameSession::kFixedFrame);
+      session.StepFixed();
+      const auto took = std::chrono::steady_clock::now() - start;
+      total += took;
+      if (scenes.loadsDone() != loads) {
+        slowestBuild = std::max(slowestBuild, took);
+        ++builds;
+      } else {
+        slowest = std::max(slowest, took);
+      }
+    }
+    if (frames > 0) {
+      using Ms = std::chrono::duration<double, std::milli>;
+      char line[192];
+      std::snprintf(line, sizeof line,
+                    "Headless: %ld frames, slowest %.2f ms, mean %.1f us; %ld built a scene, slowest %.2f ms",
+                    frames, Ms(slowest).count(), Ms(total).count() * 1000.0 / double(frames), builds,
+                    Ms(slowestBuild).count());
+      session.world().log.Debug(line);
+    }
+    if (bot) std::cout << bot->Report().dump() << std::endl;
   }
   if (status == 0 && !o.screenshot.empty()) status = WriteScreenshot(session, o);
   return status;
@@ -154,7 +178,7 @@ namespace {
 
 constexpr const char* kNoDisplay = "norrik: no display: set DISPLAY, or use --headless\n";
 
-int RunWindow(GameSession& session, const Options& o) {
+int RunWindow(const GameSession::Config& config, const Options& o) {
   // Asked for on purpose (SDL_VIDEODRIVER), an offscreen window is fine; by SDL's fallback it is a game
   // nobody sees, running until it is killed.
   const bool driverChosen = std::getenv("SDL_VIDEODRIVER") && *std::getenv("SDL_VIDEODRIVER");
@@ -162,12 +186,29 @@ int RunWindow(GameSession& session, const Options& o) {
     std::cerr << kNoDisplay;
     return 1;
   }
+  // Opening the window and its GL (loading the driver) is the longest part of the launch, and the first
+  // frame needs none of the rest: the sounds are decoded and the session (the store, the services, the
+  // loading scene) is made on threads of their own meanwhile.
+  game::SoundsAhead sounds(game::SoundFiles(), game::SoundsAhead::Music::Late);
+  auto making = std::async(std::launch::async, [&config] {
+    auto made = std::make_unique<GameSession>(config, std::make_shared<DesktopPlatform>());
+    if (!made->dataDirInUse())
+      made->world().log.Debug("Startup: session ready " + MillisecondsSince(kLaunched) + " ms after launch");
+    return made;
+  });
   plat::SdlWindow::Options wo;
   wo.width = o.width;
   wo.height = o.height;
   wo.fullscreen = o.fullscreen;
   std::string error;
   auto [window, renderer] = OpenDisplay(wo, o, error);
+  const std::unique_ptr<GameSession> made = making.get();
+  GameSession& session = *made;
+  if (session.dataDirInUse()) {
+    std::cerr << "norrik: the data folder " << config.dataDir
+              << " is in use by another game; close that one first, or give another --data-dir\n";
+    return 1;
+  }
   if (!renderer) {
     std::cerr << "norrik: cannot open a window: " << error << "\n"
               << "norrik: try --headless, or SDL_VIDEODRIVER=offscreen with --screenshot\n";
@@ -214,6 +255,7 @@ int RunWindow(GameSession& session, const Options& o) {
   // built it to its first frame on the screen.
   const eng::SceneManager& scenes = session.world().scenes;
   int loadsShown = scenes.loadsDone();  // the scene loads the frames on the screen have shown
+  bool musicLate = true;  // the music may still have been decoded when the first scene was built
   auto loadStarted = std::chrono::steady_clock::now();
   while (!engine.quitRequested() && !(bot && played >= o.seconds)) {
     events.clear();
@@ -233,6 +275,10 @@ int RunWindow(GameSession& session, const Options& o) {
       played += GameSession::kFixedFrame;
     }
     if (due == 0) session.shownEngine().Present();
+    if (musicLate && game::SoundReady(game::kMusic)) {
+      game::TakeLateMusic(session.world());
+      musicLate = false;
+    }
     ++frames;
     if (engine.fullscreenToggleRequested()) window->ToggleFullscreen();
     window->Swap();
@@ -350,16 +396,18 @@ int Run(int argc, char** argv) {
   if (auto code = ParseOptions(argc, argv, o)) return *code;
   if (!o.replay.empty()) return o.headless ? VerifyReplayFile(o.replay) : PlayReplayInWindow(o);
   const GameSession::Config config = SessionConfig(o);
+  const bool headless = o.headless || !o.script.empty() || !o.screenshot.empty();
+  if (!headless) return RunWindow(config, o);
+  // Decoded beside the store's opening and the first scenes; a scene that wants one sooner waits for it.
+  game::SoundsAhead sounds(game::SoundFiles());
   GameSession session(config, std::make_shared<DesktopPlatform>());
   if (session.dataDirInUse()) {
     std::cerr << "norrik: the data folder " << config.dataDir
               << " is in use by another game; close that one first, or give another --data-dir\n";
     return 1;
   }
-  const bool headless = o.headless || !o.script.empty() || !o.screenshot.empty();
   session.world().log.Debug("Startup: session ready " + MillisecondsSince(kLaunched) + " ms after launch");
-  if (headless) return RunHeadless(session, o);
-  return RunWindow(session, o);
+  return RunHeadless(session, o);
 }
 
 }  // namespace app

@@ -1,6 +1,7 @@
 // norrik-server: the game's online services over HTTP, on a SQLite file or PostgreSQL.
 #include <sys/resource.h>
 
+#include <chrono>
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -10,6 +11,7 @@
 #include "server/api/ScoreReplayVerifier.h"
 #include "server/http/HttpServer.h"
 #include "server/http/RequestLog.h"
+#include "server/store/ExpirySweeper.h"
 #include "server/store/Store.h"
 
 namespace {
@@ -51,6 +53,12 @@ int main(int argc, char** argv) {
       std::cerr << "norrik-server: cannot open the log file " << opts.log << "\n";
       return 2;
     }
+    // Expired sessions and link codes leave the tables once a minute, off every request's path.
+    srv::ExpirySweeper sweeper(store, std::chrono::minutes(1), [] {
+      return std::chrono::duration_cast<std::chrono::milliseconds>(
+                 std::chrono::system_clock::now().time_since_epoch())
+          .count();
+    });
     srv::RequestLog log(logFile);
     srv::ApiConfig apiConfig{opts.analyticsToken, opts.allowOrigins, opts.addressRate, opts.accountRate};
     srv::Api api(store, apiConfig);

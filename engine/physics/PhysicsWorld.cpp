@@ -153,6 +153,13 @@ void PhysicsWorld::CollectDrawOffsets(float fraction,
   }
 }
 
+inline bool PhysicsWorld::SweptTouching(const Slot& s, const Slot& o) {
+  // Sweep self back along its motion relative to the other, so nothing fast slips through.
+  const glm::vec3 rel = s.sweep - o.sweep;
+  const glm::vec3 sweptMin = glm::min(s.min, s.min - rel), sweptMax = glm::max(s.max, s.max - rel);
+  return Touching(sweptMin, sweptMax, o.min, o.max);
+}
+
 void PhysicsWorld::Step(float dt) {
   if (stepping_ || dt <= 0.0f) return;
   stepping_ = true;
@@ -193,9 +200,12 @@ void PhysicsWorld::Step(float dt) {
   for (size_t bi = 0; bi < bodies_.size(); ++bi)
     for (size_t k = 0; k < bodies_[bi].slots.size(); ++k) {
       const int si = bodies_[bi].slots[k];
+      const Slot& s = slots_[size_t(si)];  // a push moves it, so each pair reads it afresh
       for (size_t oi = 0; oi < slots_.size(); ++oi) {
-        const int owner = slots_[oi].owner;
-        if (owner == kSkip || (owner >= 0 && owner <= int(bi))) continue;
+        const Slot& o = slots_[oi];
+        if (o.owner == kSkip || (o.owner >= 0 && o.owner <= int(bi))) continue;
+        // Most pairs are far apart: the swept test here, inline, and the pair's work only for the rest.
+        if (!SweptTouching(s, o)) continue;
         TestPair(int(bi), si, int(oi));
       }
     }
@@ -237,10 +247,7 @@ void PhysicsWorld::TestPair(int bodyIndex, int selfSlot, int otherSlot) {
   BoxCollider* sc = colliders_[size_t(selfSlot)].collider;
   BoxCollider* oc = colliders_[size_t(otherSlot)].collider;
 
-  // Sweep self back along its motion relative to the other, so nothing fast slips through.
   const glm::vec3 rel = s.sweep - o.sweep;
-  const glm::vec3 sweptMin = glm::min(s.min, s.min - rel), sweptMax = glm::max(s.max, s.max - rel);
-  if (!Touching(sweptMin, sweptMax, o.min, o.max)) return;
 
   const bool trigger = sc->isTrigger || oc->isTrigger;
   glm::vec3 normal(0.0f);

@@ -89,8 +89,9 @@ class PhysicsWorld {
   };
 
   void Integrate(Rigidbody& rb, float dt);
-  int Measure(const BoxCollider& c, Slot& slot) const;  // fills the bounds, returns the owner
-  void TestPair(int bodyIndex, int selfSlot, int otherSlot);
+  int Measure(const BoxCollider& c, Slot& slot) const;             // fills the bounds, returns the owner
+  static bool SweptTouching(const Slot& self, const Slot& other);  // self swept over the step touches other
+  void TestPair(int bodyIndex, int selfSlot, int otherSlot);       // for pairs that are SweptTouching
   // Pushes `mover` out of `fixed`; `rel` is mover's displacement relative to fixed this step.
   // Returns whether a push was made and the push direction in `normal`.
   bool Resolve(int moverBody, const Slot& mover, const Slot& fixed, const glm::vec3& rel, glm::vec3& normal);

@@ -1,4 +1,5 @@
 #pragma once
+#include <ctime>
 #include <optional>
 
 namespace eng {
@@ -13,6 +14,20 @@ struct LocalDateTime {
   int second = 0;
   int dayOfYear = 1;  // 1 to 366
   long utcOffsetSeconds = 0;
+
+  // The same instant as the C library's broken-down time (localtime_r, gmtime_r) gives it.
+  static LocalDateTime FromTm(const std::tm& tm) {
+    LocalDateTime t;
+    t.year = tm.tm_year + 1900;
+    t.month = tm.tm_mon + 1;
+    t.day = tm.tm_mday;
+    t.hour = tm.tm_hour;
+    t.minute = tm.tm_min;
+    t.second = tm.tm_sec;
+    t.dayOfYear = tm.tm_yday + 1;
+    t.utcOffsetSeconds = tm.tm_gmtoff;
+    return t;
+  }
 };
 
 // The wall clock and the device's time zone. Published as a world service by the engine (SystemClock);

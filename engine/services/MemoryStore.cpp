@@ -1,12 +1,14 @@
 #include "engine/services/MemoryStore.h"
 
+#include <algorithm>
+
 namespace eng {
 
 namespace {
 
 // The stored value if it holds a T, else the caller's fallback.
 template <typename T>
-T Typed(const std::map<std::string, KeyValueStore::Value>& values, const std::string& key,
+T Typed(const std::unordered_map<std::string, KeyValueStore::Value>& values, const std::string& key,
         const T& fallback) {
   auto it = values.find(key);
   if (it == values.end()) return fallback;
@@ -56,6 +58,7 @@ std::vector<KeyValueStore::Entry> MemoryStore::Entries() const {
   std::vector<Entry> entries;
   entries.reserve(values_.size());
   for (const auto& [key, value] : values_) entries.push_back({key, value});
+  std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
   return entries;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-#include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/services/KeyValueStore.h"
@@ -22,8 +22,9 @@ class MemoryStore : public KeyValueStore {
   std::vector<Entry> Entries() const override;
 
  private:
-  // Ordered by key bytes, the same order the file store lists them in.
-  std::map<std::string, Value> values_;
+  // Read by key every step (the counters, the learned marks): hashed. Entries() lists them in key byte
+  // order, as the file store does.
+  std::unordered_map<std::string, Value> values_;
 };
 
 }  // namespace eng

@@ -32,15 +32,7 @@ std::optional<LocalDateTime> SystemClock::ToLocal(double unixSeconds) const {
   const auto whole = time_t(std::floor(unixSeconds));
   std::tm tm{};
   if (!localtime_r(&whole, &tm)) return std::nullopt;
-  LocalDateTime t;
-  t.year = tm.tm_year + 1900;
-  t.month = tm.tm_mon + 1;
-  t.day = tm.tm_mday;
-  t.hour = tm.tm_hour;
-  t.minute = tm.tm_min;
-  t.second = tm.tm_sec;
-  t.dayOfYear = tm.tm_yday + 1;
-  t.utcOffsetSeconds = tm.tm_gmtoff;
+  const LocalDateTime t = LocalDateTime::FromTm(tm);
   if (t.year < 1 || t.year > 9999) return std::nullopt;
   return t;
 }

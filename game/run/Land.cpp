@@ -47,8 +47,19 @@ void Land::Start() {
 }
 
 void Land::Step() {
-  transform().Translate(
-      {0.0f, 0.0f, world().time.deltaTime * GameManager::shared(world()).speed * kWorldFraction});
+  const glm::vec3 along{0.0f, 0.0f,
+                        world().time.deltaTime * GameManager::shared(world()).speed * kWorldFraction};
+  eng::Transform& t = transform();
+  eng::Transform* parent = t.parent();
+  if (!parent) {
+    t.Translate(along);
+    return;
+  }
+  // As Transform::Translate, with the parent's world matrix and its inverse kept while the parent stays
+  // where it is (the track's container does not move): the same products, the same bits.
+  const glm::vec3 moved = t.rotation() * along;
+  const glm::vec3 position = glm::vec3(parentMatrix_.Get(*parent) * glm::vec4(t.localPosition, 1.0f));
+  t.localPosition = glm::vec3(parentMatrix_.Inverse(*parent) * glm::vec4(position + moved, 1.0f));
 }
 
 void Land::Refresh() {

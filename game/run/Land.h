@@ -46,6 +46,7 @@ class Land : public eng::Component {
   std::vector<Coin*> gems_, coins_, hearts_;
   std::vector<eng::GameObject*> doomed_;
   WorldMatrixCache worldMatrix_;
+  WorldMatrixCache parentMatrix_;  // the parent's, for the step
 };
 
 }  // namespace game

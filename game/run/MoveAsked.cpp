@@ -14,6 +14,21 @@ constexpr float kColumnWidth = 1.2f;  // the runner's columns
 constexpr float kInColumn = 0.7f;     // an obstacle this close to a column's centre line stands in it
 constexpr int kBridgeStartChild = 2;  // the bridge head's planks, moved to the bridge's column
 
+// Whether the name is one of those asking for `move` (MoveAskedBy tries column, slide, then jump).
+bool NamedAsAsking(const std::string& name, Move move) {
+  switch (move) {
+    case Move::Column:
+      return NameHas(name, "RockWall") || NameHas(name, "Deep water");
+    case Move::Slide:
+      return NameHas(name, "HighBar") || name == "Barrier";
+    case Move::Jump:
+      for (const char* low : {"Water", "fence", "LowBarrier", "Crate", "ConePair"})
+        if (NameHas(name, low)) return true;
+      return false;
+  }
+  return false;
+}
+
 // Whether `o` stands in the way of a runner in column `line`.
 bool InTheWay(const eng::GameObject& o, int line) {
   const float runnerX = kColumnWidth * float(line);
@@ -45,6 +60,10 @@ void Scan(const eng::Transform& node, glm::vec3 runner, int line, float reach,
       Scan(*child, runner, line, reach, wanted, best);
       continue;
     }
+    // Only an obstacle named as asking for a wanted move can ask for it: the full reading for those alone.
+    bool mayAsk = false;
+    for (int m = 0; m < kMoveCount && !mayAsk; ++m) mayAsk = wanted[m] && NamedAsAsking(o.name, Move(m));
+    if (!mayAsk) continue;
     const std::optional<Move> move = MoveAskedBy(o.name);
     if (!move || !wanted[int(*move)]) continue;
     const float ahead = Ahead(o, runner.z);
@@ -57,10 +76,8 @@ void Scan(const eng::Transform& node, glm::vec3 runner, int line, float reach,
 
 std::optional<Move> MoveAskedBy(const std::string& name) {
   if (NameHas(name, "Bridgehead")) return std::nullopt;
-  if (NameHas(name, "RockWall") || NameHas(name, "Deep water")) return Move::Column;
-  if (NameHas(name, "HighBar") || name == "Barrier") return Move::Slide;
-  for (const char* low : {"Water", "fence", "LowBarrier", "Crate", "ConePair"})
-    if (NameHas(name, low)) return Move::Jump;
+  for (const Move move : {Move::Column, Move::Slide, Move::Jump})
+    if (NamedAsAsking(name, move)) return move;
   return std::nullopt;
 }
 

@@ -92,10 +92,10 @@ void MoveHints::WatchMoves() {
 
 void MoveHints::Update() {
   WatchMoves();
-  const eng::KeyValueStore& prefs = world().prefs();
+  const int learned = world().prefs().GetInt(LearnedKey, 0);  // read once a step
   bool wanted[kMoveCount];
   bool any = false;
-  for (int m = 0; m < kMoveCount; ++m) any |= (wanted[m] = !Learned(prefs, Move(m)));
+  for (int m = 0; m < kMoveCount; ++m) any |= (wanted[m] = (learned & Bit(Move(m))) == 0);
   if (shown_ && !wanted[int(*shown_)]) shown_.reset();  // done: the hint goes
   Norrik* n = norrik.get();
   GameManager* gm = gameManager.get();

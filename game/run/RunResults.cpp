@@ -22,13 +22,18 @@ std::string Plus(int n) {
 
 std::vector<int> RunResults::MilestonesPassed() const {
   std::vector<int> passed;
+  MilestonesPassed(passed);
+  return passed;
+}
+
+void RunResults::MilestonesPassed(std::vector<int>& passed) const {
+  passed.clear();
   const Norrik* n = norrik.get();
-  if (!n || !n->runStarted) return passed;
+  if (!n || !n->runStarted) return;
   const int before = n->tally.followersBefore, now = world().prefs().GetInt("gem", 0);
   // A milestone is passed only by more followers than its threshold.
   for (int t : ACVManager::Thresholds)
     if (t >= before && t < now) passed.push_back(t);
-  return passed;
 }
 
 bool RunResults::NewBest() const {
@@ -57,8 +62,8 @@ void RunResults::Update() {
   }
   const Norrik* n = norrik.get();
   if (bannerFor_ == 0 && n && n->runStarted && !n->dead) {
-    const std::vector<int> passed = MilestonesPassed();
-    if (bannered_ < passed.size()) ShowBanner(passed[bannered_++]);
+    MilestonesPassed(passed_);
+    if (bannered_ < passed_.size()) ShowBanner(passed_[bannered_++]);
   }
 }
 

@@ -33,6 +33,7 @@ class RunResults : public eng::Component {
 
   // The follower milestones passed in this run (their thresholds, lowest first).
   std::vector<int> MilestonesPassed() const;
+  void MilestonesPassed(std::vector<int>& passed) const;  // the same into a list of the caller's
   bool NewBest() const;
   bool ResultsShown() const { return shown_; }
   // The banner's milestone while it is up, 0 when none.
@@ -46,7 +47,8 @@ class RunResults : public eng::Component {
   bool English() const;
 
   bool shown_ = false;
-  size_t bannered_ = 0;  // milestones of this run already announced
+  size_t bannered_ = 0;      // milestones of this run already announced
+  std::vector<int> passed_;  // this step's MilestonesPassed, kept to allocate once
   int bannerFor_ = 0;
   float bannerLeft_ = 0.0f;
 };

@@ -27,6 +27,7 @@ bool WorldMatrixCache::Holds(const eng::Transform& t) const {
 const glm::mat4& WorldMatrixCache::Get(const eng::Transform& t) {
   if (Holds(t)) return matrix_;
   matrix_ = t.LocalToWorld();
+  hasInverse_ = false;
   depth_ = 0;
   for (const eng::Transform* n = &t; n; n = n->parent()) {
     if (depth_ == kMaxDepth) {  // too deep to keep: worked out again next time
@@ -36,6 +37,15 @@ const glm::mat4& WorldMatrixCache::Get(const eng::Transform& t) {
     chain_[size_t(depth_++)] = {n, n->localPosition, n->localRotation, n->localScale};
   }
   return matrix_;
+}
+
+const glm::mat4& WorldMatrixCache::Inverse(const eng::Transform& t) {
+  const glm::mat4& m = Get(t);
+  if (!hasInverse_) {
+    inverse_ = glm::inverse(m);
+    hasInverse_ = true;
+  }
+  return inverse_;
 }
 
 }  // namespace game

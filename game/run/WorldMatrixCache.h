@@ -13,6 +13,8 @@ namespace game {
 class WorldMatrixCache {
  public:
   const glm::mat4& Get(const eng::Transform& t);
+  // glm::inverse of Get(t), worked out once for each matrix kept.
+  const glm::mat4& Inverse(const eng::Transform& t);
 
  private:
   struct Link {
@@ -28,6 +30,8 @@ class WorldMatrixCache {
   std::array<Link, kMaxDepth> chain_{};
   int depth_ = 0;  // links kept; 0 before the first matrix
   glm::mat4 matrix_{1.0f};
+  glm::mat4 inverse_{1.0f};
+  bool hasInverse_ = false;  // inverse_ belongs to matrix_
 };
 
 }  // namespace game

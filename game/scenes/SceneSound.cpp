@@ -1,9 +1,13 @@
 #include "game/scenes/SceneSound.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <filesystem>
 #include <iterator>
 #include <map>
 #include <mutex>
+#include <set>
+#include <system_error>
 #include <vector>
 
 #include "engine/core/World.h"
@@ -14,15 +18,99 @@
 
 namespace game {
 
+namespace {
+
+// The process's decoded sounds, shared by every session (clips are never changed once loaded), and those a
+// SoundsAhead thread is still decoding.
+struct SoundCache {
+  std::mutex mutex;
+  std::condition_variable decoded;
+  std::map<std::string, eng::AudioClipPtr> clips;
+  std::set<std::string> pending;
+  bool musicLate = false;  // the music, while pending, comes late (SoundsAhead::Music::Late)
+};
+
+SoundCache& Cache() {
+  static SoundCache cache;
+  return cache;
+}
+
+}  // namespace
+
 eng::AudioClipPtr LoadSound(const std::string& file, std::string* error) {
-  // Shared by every session of the process (clips are never changed once loaded), so locked.
-  static std::mutex mutex;
-  static std::map<std::string, eng::AudioClipPtr> cache;
-  std::lock_guard<std::mutex> lock(mutex);
-  if (auto it = cache.find(file); it != cache.end()) return it->second;
+  SoundCache& cache = Cache();
+  std::unique_lock<std::mutex> lock(cache.mutex);
+  cache.decoded.wait(lock, [&] { return !cache.pending.contains(file); });
+  if (auto it = cache.clips.find(file); it != cache.clips.end()) return it->second;
   eng::AudioClipPtr clip = eng::LoadAudioClip(eng::AssetPath("Audio/" + file), error);
-  if (clip) cache[file] = clip;
+  if (clip) cache.clips[file] = clip;
   return clip;
+}
+
+bool SoundReady(const std::string& file) {
+  SoundCache& cache = Cache();
+  std::lock_guard<std::mutex> lock(cache.mutex);
+  return !cache.pending.contains(file);
+}
+
+std::vector<std::string> SoundFiles() {
+  std::vector<std::string> files;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(eng::AssetPath("Audio"), ec)) {
+    const std::string ext = entry.path().extension().string();
+    if (entry.is_regular_file(ec) && (ext == ".ogg" || ext == ".wav"))
+      files.push_back(entry.path().filename().string());
+  }
+  std::sort(files.begin(), files.end());
+  // The music first: the longest to decode, and the first heard.
+  if (auto it = std::find(files.begin(), files.end(), kMusic); it != files.end())
+    std::rotate(files.begin(), it, it + 1);
+  return files;
+}
+
+bool MusicComesLate() {
+  SoundCache& cache = Cache();
+  std::lock_guard<std::mutex> lock(cache.mutex);
+  return cache.musicLate && cache.pending.contains(kMusic);
+}
+
+SoundsAhead::SoundsAhead(std::vector<std::string> files, Music music, Decoder decode) {
+  SoundCache& cache = Cache();
+  {
+    std::lock_guard<std::mutex> lock(cache.mutex);
+    cache.musicLate = music == Music::Late;
+    for (auto it = files.begin(); it != files.end();)
+      if (cache.clips.contains(*it) || !cache.pending.insert(*it).second)
+        it = files.erase(it);
+      else
+        ++it;
+  }
+  if (files.empty()) return;
+  if (!decode)
+    decode = [](const std::string& file) { return eng::LoadAudioClip(eng::AssetPath("Audio/" + file)); };
+  try {
+    thread_ = std::thread([files, decode = std::move(decode)] {
+      SoundCache& cache = Cache();
+      for (const std::string& file : files) {
+        // Decoded outside the lock; one that fails is left to LoadSound, which tries again and says why.
+        eng::AudioClipPtr clip = decode(file);
+        std::lock_guard<std::mutex> lock(cache.mutex);
+        if (clip) cache.clips[file] = std::move(clip);
+        cache.pending.erase(file);
+        cache.decoded.notify_all();
+      }
+    });
+  } catch (const std::system_error&) {  // no thread to be had: LoadSound decodes each when asked
+    std::lock_guard<std::mutex> lock(cache.mutex);
+    for (const std::string& file : files) cache.pending.erase(file);
+  }
+}
+
+SoundsAhead::~SoundsAhead() {
+  if (thread_.joinable()) thread_.join();
+  SoundCache& cache = Cache();
+  std::lock_guard<std::mutex> lock(cache.mutex);
+  cache.musicLate = false;
 }
 
 namespace {
@@ -99,15 +187,22 @@ eng::GameObject* BuildBackgroundMusic(eng::World& world) {
   // applies it later, only comes with the game scene.
   const float volume =
       world.prefs().GetInt(SettingsManager::MusicKey, 1) > 0 ? SettingsManager::MusicOnVolume : 0.0f;
-  AddSound(o, "music.ogg", true, volume)->playOnAwake = true;
+  if (MusicComesLate()) {  // still being decoded: TakeLateMusic gives it to the source when it is
+    auto* source = o->AddComponent<eng::AudioSource>();
+    source->loop = true;
+    source->volume = volume;
+    source->playOnAwake = true;
+    return o;
+  }
+  AddSound(o, kMusic, true, volume)->playOnAwake = true;
   return o;
 }
 
 void TakeLateMusic(eng::World& world) {
   eng::GameObject* o = world.Find(kBackgroundMusic);
   auto* source = o ? o->GetComponent<eng::AudioSource>() : nullptr;
-  if (!source || source->clip()) return;
-  if (eng::AudioClipPtr clip = LoadSound("music.ogg")) {
+  if (!source || source->clip() || !SoundReady(kMusic)) return;
+  if (eng::AudioClipPtr clip = LoadSound(kMusic)) {
     source->SetClip(clip);
     source->Play();
     world.log.Info("Sound arrived: music.ogg");

@@ -289,7 +289,9 @@ void Api::Session(Call& call) {
 }
 
 void Api::Me(Call& call) {
-  call.Answer(Json{{"account", call.Me().publicId}, {"name", call.Me().name}});
+  const std::optional<Account> me = store_.AccountById(call.Me().id);
+  if (!me) throw ApiError{401, "unauthorized", "the token is unknown or expired; sign in again"};
+  call.Answer(Json{{"account", me->publicId}, {"name", me->name}});
 }
 
 void Api::SetName(Call& call) {

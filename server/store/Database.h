@@ -55,6 +55,13 @@ class Database {
   virtual void Write(const std::function<void(Connection&)>& fn) = 0;
   // Runs fn on a connection that sees every write committed before each statement (SQLite: before fn).
   virtual void Read(const std::function<void(Connection&)>& fn) = 0;
+  // Runs one statement as a transaction of its own and returns its rows. PostgreSQL runs it without the
+  // round trips of BEGIN and COMMIT around it; it is as durable as any other write when this returns.
+  virtual std::vector<SqlRow> WriteOne(const Statement& s, const std::vector<SqlValue>& params) {
+    std::vector<SqlRow> rows;
+    Write([&](Connection& c) { rows = c.Run(s, params); });
+    return rows;
+  }
   // True when a trivial query answers now.
   bool Healthy() {
     static const Statement ping{"SELECT 1"};

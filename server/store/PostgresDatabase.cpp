@@ -25,6 +25,7 @@ class PostgresDatabase::Conn : public Connection {
   void Connect() {
     if (pg_) PQfinish(pg_);
     prepared_.clear();
+    beginPending_ = false;
     const char* keys[] = {"dbname", "connect_timeout", "application_name", nullptr};
     const char* values[] = {url_.c_str(), "3", "norrik-server", nullptr};
     pg_ = PQconnectdbParams(keys, values, 1);
@@ -36,6 +37,7 @@ class PostgresDatabase::Conn : public Connection {
     }
     // Commits wait for the log to reach the disk (the default; written out so no configuration weakens it).
     Execute("SET synchronous_commit = on");
+    Execute("SET plan_cache_mode = force_generic_plan");
   }
 
   std::vector<SqlRow> Run(const Statement& s, const std::vector<SqlValue>& params) override {
@@ -50,7 +52,9 @@ class PostgresDatabase::Conn : public Connection {
         values[i] = text[i].c_str();
       }
     }
-    PGresult* r = PQexecPrepared(pg_, name.c_str(), int(params.size()), values.data(), nullptr, nullptr, 0);
+    PGresult* r = beginPending_ ? BeginAnd(name, int(params.size()), values.data())
+                                : PQexecPrepared(pg_, name.c_str(), int(params.size()), values.data(),
+                                                 nullptr, nullptr, 0);
     Check(r);
     std::vector<SqlRow> rows;
     const int n = PQntuples(r), cols = PQnfields(r);
@@ -72,12 +76,67 @@ class PostgresDatabase::Conn : public Connection {
 
   void Execute(const std::string& sql) override {
     if (!pg_) throw StoreUnavailable("postgresql: not connected");
+    if (beginPending_) {
+      beginPending_ = false;
+      Execute("BEGIN");
+    }
     PGresult* r = PQexec(pg_, sql.c_str());
     Check(r);
     PQclear(r);
   }
 
+  // A transaction begins with its first statement: BEGIN goes out in one pipeline with it, which saves a
+  // round trip. A transaction that ran no statement has nothing to commit or roll back.
+  void BeginLater() { beginPending_ = true; }
+  bool Begun() {
+    const bool begun = !beginPending_;
+    beginPending_ = false;
+    return begun;
+  }
+
  private:
+  // BEGIN and the prepared statement `name` in one pipeline; the statement's result (or BEGIN's when that
+  // failed), to be checked by the caller.
+  PGresult* BeginAnd(const std::string& name, int n, const char* const* values) {
+    beginPending_ = false;
+    if (PQenterPipelineMode(pg_) != 1 ||
+        PQsendQueryParams(pg_, "BEGIN", 0, nullptr, nullptr, nullptr, nullptr, 0) != 1 ||
+        PQsendQueryPrepared(pg_, name.c_str(), n, values, nullptr, nullptr, 0) != 1 ||
+        PQpipelineSync(pg_) != 1)
+      Broken();
+    PGresult* begin = NextResult();
+    PGresult* statement = NextResult();
+    PGresult* sync = PQgetResult(pg_);
+    const bool synced = sync && PQresultStatus(sync) == PGRES_PIPELINE_SYNC;
+    PQclear(sync);
+    if (!synced || PQexitPipelineMode(pg_) != 1) {
+      PQclear(begin);
+      PQclear(statement);
+      Broken();
+    }
+    if (PQresultStatus(begin) != PGRES_COMMAND_OK) {
+      PQclear(statement);
+      return begin;
+    }
+    PQclear(begin);
+    return statement;
+  }
+  // One query's result in a pipeline, and the end of its results read past.
+  PGresult* NextResult() {
+    PGresult* r = PQgetResult(pg_);
+    if (r)
+      while (PGresult* more = PQgetResult(pg_)) PQclear(more);
+    return r;
+  }
+  // The connection cannot go on (a pipeline left half read): closed, connected again when next taken.
+  [[noreturn]] void Broken() {
+    std::string what = "postgresql: connection lost: ";
+    what += PQerrorMessage(pg_);
+    PQfinish(pg_);
+    pg_ = nullptr;
+    throw StoreUnavailable(what);
+  }
+
   const std::string& Prepared(const Statement& s) {
     if (!pg_) throw StoreUnavailable("postgresql: not connected");
     auto it = prepared_.find(&s);
@@ -104,6 +163,7 @@ class PostgresDatabase::Conn : public Connection {
 
   std::string url_;
   PGconn* pg_ = nullptr;
+  bool beginPending_ = false;
   std::unordered_map<const Statement*, std::string> prepared_;
 };
 
@@ -152,26 +212,27 @@ void PostgresDatabase::Give(std::unique_ptr<Conn> c) {
   freed_.notify_one();
 }
 
-// Reads run their statements on their own (each sees everything committed before it), which saves the two
-// round trips of a transaction; writes are one transaction.
-void PostgresDatabase::Transaction(const std::function<void(Connection&)>& fn, bool readOnly) {
+// Reads and single-statement writes run their statements on their own (each sees everything committed
+// before it, and a write is committed by itself), which saves the two round trips of a transaction; other
+// writes are one transaction.
+void PostgresDatabase::Transaction(const std::function<void(Connection&)>& fn, bool ownTransaction) {
   for (int attempt = 0;; ++attempt) {
     std::unique_ptr<Conn> c = Take();
     try {
-      if (!readOnly) c->Execute("BEGIN");
+      if (ownTransaction) c->BeginLater();
       fn(*c);
-      if (!readOnly) c->Execute("COMMIT");
+      if (ownTransaction && c->Begun()) c->Execute("COMMIT");
       Give(std::move(c));
       return;
     } catch (const SerializationFailure&) {
       try {
-        if (!readOnly) c->Execute("ROLLBACK");
+        if (ownTransaction && c->Begun()) c->Execute("ROLLBACK");
       } catch (const StoreUnavailable&) {
       }
       Give(std::move(c));
       if (attempt >= 2) throw;
     } catch (...) {
-      if (c->Ok() && !readOnly) {
+      if (ownTransaction && c->Begun() && c->Ok()) {
         try {
           c->Execute("ROLLBACK");
         } catch (const StoreUnavailable&) {
@@ -184,10 +245,15 @@ void PostgresDatabase::Transaction(const std::function<void(Connection&)>& fn, b
 }
 
 void PostgresDatabase::Write(const std::function<void(Connection&)>& fn) {
-  Transaction(fn, false);
+  Transaction(fn, true);
 }
 void PostgresDatabase::Read(const std::function<void(Connection&)>& fn) {
-  Transaction(fn, true);
+  Transaction(fn, false);
+}
+std::vector<SqlRow> PostgresDatabase::WriteOne(const Statement& s, const std::vector<SqlValue>& params) {
+  std::vector<SqlRow> rows;
+  Transaction([&](Connection& c) { rows = c.Run(s, params); }, false);
+  return rows;
 }
 
 }  // namespace srv

@@ -20,11 +20,12 @@ class PostgresDatabase : public Database {
   Dialect dialect() const override { return Dialect::Postgres; }
   void Write(const std::function<void(Connection&)>& fn) override;
   void Read(const std::function<void(Connection&)>& fn) override;
+  std::vector<SqlRow> WriteOne(const Statement& s, const std::vector<SqlValue>& params) override;
 
   class Conn;
 
  private:
-  void Transaction(const std::function<void(Connection&)>& fn, bool readOnly);
+  void Transaction(const std::function<void(Connection&)>& fn, bool ownTransaction);
   std::unique_ptr<Conn> Take();
   void Give(std::unique_ptr<Conn> c);
 

@@ -17,24 +17,39 @@ namespace srv {
 namespace {
 // Sessions
 const Statement kDeviceAccount{"SELECT account_id FROM devices WHERE device_hash = $1"};
+const Statement kDeviceAccountRow{
+    "SELECT a.id, a.public_id, a.name FROM devices d JOIN accounts a ON a.id = d.account_id "
+    "WHERE d.device_hash = $1"};
 const Statement kAttachDevice{
     "INSERT INTO devices (device_hash, account_id) VALUES ($1, $2) "
     "ON CONFLICT (device_hash) DO UPDATE SET account_id = excluded.account_id"};
 const Statement kAddDevice{
-    "INSERT INTO devices (device_hash, account_id) VALUES ($1, $2) ON CONFLICT (device_hash) DO NOTHING"};
-const Statement kNewAccount{"INSERT INTO accounts (public_id, created_ms) VALUES ($1, $2) RETURNING id"};
+    "INSERT INTO devices (device_hash, account_id) VALUES ($1, $2) ON CONFLICT (device_hash) DO NOTHING "
+    "RETURNING account_id"};
+const Statement kNewAccount{
+    "INSERT INTO accounts (public_id, created_ms) VALUES ($1, $2) RETURNING id, public_id, name"};
+const Statement kDropAccount{"DELETE FROM accounts WHERE id = $1"};
+// PostgreSQL: a new device's account, the device and its session in one statement; the last column is 0
+// when another server gave the device an account first (the new account, left without a device, is dropped).
+const Statement kNewDeviceSession{
+    "WITH a AS (INSERT INTO accounts (public_id, created_ms) VALUES ($1, $2) RETURNING id, public_id, name), "
+    "d AS (INSERT INTO devices (device_hash, account_id) SELECT $3, id FROM a "
+    "ON CONFLICT (device_hash) DO NOTHING RETURNING account_id), "
+    "s AS (INSERT INTO sessions (token_hash, account_id, expires_ms) SELECT $4, account_id, $5 FROM d "
+    "RETURNING account_id) "
+    "SELECT a.id, a.public_id, a.name, (SELECT COUNT(*) FROM s) FROM a"};
 const Statement kAccountById{"SELECT id, public_id, name FROM accounts WHERE id = $1"};
 const Statement kTakeLinkCode{
     "DELETE FROM link_codes WHERE code_hash = $1 AND expires_ms > $2 RETURNING account_id"};
 const Statement kNewSession{"INSERT INTO sessions (token_hash, account_id, expires_ms) VALUES ($1, $2, $3)"};
 const Statement kDropExpiredSessions{
     "DELETE FROM sessions WHERE token_hash IN (SELECT token_hash FROM sessions WHERE expires_ms <= $1 LIMIT "
-    "100)"};
+    "$2) RETURNING 1"};
 const Statement kDropExpiredCodes{
     "DELETE FROM link_codes WHERE code_hash IN (SELECT code_hash FROM link_codes WHERE expires_ms <= $1 "
-    "LIMIT 100)"};
+    "LIMIT $2) RETURNING 1"};
 const Statement kSessionAccount{
-    "SELECT a.id, a.public_id, a.name FROM sessions s JOIN accounts a ON a.id = s.account_id "
+    "SELECT a.id, a.public_id, s.expires_ms FROM sessions s JOIN accounts a ON a.id = s.account_id "
     "WHERE s.token_hash = $1 AND s.expires_ms > $2"};
 const Statement kSetName{"UPDATE accounts SET name = $2, name_key = $3 WHERE id = $1"};
 const Statement kNewLinkCode{
@@ -86,24 +101,26 @@ const Statement kCount{
     "AS v WHERE true GROUP BY v.column1, v.column2 ORDER BY v.column1, v.column2 "
     "ON CONFLICT (board, level, bucket, shard) DO UPDATE SET n = rank_counts.n + excluded.n"};
 #undef NORRIK_COUNT_ROW
-// Entries ahead of (score $2, reached $3, account $4): the count table's ranges above, widest first, then
-// the ties reached earlier.
-const Statement kAhead{
-    "SELECT "
-    "(SELECT COALESCE(SUM(n), 0) FROM rank_counts WHERE board = $1 AND level = 3 AND bucket > $5) + "
-    "(SELECT COALESCE(SUM(n), 0) FROM rank_counts WHERE board = $1 AND level = 2 AND bucket > $6 AND bucket "
-    "< $7) + "
-    "(SELECT COALESCE(SUM(n), 0) FROM rank_counts WHERE board = $1 AND level = 1 AND bucket > $8 AND bucket "
-    "< $9) + "
-    "(SELECT COALESCE(SUM(n), 0) FROM rank_counts WHERE board = $1 AND level = 0 AND bucket > $2 AND bucket "
-    "< $10) + "
-    "(SELECT COUNT(*) FROM scores WHERE board = $1 AND score = $2 AND "
-    "(reached_ms < $3 OR (reached_ms = $3 AND account_id < $4)))"};
+// How many entries are ahead of the entry p on board $1: the count table's ranges above p.score, widest
+// first (4 levels of 6 bits, see Store::kLevelBits), then the ties reached earlier.
+#define NORRIK_AHEAD                                                               \
+  "(SELECT COALESCE(SUM(n), 0) FROM rank_counts WHERE board = $1 AND level = 3 "   \
+  "AND bucket > (p.score >> 18)) "                                                 \
+  "+ (SELECT COALESCE(SUM(n), 0) FROM rank_counts WHERE board = $1 AND level = 2 " \
+  "AND bucket > (p.score >> 12) AND bucket < (((p.score >> 18) + 1) << 6)) "       \
+  "+ (SELECT COALESCE(SUM(n), 0) FROM rank_counts WHERE board = $1 AND level = 1 " \
+  "AND bucket > (p.score >> 6) AND bucket < (((p.score >> 12) + 1) << 6)) "        \
+  "+ (SELECT COALESCE(SUM(n), 0) FROM rank_counts WHERE board = $1 AND level = 0 " \
+  "AND bucket > p.score AND bucket < (((p.score >> 6) + 1) << 6)) "                \
+  "+ (SELECT COUNT(*) FROM scores t WHERE t.board = $1 AND t.score = p.score AND " \
+  "(t.reached_ms < p.reached_ms OR (t.reached_ms = p.reached_ms AND t.account_id < p.account_id)))"
+static_assert(Store::kLevels == 4 && Store::kLevelBits == 6, "NORRIK_AHEAD spells out the levels");
+// The caller's ($2) best score on the board, when reached, and how many entries are ahead.
+const Statement kStanding{"SELECT p.score, p.reached_ms, " NORRIK_AHEAD
+                          " FROM scores p WHERE p.board = $1 AND p.account_id = $2"};
 #define NORRIK_ENTRY                                                                           \
   "SELECT s.score, s.reached_ms, s.account_id, a.public_id, a.name, s.verified FROM scores s " \
   "JOIN accounts a ON a.id = s.account_id "
-const Statement kTop{NORRIK_ENTRY
-                     "WHERE s.board = $1 ORDER BY s.score DESC, s.reached_ms, s.account_id LIMIT $2"};
 const Statement kTiesBefore{
     NORRIK_ENTRY
     "WHERE s.board = $1 AND s.score = $2 AND (s.reached_ms < $3 OR (s.reached_ms = $3 AND "
@@ -120,7 +137,16 @@ const Statement kLower{
     NORRIK_ENTRY
     "WHERE s.board = $1 AND s.score < $2 ORDER BY s.score DESC, s.reached_ms, s.account_id LIMIT $3"};
 const Statement kEntryOf{NORRIK_ENTRY "WHERE s.board = $1 AND s.account_id = $2"};
+// The top $2 entries (first column 0) and the caller's ($3) standing (1: its score, reached time and the
+// entries ahead), in one statement.
+const Statement kTopAndStanding{
+    "SELECT 0, t.* FROM (" NORRIK_ENTRY
+    "WHERE s.board = $1 ORDER BY s.score DESC, s.reached_ms, s.account_id LIMIT $2) t "
+    "UNION ALL SELECT 1, p.score, p.reached_ms, " NORRIK_AHEAD
+    ", '', '', 0 FROM scores p WHERE p.board = $1 AND p.account_id = $3 "
+    "ORDER BY 1, 2 DESC, 3, 4"};
 #undef NORRIK_ENTRY
+#undef NORRIK_AHEAD
 
 // Analytics
 const Statement kAddEvent{
@@ -142,19 +168,23 @@ struct Place {
   int64_t score, reachedMs, account;
 };
 
-// The caller's position on the board, if any.
+// The caller's entry on the board for a write about to change it (locked in PostgreSQL), if any.
 std::optional<Place> PlaceOf(Connection& c, bool pg, const std::string& board, int64_t account) {
   auto row = c.One(pg ? kBestPostgres : kBestSqlite, {board, account});
   if (!row) return std::nullopt;
   return Place{AsInt((*row)[0]), AsInt((*row)[1]), account};
 }
 
-int64_t RankOf(Connection& c, const std::string& board, const Place& p) {
-  constexpr int b = Store::kLevelBits;
-  const int64_t k1 = p.score >> b, k2 = p.score >> (2 * b), k3 = p.score >> (3 * b);
-  auto row = c.One(kAhead, {board, p.score, p.reachedMs, p.account, k3, k2, (k3 + 1) << b, k1, (k2 + 1) << b,
-                            (k1 + 1) << b});
-  return 1 + (row ? AsInt((*row)[0]) : 0);
+struct Standing {
+  Place place;
+  int64_t rank;
+};
+
+// The caller's entry and rank, in one statement; none without a score on the board.
+std::optional<Standing> StandingOf(Connection& c, const std::string& board, int64_t account) {
+  auto row = c.One(kStanding, {board, account});
+  if (!row) return std::nullopt;
+  return Standing{Place{AsInt((*row)[0]), AsInt((*row)[1]), account}, 1 + AsInt((*row)[2])};
 }
 
 // The count rows a best score adds to (+1) or leaves (-1), one per level.
@@ -166,8 +196,9 @@ void Count(std::vector<SqlValue>& params, int64_t score, int64_t delta) {
   }
 }
 
-BoardEntry ReadEntry(const SqlRow& r, int64_t rank) {
-  return BoardEntry{rank, AsText(r[4]), AsInt(r[0]), AsText(r[3]), AsInt(r[5]) != 0};
+// An entry from the columns of NORRIK_ENTRY, starting at column `at`.
+BoardEntry ReadEntry(const SqlRow& r, int64_t rank, size_t at = 0) {
+  return BoardEntry{rank, AsText(r[at + 4]), AsInt(r[at]), AsText(r[at + 3]), AsInt(r[at + 5]) != 0};
 }
 }  // namespace
 
@@ -185,45 +216,103 @@ Store::Store(std::unique_ptr<Database> db) : db_(std::move(db)) {
 std::optional<Store::SignedIn> Store::SignIn(const std::string& device,
                                              const std::optional<std::string>& linkCode, int64_t nowMs) {
   const std::string deviceHash = Sha256Hex("device:" + device);
+  SignedIn s;
+  s.token = RandomToken();
+  const SqlValue session = Sha256Hex(s.token), expires = nowMs + kSessionLifeMs;
+  if (!linkCode) {
+    // A device seen before (every sign-in but its first): its account and a new session, nothing to undo
+    // between the two.
+    std::optional<SqlRow> known;
+    db_->Read([&](Connection& c) { known = c.One(kDeviceAccountRow, {deviceHash}); });
+    if (known) {
+      s.account = ReadAccount(*known);
+      db_->WriteOne(kNewSession, {session, s.account.id, expires});
+      return s;
+    }
+  }
+  std::optional<int64_t> orphan;  // an account made for a device that turned out to have one
+  if (!linkCode && db_->dialect() == Database::Dialect::Postgres) {
+    const SqlRow row =
+        db_->WriteOne(kNewDeviceSession, {RandomHex(8), nowMs, deviceHash, session, expires}).at(0);
+    if (AsInt(row[3]) == 1) {
+      s.account = ReadAccount(row);
+      return s;
+    }
+    orphan = AsInt(row[0]);
+  }
   std::optional<SignedIn> out;
   db_->Write([&](Connection& c) {
     out.reset();
-    c.Run(kDropExpiredSessions, {nowMs});
-    c.Run(kDropExpiredCodes, {nowMs});
-    int64_t account = 0;
     if (linkCode) {
       auto row = c.One(kTakeLinkCode, {Sha256Hex("link:" + *linkCode), nowMs});
       if (!row) return;
-      account = AsInt((*row)[0]);
+      const int64_t account = AsInt((*row)[0]);
       c.Run(kAttachDevice, {deviceHash, account});
-    } else if (auto row = c.One(kDeviceAccount, {deviceHash})) {
-      account = AsInt((*row)[0]);
+      s.account = ReadAccount(c.One(kAccountById, {account}).value());
+    } else if (orphan) {
+      c.Run(kDropAccount, {*orphan});
+      s.account = ReadAccount(c.One(kDeviceAccountRow, {deviceHash}).value());
     } else {
-      account = AsInt(c.One(kNewAccount, {RandomHex(8), nowMs}).value()[0]);
-      c.Run(kAddDevice, {deviceHash, account});
-      // Another server may have given this device an account a moment before: that one is the device's.
-      account = AsInt(c.One(kDeviceAccount, {deviceHash}).value()[0]);
+      s.account = ReadAccount(c.One(kNewAccount, {RandomHex(8), nowMs}).value());
+      if (!c.One(kAddDevice, {deviceHash, s.account.id})) {
+        // Another server gave this device an account a moment before: that one is the device's.
+        c.Run(kDropAccount, {s.account.id});
+        s.account = ReadAccount(c.One(kDeviceAccountRow, {deviceHash}).value());
+      }
     }
-    SignedIn s;
-    s.account = ReadAccount(c.One(kAccountById, {account}).value());
-    s.token = RandomToken();
-    c.Run(kNewSession, {Sha256Hex(s.token), account, nowMs + kSessionLifeMs});
-    out = std::move(s);
+    c.Run(kNewSession, {session, s.account.id, expires});
+    out = s;
   });
   return out;
 }
 
+size_t Store::SweepExpired(int64_t nowMs) {
+  size_t dropped = 0;
+  for (const Statement* drop : {&kDropExpiredSessions, &kDropExpiredCodes})
+    for (;;) {
+      const size_t n = db_->WriteOne(*drop, {nowMs, int64_t(kSweepBatch)}).size();
+      dropped += n;
+      if (n < kSweepBatch) break;
+    }
+  return dropped;
+}
+
 std::optional<Account> Store::Authenticate(const std::string& token, int64_t nowMs) {
+  const std::string hash = Sha256Hex(token);
+  {
+    std::lock_guard<std::mutex> lock(sessionsMutex_);
+    auto it = sessions_.find(hash);
+    if (it != sessions_.end()) {
+      if (nowMs < it->second.expiresMs && nowMs - it->second.readMs < kSessionMemoryMs)
+        return it->second.account;
+      sessions_.erase(it);
+    }
+  }
+  std::optional<KnownSession> found;
+  db_->Read([&](Connection& c) {
+    if (auto row = c.One(kSessionAccount, {hash, nowMs}))
+      found = KnownSession{Account{AsInt((*row)[0]), AsText((*row)[1]), ""}, AsInt((*row)[2]), nowMs};
+  });
+  if (!found) return std::nullopt;
+  std::lock_guard<std::mutex> lock(sessionsMutex_);
+  if (sessions_.size() >= kSessionMemory)
+    std::erase_if(sessions_, [&](const auto& e) { return nowMs - e.second.readMs >= kSessionMemoryMs; });
+  if (sessions_.size() >= kSessionMemory) sessions_.clear();
+  sessions_.insert_or_assign(hash, *found);
+  return found->account;
+}
+
+std::optional<Account> Store::AccountById(int64_t account) {
   std::optional<Account> out;
   db_->Read([&](Connection& c) {
-    if (auto row = c.One(kSessionAccount, {Sha256Hex(token), nowMs})) out = ReadAccount(*row);
+    if (auto row = c.One(kAccountById, {account})) out = ReadAccount(*row);
   });
   return out;
 }
 
 bool Store::SetName(int64_t account, const std::string& name) {
   try {
-    db_->Write([&](Connection& c) { c.Run(kSetName, {account, name, Lower(name)}); });
+    db_->WriteOne(kSetName, {account, name, Lower(name)});
     return true;
   } catch (const ConstraintViolation&) {
     return false;
@@ -234,10 +323,7 @@ std::string Store::NewLinkCode(int64_t account, int64_t nowMs) {
   for (;;) {
     const std::string code = RandomLinkCode();
     try {
-      db_->Write([&](Connection& c) {
-        c.Run(kDropExpiredCodes, {nowMs});
-        c.Run(kNewLinkCode, {Sha256Hex("link:" + code), account, nowMs + kLinkCodeLifeMs});
-      });
+      db_->WriteOne(kNewLinkCode, {Sha256Hex("link:" + code), account, nowMs + kLinkCodeLifeMs});
       return code;
     } catch (const ConstraintViolation&) {
       // a live code drawn twice: draw again
@@ -257,26 +343,24 @@ std::optional<SavedGame> Store::GetSave(int64_t account, const std::string& name
 Store::PutResult Store::PutSave(int64_t account, const std::string& name, int64_t replaces,
                                 const std::string& data, int64_t modifiedMs) {
   PutResult out;
-  db_->Write([&](Connection& c) {
-    out = PutResult{};
-    auto row = replaces == 0 ? c.One(kFirstSave, {account, name, data, modifiedMs})
-                             : c.One(kNextSave, {account, name, replaces, data, modifiedMs});
-    if (row) {
-      out.written = true;
-      out.version = AsInt((*row)[0]);
-    } else if (auto r = c.One(kGetSave, {account, name})) {
-      out.stored = SavedGame{AsInt((*r)[0]), AsText((*r)[1]), AsInt((*r)[2])};
-    } else {
-      out.stored = SavedGame{0, "", 0};  // nothing stored: the write should have named version 0
-    }
-  });
+  // One statement that writes only over the version named; when it does not, the stored copy is read after.
+  const std::vector<SqlRow> rows =
+      replaces == 0 ? db_->WriteOne(kFirstSave, {account, name, data, modifiedMs})
+                    : db_->WriteOne(kNextSave, {account, name, replaces, data, modifiedMs});
+  if (!rows.empty()) {
+    out.written = true;
+    out.version = AsInt(rows.front()[0]);
+    return out;
+  }
+  if (auto stored = GetSave(account, name))
+    out.stored = std::move(stored);
+  else
+    out.stored = SavedGame{0, "", 0};  // nothing stored: the write should have named version 0
   return out;
 }
 
 int64_t Store::Unlock(int64_t account, const std::string& id, int64_t nowMs) {
-  int64_t at = 0;
-  db_->Write([&](Connection& c) { at = AsInt(c.One(kUnlock, {account, id, nowMs}).value()[0]); });
-  return at;
+  return AsInt(db_->WriteOne(kUnlock, {account, id, nowMs}).at(0)[0]);
 }
 
 std::vector<std::pair<std::string, int64_t>> Store::Achievements(int64_t account) {
@@ -292,26 +376,39 @@ Store::ScoreResult Store::PostScore(int64_t account, const std::string& board, i
                                     int64_t nowMs, const std::string* replay) {
   const bool pg = db_->dialect() == Database::Dialect::Postgres;
   ScoreResult out;
+  if (!verified) {
+    // Most of a player's runs do not beat their best: such a post reads the standing and writes nothing.
+    std::optional<Standing> standing;
+    db_->Read([&](Connection& c) { standing = StandingOf(c, board, account); });
+    if (standing && score <= standing->place.score) return ScoreResult{standing->place.score, standing->rank};
+  }
   db_->Write([&](Connection& c) {
     std::optional<Place> place = PlaceOf(c, pg, board, account);
     if (!place || score > place->score) {
+      if (place)
+        c.Run(kUpdateScore, {board, account, score, nowMs, int64_t(verified)});
+      else
+        c.Run(kInsertScore, {board, account, score, nowMs, int64_t(verified)});
+      if (verified && replay) c.Run(kKeepReplay, {board, account, score, nowMs, *replay});
+      // The rank before the count rows move is already the new score's: the ranges it sums lie above the
+      // new score, and the player's old and new counts both lie at or below it. So the count rows, which
+      // every post of a similar score needs, are written last and stay locked only until the commit.
+      const Standing standing = StandingOf(c, board, account).value();
+      out = ScoreResult{standing.place.score, standing.rank};
       // Rows are written in (level, bucket) order, so concurrent posts lock them in one order.
       std::vector<SqlValue> counts{board, account % kShards};
-      if (place) {
+      if (place)
         Count(counts, place->score, -1);
-        c.Run(kUpdateScore, {board, account, score, nowMs, int64_t(verified)});
-      } else {
+      else
         Count(counts, score, 0);  // nothing to leave: the new ranges twice, once with +0
-        c.Run(kInsertScore, {board, account, score, nowMs, int64_t(verified)});
-      }
       Count(counts, score, +1);
       c.Run(kCount, counts);
-      place = Place{score, nowMs, account};
-    } else if (verified && score == place->score) {
-      c.Run(kMarkVerified, {board, account});
+      return;
     }
+    if (verified && score == place->score) c.Run(kMarkVerified, {board, account});
     if (verified && replay) c.Run(kKeepReplay, {board, account, score, nowMs, *replay});
-    out = ScoreResult{place->score, RankOf(c, board, *place)};
+    const Standing standing = StandingOf(c, board, account).value();
+    out = ScoreResult{standing.place.score, standing.rank};
   });
   return out;
 }
@@ -331,8 +428,11 @@ BoardPage Store::Top(const std::string& board, int limit, int64_t account) {
   db_->Read([&](Connection& c) {
     page = BoardPage{};
     int64_t rank = 0;
-    for (const SqlRow& r : c.Run(kTop, {board, int64_t(limit)})) page.entries.push_back(ReadEntry(r, ++rank));
-    if (auto me = PlaceOf(c, false, board, account)) page.me = RankOf(c, board, *me);
+    for (const SqlRow& r : c.Run(kTopAndStanding, {board, int64_t(limit), account}))
+      if (AsInt(r[0]) == 0)
+        page.entries.push_back(ReadEntry(r, ++rank, 1));
+      else
+        page.me = 1 + AsInt(r[3]);
   });
   return page;
 }
@@ -341,9 +441,10 @@ BoardPage Store::Around(const std::string& board, int radius, int64_t account) {
   BoardPage page;
   db_->Read([&](Connection& c) {
     page = BoardPage{};
-    auto me = PlaceOf(c, false, board, account);
-    if (!me) return;
-    const int64_t rank = RankOf(c, board, *me);
+    const std::optional<Standing> standing = StandingOf(c, board, account);
+    if (!standing) return;
+    const Place* me = &standing->place;
+    const int64_t rank = standing->rank;
     page.me = rank;
     const int64_t want = radius;
     // Ahead: the ties reached earlier, nearest first, then the higher scores, lowest first.

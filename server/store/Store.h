@@ -2,8 +2,10 @@
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "server/store/Database.h"
@@ -63,7 +65,19 @@ class Store {
   // joins the code's account instead; none when the code is unknown, used or expired.
   std::optional<SignedIn> SignIn(const std::string& device, const std::optional<std::string>& linkCode,
                                  int64_t nowMs);
+  // The account a live token signs in, without its name (names change: AccountById reads the current one).
+  // A session never changes once made and leaves the table only after it expires, so each server remembers
+  // a token's account for kSessionMemoryMs after reading it and asks the database again only then; the
+  // expiry is checked on every call.
   std::optional<Account> Authenticate(const std::string& token, int64_t nowMs);
+  static constexpr int64_t kSessionMemoryMs = 60 * 1000;
+  static constexpr size_t kSessionMemory = 100'000;  // tokens remembered at most
+  std::optional<Account> AccountById(int64_t account);
+  // Drops the sessions and link codes expired by nowMs, kSweepBatch rows a statement; returns how many.
+  // Expired ones are refused whether dropped or not: this only keeps the tables from growing (the server
+  // runs it on a timer, see ExpirySweeper).
+  size_t SweepExpired(int64_t nowMs);
+  static constexpr size_t kSweepBatch = 1000;
   // False when another account holds the name (compared without case).
   bool SetName(int64_t account, const std::string& name);
   std::string NewLinkCode(int64_t account, int64_t nowMs);
@@ -115,6 +129,12 @@ class Store {
 
  private:
   std::unique_ptr<Database> db_;
+  struct KnownSession {
+    Account account;
+    int64_t expiresMs = 0, readMs = 0;
+  };
+  std::mutex sessionsMutex_;
+  std::unordered_map<std::string, KnownSession> sessions_;  // by token hash
 };
 
 }  // namespace srv

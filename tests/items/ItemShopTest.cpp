@@ -31,15 +31,7 @@ class FixedClock : public eng::Clock {
     const std::time_t t = std::time_t(s);
     std::tm tm{};
     if (!gmtime_r(&t, &tm)) return std::nullopt;
-    eng::LocalDateTime d;
-    d.year = tm.tm_year + 1900;
-    d.month = tm.tm_mon + 1;
-    d.day = tm.tm_mday;
-    d.hour = tm.tm_hour;
-    d.minute = tm.tm_min;
-    d.second = tm.tm_sec;
-    d.dayOfYear = tm.tm_yday + 1;
-    return d;
+    return eng::LocalDateTime::FromTm(tm);
   }
 };
 

@@ -132,6 +132,31 @@ TEST(VerifyUnseen, ReachesTheSameDigestAsTheWholeGame) {
   }
 }
 
+// Runs recorded by an earlier build of these rules (several seeds, each with pickups, a bridge crossed, a crash,
+// a continue with a heart and a second crash) still play to the digest they closed with, unseen and whole: what
+// makes the rules cheaper must leave every result as it was.
+TEST(RecordedRuns, FilesFromAnEarlierBuildStillVerify) {
+  int files = 0;
+  for (const auto& e : fs::directory_iterator(std::string(buildpaths::SourceDir()) + "/tests/replay/runs")) {
+    SCOPED_TRACE(e.path().filename().string());
+    ++files;
+    std::string error;
+    const auto bytes = replay::ReadFile(e.path().string(), error, replay::Limits{}.maxBytes);
+    ASSERT_TRUE(bytes) << error;
+    const auto r = replay::Decode(*bytes, error);
+    ASSERT_TRUE(r) << error;
+    EXPECT_GE(r->digest.deaths, 2u);
+    EXPECT_GE(r->digest.heartsUsed, 1u);
+    EXPECT_GT(r->digest.gems + r->digest.coins, 0u);
+    for (const replay::Playing playing : {replay::Playing::Unseen, replay::Playing::Whole}) {
+      const replay::Verdict v = replay::Verify(*bytes, {}, playing);
+      EXPECT_EQ(v.status, replay::Verdict::Status::Match) << v.reason;
+      EXPECT_EQ(v.reached, r->digest);
+    }
+  }
+  EXPECT_GE(files, 4);
+}
+
 // Sessions in one process share nothing of the game's: replays verified on several threads at once each reach
 // the digest, and a session's run leaves another's shared values as they were.
 TEST_F(RecordedRun, SessionsInOneProcessNeverSeeEachOther) {

@@ -211,6 +211,10 @@ TEST_F(MoveHintsTest, TheNextObstacleInTheWayTellsTheMove) {
   const bool slideOnly[game::kMoveCount] = {false, false, true};
   EXPECT_EQ(game::NextAskingObstacle(*land, at, 0, 30.0f, kEveryMove)->move, Move::Jump);
   EXPECT_EQ(game::NextAskingObstacle(*land, at, 0, 30.0f, slideOnly)->move, Move::Slide);
+  const bool jumpOnly[game::kMoveCount] = {false, true, false},
+             columnOnly[game::kMoveCount] = {true, false, false};
+  EXPECT_EQ(game::NextAskingObstacle(*land, at, 0, 30.0f, jumpOnly)->move, Move::Jump);
+  EXPECT_FALSE(game::NextAskingObstacle(*land, at, 0, 30.0f, columnOnly).has_value());
 }
 
 // The river is crossed on its bridge: only a runner off the bridge's column is asked to move.

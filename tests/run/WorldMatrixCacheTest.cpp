@@ -1,5 +1,6 @@
 // The world matrix a track piece keeps for its collectibles is always the one Transform::LocalToWorld
-// gives, bit for bit, whatever moved in the chain since it was last asked.
+// gives, bit for bit, whatever moved in the chain since it was last asked; its inverse is always
+// glm::inverse of that matrix.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -56,6 +57,7 @@ TEST(WorldMatrixCacheTest, FollowsEveryChangeAlongTheChain) {
     m.apply(*root, *piece, *spare);
     EXPECT_TRUE(SameBits(cache.Get(piece->transform), piece->transform.LocalToWorld()));
     EXPECT_TRUE(SameBits(cache.Get(piece->transform), piece->transform.LocalToWorld()));  // asked again
+    EXPECT_TRUE(SameBits(cache.Inverse(piece->transform), glm::inverse(piece->transform.LocalToWorld())));
   }
 }
 
@@ -70,6 +72,7 @@ TEST(WorldMatrixCacheTest, ChainsDeeperThanItKeepsAreWorkedOutEachTime) {
   game::WorldMatrixCache cache;
   EXPECT_TRUE(SameBits(cache.Get(node->transform), node->transform.LocalToWorld()));
   top->transform.localPosition.z = 5.0f;
+  EXPECT_TRUE(SameBits(cache.Inverse(node->transform), glm::inverse(node->transform.LocalToWorld())));
   EXPECT_TRUE(SameBits(cache.Get(node->transform), node->transform.LocalToWorld()));
 }
 

@@ -4,6 +4,7 @@
 #include <map>
 #include <mutex>
 
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -54,6 +55,60 @@ TEST_P(Api, DevicesKeepTheirAccountAndTokensExpire) {
         EXPECT_EQ(srv::AsText(v).find("test-device"), std::string::npos);
       }
   });
+}
+
+TEST_P(Api, SweepsDropOnlyExpiredSessionsAndCodes) {
+  const std::string early = TokenFor(1);
+  ASSERT_EQ(Post("/v1/me/link-code", Json::object(), early).status, 200);
+  // More expired sessions than one sweep statement takes, to need several.
+  static const srv::Statement addSession{
+      "INSERT INTO sessions (token_hash, account_id, expires_ms) SELECT $1, account_id, $2 FROM sessions "
+      "LIMIT 1"};
+  db_->database().Write([&](srv::Connection& c) {
+    for (size_t i = 0; i < srv::Store::kSweepBatch + 500; ++i)
+      c.Run(addSession, {"old-" + std::to_string(i), nowMs_.load()});
+  });
+  nowMs_ += srv::Store::kSessionLifeMs - 1000;
+  const std::string late = TokenFor(2);
+  const std::string code = Post("/v1/me/link-code", Json::object(), late).json["code"];
+  nowMs_ += 1000;
+
+  static const srv::Statement left{
+      "SELECT (SELECT COUNT(*) FROM sessions), (SELECT COUNT(*) FROM link_codes)"};
+  auto counts = [&] {
+    std::pair<int64_t, int64_t> n;
+    db_->database().Read([&](srv::Connection& c) {
+      const srv::SqlRow row = c.One(left, {}).value();
+      n = {srv::AsInt(row[0]), srv::AsInt(row[1])};
+    });
+    return n;
+  };
+  EXPECT_EQ(counts(), (std::pair<int64_t, int64_t>{int64_t(srv::Store::kSweepBatch) + 502, 2}));
+  EXPECT_EQ(db_->SweepExpired(nowMs_),
+            srv::Store::kSweepBatch + 502);  // the first sign-in, the copies, a code
+  EXPECT_EQ(counts(), (std::pair<int64_t, int64_t>{1, 1}));
+  EXPECT_EQ(db_->SweepExpired(nowMs_), 0u);
+  EXPECT_EQ(Get("/v1/me", early).status, 401);
+  EXPECT_EQ(Get("/v1/me", late).status, 200);
+  EXPECT_EQ(SignIn(3, {{"link_code", code}}).json["account"], Get("/v1/me", late).json["account"]);
+}
+
+TEST_P(Api, ANewDeviceSigningInOnManyConnectionsAtOnceGetsOneAccount) {
+  for (int device = 0; device < 5; ++device) {
+    std::vector<std::future<Reply>> replies;
+    for (int i = 0; i < 6; ++i)
+      replies.push_back(std::async(std::launch::async, [&] { return SignIn(device); }));
+    std::set<std::string> accounts;
+    for (auto& r : replies) {
+      Reply reply = r.get();
+      EXPECT_EQ(reply.status, 200) << reply.body;
+      accounts.insert(reply.json.value("account", ""));
+    }
+    EXPECT_EQ(accounts.size(), 1u) << "device " << device;
+  }
+  // The accounts made for a device another request had just given one are not left behind.
+  static const srv::Statement count{"SELECT COUNT(*) FROM accounts"};
+  db_->database().Read([&](srv::Connection& c) { EXPECT_EQ(srv::AsInt(c.One(count, {}).value()[0]), 5); });
 }
 
 TEST_P(Api, SessionRefusesBadDevices) {

@@ -1,11 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "engine/Engine.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/io/Assets.h"
 #include "engine/services/KeyValueStore.h"
 #include "game/run/CoinReferences.h"
 #include "game/run/GameManager.h"
@@ -200,6 +208,92 @@ TEST_F(LoadingSceneTest, SoundsArrivingLaterAreTakenWhereTheyStand) {
   EXPECT_FALSE(never->clip());
   game::TakeLateSounds(world());  // still not there: asked again, no harm
   EXPECT_FALSE(never->clip());
+}
+
+// At the launch the sounds are decoded on a thread of their own: a scene asking for one still being decoded
+// waits for that decoding instead of doing it again, and one the thread could not decode is decoded when
+// asked, with its error.
+TEST(SoundsAheadTest, ASoundStillBeingDecodedIsWaitedForAndAFailedOneDecodedWhenAsked) {
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool release = false;
+  int decodes = 0;
+  auto made = std::make_shared<eng::AudioClip>();
+  {
+    game::SoundsAhead ahead({"ahead-held.ogg", "ahead-missing.ogg"}, game::SoundsAhead::Music::Waited,
+                            [&](const std::string& file) {
+                              std::unique_lock<std::mutex> lock(mutex);
+                              changed.wait(lock, [&] { return release; });
+                              ++decodes;
+                              return file == "ahead-held.ogg" ? eng::AudioClipPtr(made) : nullptr;
+                            });
+    EXPECT_FALSE(game::SoundReady("ahead-held.ogg"));
+    EXPECT_TRUE(game::SoundReady("click.ogg"));  // never asked ahead
+    std::thread release_later([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      std::lock_guard<std::mutex> lock(mutex);
+      release = true;
+      changed.notify_all();
+    });
+    EXPECT_EQ(game::LoadSound("ahead-held.ogg"), made);  // waited for the thread's clip
+    release_later.join();
+    std::string error;
+    EXPECT_EQ(game::LoadSound("ahead-missing.ogg", &error), nullptr);
+    EXPECT_NE(error.find("ahead-missing.ogg"), std::string::npos) << error;
+  }
+  EXPECT_EQ(decodes, 2);
+  EXPECT_TRUE(game::SoundReady("ahead-held.ogg"));
+  EXPECT_EQ(game::LoadSound("ahead-held.ogg"), made);
+  // Asked again, a sound decoded already is not decoded again.
+  game::SoundsAhead again({"ahead-held.ogg"}, game::SoundsAhead::Music::Waited, [&](const std::string&) {
+    ++decodes;
+    return eng::AudioClipPtr(made);
+  });
+  EXPECT_EQ(decodes, 2);
+
+  const std::vector<std::string> files = game::SoundFiles();
+  ASSERT_FALSE(files.empty());
+  EXPECT_EQ(files.front(), game::kMusic);
+  EXPECT_NE(std::find(files.begin(), files.end(), "click.ogg"), files.end());
+}
+
+// In the window the music may come after the loading scene is built: its source is made silent, with the
+// music setting's volume, and takes the music once it is decoded. Headless, the scene waits for it.
+TEST_F(LoadingSceneTest, MusicStillBeingDecodedComesLateInTheWindowAndIsWaitedForHeadless) {
+  for (const auto mode : {game::SoundsAhead::Music::Late, game::SoundsAhead::Music::Waited}) {
+    const bool late = mode == game::SoundsAhead::Music::Late;
+    SCOPED_TRACE(late ? "late" : "waited for");
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool release = !late;  // headless, the scene's wait must be answered by the thread
+    game::SoundsAhead ahead({game::kMusic}, mode, [&](const std::string& file) {
+      std::unique_lock<std::mutex> lock(mutex);
+      changed.wait(lock, [&] { return release; });
+      return eng::LoadAudioClip(eng::AssetPath("Audio/" + file));
+    });
+    if (late && game::SoundReady(game::kMusic)) GTEST_SKIP() << "the music was decoded by an earlier test";
+    Launch();
+    auto* music = world().Find(game::kBackgroundMusic)->GetComponent<eng::AudioSource>();
+    if (late) {
+      EXPECT_FALSE(music->clip());
+      EXPECT_TRUE(music->loop);
+      EXPECT_GT(music->volume, 0.0f);
+      game::TakeLateMusic(world());  // not decoded yet: nothing to take
+      EXPECT_FALSE(music->clip());
+      {
+        std::lock_guard<std::mutex> lock(mutex);
+        release = true;
+      }
+      changed.notify_all();
+      while (!game::SoundReady(game::kMusic)) std::this_thread::yield();
+      game::TakeLateMusic(world());
+      EXPECT_TRUE(music->isPlaying());
+    }
+    ASSERT_TRUE(music->clip());
+    EXPECT_GT(music->clip()->Length(), 10.0f);
+    TearDown();
+    SetUp();
+  }
 }
 
 TEST_F(LoadingSceneTest, KeptObjectsAndTheLaunchsGemsGoOnIntoTheGame) {
