@@ -672,43 +672,78 @@ test('a second tab of the same browser is told the game is open elsewhere, and s
   }
 });
 
-test('after one visit the game installs, and starts and plays a run with no network', async () => {
-  await openGame();
-  const manifest = await page.evaluate(async () => {
-    const link = document.querySelector('link[rel=manifest]');
-    return (await fetch(link.href)).json();
-  });
-  assert.equal(manifest.display, 'fullscreen');
-  assert.equal(manifest.orientation, 'portrait');
-  assert.deepEqual(manifest.icons.map((i) => i.sizes), ['256x256']);
-  // The worker keeps the page's files once it is installed.
-  await page.waitForFunction(async () => {
-    const reg = await navigator.serviceWorker.ready;
-    const names = await caches.keys();
-    return reg.active && names.length === 1 && (await (await caches.open(names[0])).keys()).length === 6;
-  }, null, { timeout: 30000, polling: 250 });
-  const before = await snapshot();
-  await context.setOffline(true);
+test('after one visit the game installs, and starts offline with the shop\'s pictures and the music, and plays a run', async () => {
+  // A phone of its own on its first visit, which goes offline as soon as the worker is installed, whether
+  // the page has had the later files (the shop's pictures, the music) or not.
+  const [mainContext, mainPage] = [context, page];
+  context = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3,
+                                       hasTouch: true, isMobile: true });
+  page = await context.newPage();
+  page.on('pageerror', (e) => console.log('page error:', e.message));
+  const consoleLines = [];  // the renderer says there what picture it could not load
+  page.on('console', (m) => consoleLines.push(m.text()));
   try {
-    assert.equal(await page.evaluate(() => fetch('blank', { cache: 'no-store' }).then(() => 'online', () => 'offline')),
-                 'offline', 'the network is cut');
-    await openGame('?seed=5');
-    let s = await snapshot();
-    assert.equal(s.panel, 'menu');
-    assert.equal(s.prefs.metric, before.prefs.metric, 'the progress is kept');
-    await acceptTerms();
-    await tapButton('PlayButton');
-    s = await until('a run offline', (x) => x.runner.runStarted && x.panel === 'running', 10000);
-    await until('the runner to get somewhere', (x) => x.runner.runMetric > 5, 20000);
+    await openGame();
+    const manifest = await page.evaluate(async () => {
+      const link = document.querySelector('link[rel=manifest]');
+      return (await fetch(link.href)).json();
+    });
+    assert.equal(manifest.display, 'fullscreen');
+    assert.equal(manifest.orientation, 'portrait');
+    assert.deepEqual(manifest.icons.map((i) => i.sizes), ['256x256']);
+    // The worker keeps every file of the game once it is installed, the later ones too.
+    const keptFiles = () => page.evaluate(async () => {
+      const reg = await navigator.serviceWorker.getRegistration();
+      const names = await caches.keys();
+      if (!reg || !reg.active || names.length !== 1) return [];
+      return (await (await caches.open(names[0])).keys()).map((r) => new URL(r.url).pathname.slice(1)).sort();
+    });
+    let kept = [];
+    for (const end = Date.now() + 60000; kept.length < 10 && Date.now() < end;) {
+      kept = await keptFiles();
+      if (kept.length < 10) await page.waitForTimeout(100);
+    }
+    assert.deepEqual(kept, ['index.html', 'manifest.webmanifest', 'norrik-later.data', 'norrik-later.js',
+                            'norrik-sounds.data', 'norrik-sounds.js', 'norrik.data', 'norrik.js', 'norrik.png',
+                            'norrik.wasm']);
+    const before = await snapshot();
+    await context.setOffline(true);
+    try {
+      assert.equal(await page.evaluate(() => fetch('blank', { cache: 'no-store' }).then(() => 'online', () => 'offline')),
+                   'offline', 'the network is cut');
+      await openGame('?seed=5');
+      const log = [];
+      const logged = async () => { const x = await snapshot(); log.push(...x.log); return x; };
+      let s = await logged();
+      assert.equal(s.panel, 'menu');
+      assert.equal(s.prefs.metric, before.prefs.metric, 'the progress is kept');
+      await page.waitForFunction(() => window.norrikTimes.laterArrived, null, { timeout: 30000 });
+      await logged();
+      await acceptTerms();
+      await tapButton('ShopButton');
+      for (let i = 0; i < 10; ++i) { await logged(); await page.waitForTimeout(100); }
+      assert.ok(log.includes('Sound arrived: music.ogg'), `the music plays: ${JSON.stringify(log)}`);
+      for (const sound of ['jump.ogg', 'car.ogg', 'denied.ogg'])
+        assert.ok(log.includes('Sound arrived: ' + sound), `the run's and the shop's sounds: ${JSON.stringify(log)}`);
+      assert.deepEqual(consoleLines.filter((l) => /cannot load picture/.test(l)), [], 'the shop has its pictures');
+      await tapButton('ShopBackButton');
+      await tapButton('PlayButton');
+      s = await until('a run offline', (x) => x.runner.runStarted && x.panel === 'running', 10000);
+      await until('the runner to get somewhere', (x) => x.runner.runMetric > 5, 20000);
+    } finally {
+      await context.setOffline(false);
+    }
   } finally {
-    await context.setOffline(false);
+    await context.close();
+    [context, page] = [mainContext, mainPage];
   }
 });
 
 test('a new build of the files is taken at the next launch, never mixed into a running one', async () => {
   // A copy of the build on a site of its own, changed as a new release would be.
   const dir = mkdtempSync(path.join(os.tmpdir(), 'norrik-update-'));
-  const files = ['index.html', 'norrik.js', 'norrik.wasm', 'norrik.data', 'norrik.png', 'manifest.webmanifest'];
+  const files = ['index.html', 'norrik.js', 'norrik.wasm', 'norrik.data', 'norrik.png', 'manifest.webmanifest',
+                 'norrik-sounds.js', 'norrik-sounds.data', 'norrik-later.js', 'norrik-later.data'];
   for (const f of [...files, 'sw.js'])
     for (const copy of [f, f + '.br', f + '.gz'])
       if (existsSync(path.join(root, copy))) copyFileSync(path.join(root, copy), path.join(dir, copy));

@@ -286,11 +286,13 @@ EMSCRIPTEN_KEEPALIVE void norrik_hold(int on) {
   if (theGame) theGame->held = on != 0;
 }
 
-// The page's later assets (the shop's pictures and the music, norrik-later.data) are in place: pictures
-// drawn as missing so far are looked for again, and the music starts.
+// A package of the page's later assets is in place (the run's sounds, norrik-sounds.data; the shop's pictures
+// and the music, norrik-later.data): pictures drawn as missing so far are looked for again, sources made
+// without their sound take it, and the music starts.
 EMSCRIPTEN_KEEPALIVE void norrik_assets_arrived() {
   if (!Running()) return;
   theGame->renderer->RetryMissingPictures();
+  game::TakeLateSounds(theGame->session->world());
   game::TakeLateMusic(theGame->session->world());
 }
 

@@ -1,6 +1,9 @@
 // Figures of the web build in headless chromium (not a test: it prints what it measured).
 //   node measure.mjs loads [N] [slow]    time from navigation to the first drawn menu frame and the bytes over
-//                                        the wire, N fresh loads; `slow`: 1.6 Mbit/s down, 563 ms round trip
+//                                        the wire, N fresh loads; `slow`: 1.6 Mbit/s down, 563 ms round trip.
+//                                        Bytes over the wire: the page's own requests up to the menu's first
+//                                        frame, and all the server sent (the service worker's included) once
+//                                        the later files have arrived and the worker is installed
 //   node measure.mjs autoplay [SECONDS] [unpaced] [phone] [scale=S]  an autoplayed run at 540 x 960 (`phone`:
 //                                        390 x 844 at ratio 3, 1170 x 2532 pixels; `scale=auto`, `scale=0.7`:
 //                                        the page's renderScale): frame work and interval, the worst interval
@@ -25,7 +28,7 @@ const unpaced = process.argv.includes('unpaced') ? ['--disable-gpu-vsync', '--di
 const browser = await chromium.launch({ executablePath: findChromium(), args: [...browserArgs, ...unpaced] });
 try {
   if (mode === 'loads') {
-    const times = [], bytes = [];
+    const times = [], bytes = [], beforeMenu = [], inAll = [];
     const slow = process.argv.includes('slow');
     for (let i = 0; i < Number(arg || 5); ++i) {
       const context = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3,
@@ -38,15 +41,23 @@ try {
       if (slow)
         await cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 563,
           downloadThroughput: 1.6e6 / 8, uploadThroughput: 0.75e6 / 8 });
+      const sentAtStart = server.bytesSent();
       await page.goto(base + '?seed=3');
       await page.waitForFunction(() => window.norrikTimes && window.norrikTimes.menuDrawn, null, { timeout: 120000 });
+      beforeMenu.push(wire);
       times.push(await page.evaluate(() => window.norrikTimes.menuDrawn));
+      await page.waitForFunction(async () => window.norrikTimes.laterArrived &&
+        (!navigator.serviceWorker || (await navigator.serviceWorker.getRegistration())?.active),
+        null, { timeout: 120000, polling: 250 });
       await page.waitForTimeout(500);
+      inAll.push(server.bytesSent() - sentAtStart);
       bytes.push(wire);
       await context.close();
     }
     console.log(JSON.stringify({ menuDrawnMs: times.map(Math.round), median: Math.round(median(times)),
-                                 bytesOverTheWire: bytes, medianBytes: median(bytes) }));
+                                 bytesBeforeMenu: beforeMenu, medianBeforeMenu: median(beforeMenu),
+                                 sentInAll: inAll, medianInAll: median(inAll),
+                                 pageRequestsInAll: bytes, medianPageRequestsInAll: median(bytes) }));
   } else {
     const seconds = Number(arg || 30);
     const phone = process.argv.includes('phone');

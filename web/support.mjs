@@ -23,6 +23,15 @@ export function startServer(dir, unixTime = 1767052800) {
       res.writeHead(404).end();
     }
   });
+  // Every byte the server has sent (headers included), on the connections of the page and of its service
+  // worker alike: server.bytesSent().
+  const sockets = new Set();
+  let closedBytes = 0;
+  server.on('connection', (socket) => {
+    sockets.add(socket);
+    socket.on('close', () => { closedBytes += socket.bytesWritten; sockets.delete(socket); });
+  });
+  server.bytesSent = () => [...sockets].reduce((sum, socket) => sum + socket.bytesWritten, closedBytes);
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 

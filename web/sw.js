@@ -5,12 +5,14 @@
 // never mixes the files of two builds.
 const VERSION = '@VERSION@';
 const CACHE = 'norrik-' + VERSION;
-const FILES = @FILES@;
-const LATER = @LATER@;  // asked for after the menu's first frame: kept as they are first fetched
+const FILES = @FILES@;  // every file of the build: those the menu waits for and those it asks for after
 
 self.addEventListener('install', (event) => {
-  // Asked for afresh (not from the browser's HTTP cache), so the cache holds this build's files.
-  event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(FILES.map((f) => new Request(f, { cache: 'reload' })))));
+  // Asked for with the server's say (`no-cache`): a file the browser already holds and the server confirms
+  // unchanged comes from the browser's own cache, so the first visit does not download it twice, and the
+  // cache still holds this build's files. The page registers this worker only once its menu is drawn, so
+  // installing never competes with the files the menu waits for.
+  event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(FILES.map((f) => new Request(f, { cache: 'no-cache' })))));
 });
 
 self.addEventListener('message', (event) => {
@@ -18,8 +20,11 @@ self.addEventListener('message', (event) => {
 });
 
 self.addEventListener('activate', (event) => {
+  // The first visit's page is looked after at once: what it asks for from now on (the shop's pictures and
+  // the music) comes from the files just kept.
   event.waitUntil(caches.keys().then((names) => Promise.all(
-    names.filter((n) => n.startsWith('norrik-') && n !== CACHE).map((n) => caches.delete(n)))));
+    names.filter((n) => n.startsWith('norrik-') && n !== CACHE).map((n) => caches.delete(n))))
+    .then(() => self.clients.claim()));
 });
 
 // The page's own files from the cache (the page whatever its query: ?seed=, ?autoplay=); everything else
@@ -32,11 +37,6 @@ self.addEventListener('fetch', (event) => {
   const scope = new URL(self.registration.scope);
   const name = url.pathname.startsWith(scope.pathname) ? url.pathname.slice(scope.pathname.length) : null;
   const file = request.mode === 'navigate' && (name === '' || name === 'index.html') ? 'index.html' : name;
-  if (file !== null && LATER.includes(file)) {
-    event.respondWith(caches.open(CACHE).then((cache) => cache.match(file).then((hit) => hit || fetch(request).then(
-      (answer) => { if (answer.ok) cache.put(file, answer.clone()); return answer; }))));
-    return;
-  }
   if (file === null || !FILES.includes(file)) return;
   event.respondWith(caches.open(CACHE).then((cache) => cache.match(file)).then((hit) => hit || fetch(request)));
 });

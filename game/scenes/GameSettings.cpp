@@ -91,9 +91,7 @@ void BuildSettings(eng::World& world, GameSceneRefs& refs) {
   eng::GameObject* audioObject = w.CreateObject("AudioManager");
   auto* audio = audioObject->AddComponent<AudioManager>();
   audio->soundsAudioSource = AddSound(audioObject, "jump.ogg", false, 1.0f);
-  audio->jump = {LoadSound("jump.ogg")};
-  audio->defaultDeath = {LoadSound("death.ogg")};
-  audio->collect = LoadSound("gem.ogg");
+  LoadEffects(*audio);
   refs.audioManager = audio;
   if (refs.norrik) {
     refs.norrik->audioManager = audio;

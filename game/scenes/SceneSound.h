@@ -14,6 +14,8 @@ class World;
 
 namespace game {
 
+class AudioManager;
+
 // The looping music's file in the Audio folder.
 inline constexpr const char* kMusic = "music.ogg";
 
@@ -55,6 +57,15 @@ eng::AudioSource* AddSound(eng::GameObject* o, const std::string& file, bool loo
 
 // The looping music on its own object "Background Music"; its volume is the music setting's.
 eng::GameObject* BuildBackgroundMusic(eng::World& world);
+
+// The runner's effects the audio manager plays (jump, death, gem), each taken when its file is there and
+// left empty, silent, when not.
+void LoadEffects(AudioManager& audio);
+
+// The run's sounds arrived after the scene was made (the page downloads them after the menu's first frame):
+// every source AddSound made without its sound, and the audio manager's effects, take theirs. Nothing for
+// those that have theirs or whose file is still not there. (The music: TakeLateMusic.)
+void TakeLateSounds(eng::World& world);
 
 // The music arrived after its object was made (the page downloads it after the menu's first frame, the
 // desktop decodes it beside the first frames): the object takes it and plays. Nothing when it has its music already or none is there yet.

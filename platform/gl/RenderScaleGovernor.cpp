@@ -6,6 +6,18 @@
 
 namespace plat {
 
+int RenderScaleGovernor::Slot(float scale) {
+  return std::clamp(int(std::lround((1.0f - scale) / kStepUp)), 0, kSlots - 1);
+}
+
+float RenderScaleGovernor::BestAbove() const {
+  float best = 0.0f;
+  for (int s = 0; s < Slot(scale_); ++s)
+    if (medianAt_[size_t(s)] > 0.0f && (best == 0.0f || medianAt_[size_t(s)] < best))
+      best = medianAt_[size_t(s)];
+  return best;
+}
+
 float RenderScaleGovernor::Update(float frameMs) {
   if (!std::isfinite(frameMs) || frameMs < 0.0f) return scale_;
   samples_[size_t(count_++)] = frameMs;
@@ -18,21 +30,27 @@ float RenderScaleGovernor::Update(float frameMs) {
   if (count_ < kWindow) return scale_;
   count_ = 0;
   std::array<float, kWindow> sorted = samples_;
-  const size_t p90 = size_t(kWindow * 9 / 10);
-  std::nth_element(sorted.begin(), sorted.begin() + std::ptrdiff_t(p90), sorted.end());
-  const float slow = sorted[p90];
+  const auto p90 = std::ptrdiff_t(kWindow * 9 / 10);
+  std::nth_element(sorted.begin(), sorted.begin() + p90, sorted.end());
+  const float slow = sorted[size_t(p90)];
+  std::nth_element(sorted.begin(), sorted.begin() + kWindow / 2, sorted.begin() + p90);
+  const float median = sorted[kWindow / 2];
+  medianAt_[size_t(Slot(scale_))] = median;
   const bool justLowered = lowered_;
   lowered_ = false;
+  // A lower scale is worth its stretch only while its frames are cheaper than a higher scale's: one just
+  // taken must save plainly, one kept must never turn out slower (what costs the frame may have changed).
+  if (const float above = BestAbove(); above > 0.0f && median > above * (justLowered ? kMustSave : 1.0f))
+    return TakeBackStep();
   if (slow > budgetMs_) {
-    if (justLowered && slow > slowBeforeLowering_ * kMustSave) {
-      // Drawing smaller did not pay (a software renderer pays as much to stretch the picture as it saved).
-      return TakeBackStep();
-    } else if (scale_ > floor_) {
+    if (scale_ > floor_) {
       slowBeforeLowering_ = slow;
       scale_ = std::max(floor_, scale_ - kStepDown);
       lowered_ = true;
     }
   } else if (slow < budgetMs_ * kRaiseBelow) {
+    // Plenty to spare: the frames are not what they were, so what each scale cost is measured afresh.
+    medianAt_.fill(0.0f);
     scale_ = std::min(1.0f, scale_ + kStepUp);
   }
   return scale_;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 
 #include "platform/gl/RenderScaleGovernor.h"
@@ -73,6 +74,43 @@ TEST(RenderScaleGovernorTest, AFewSlowFramesInAWindowDoNotCountButATenthDoes) {
   for (int i = 0; i < RenderScaleGovernor::kWindow; ++i) g.Update(i < 4 ? 40.0f : 10.0f);
   EXPECT_NEAR(g.Scale(), 0.9f, 1e-5f);
   EXPECT_NEAR(g.Update(std::numeric_limits<float>::quiet_NaN()), 0.9f, 1e-5f);
+}
+
+// Frame costs as a renderer gives them, by scale: the governor must end on the scale that measured cheapest.
+TEST(RenderScaleGovernorTest, SettlesOnlyOnAScaleItMeasuredCheaper) {
+  struct Case {
+    const char* what;
+    float (*cost)(float scale, int frame);
+    float expected;  // after twenty windows
+  } cases[] = {
+      // A software renderer behind the browser's 60 Hz pacing: full size mostly 33 ms with a slow tail (its
+      // 90th percentile 67 ms), every lower scale mostly 50 ms (the stretch costs more than it saves).
+      {"paced software renderer",
+       [](float scale, int frame) {
+         const int i = frame % RenderScaleGovernor::kWindow;
+         if (scale > 0.99f) return i < 20 ? 33.4f : i < 26 ? 50.1f : 66.8f;
+         return i < 10 ? 33.4f : 50.1f;
+       },
+       1.0f},
+      // The pixels pay down to 0.8; below it the stretch's own cost is all that is left.
+      {"saves down to 0.8",
+       [](float scale, int) { return scale > 0.99f ? 40.0f : std::max(30.0f, 40.0f * scale * scale + 4.0f); },
+       0.8f},
+      {"costs the same at every scale", [](float, int) { return 30.0f; }, 1.0f},
+  };
+  for (const Case& c : cases) {
+    RenderScaleGovernor g(20.0f, 0.5f);
+    for (int i = 0; i < 20 * RenderScaleGovernor::kWindow; ++i) g.Update(c.cost(g.Scale(), i));
+    EXPECT_NEAR(g.Scale(), c.expected, 1e-5f) << c.what;
+  }
+}
+
+TEST(RenderScaleGovernorTest, AKeptScaleThatTurnsSlowerThanFullSizeIsGivenBack) {
+  RenderScaleGovernor g(25.0f, 0.5f);
+  ASSERT_NEAR(Feed(g, 30.0f, 1), 0.9f, 1e-5f);
+  ASSERT_NEAR(Feed(g, 24.0f, 3), 0.9f, 1e-5f) << "cheaper, within budget, not enough to spare to climb";
+  EXPECT_NEAR(Feed(g, 31.0f, 1), 1.0f, 1e-5f) << "now dearer than full size was";
+  EXPECT_NEAR(Feed(g, 40.0f, 10), 1.0f, 1e-5f) << "and never lowered again";
 }
 
 }  // namespace

@@ -182,6 +182,34 @@ TEST_F(LoadingSceneTest, MusicArrivingLaterIsTakenAndPlays) {
   EXPECT_TRUE(music->loop);
 }
 
+// The page downloads the run's sounds after the menu's first frame too: the audio manager's effects are
+// filled in where they stand (the manager draws among them with the game's random numbers, so their count
+// must not change), and a source whose file is still not there stays silent, as does one destroyed meanwhile.
+TEST_F(LoadingSceneTest, SoundsArrivingLaterAreTakenWhereTheyStand) {
+  Launch();
+  auto* audio = world().CreateObject("AudioManager")->AddComponent<game::AudioManager>();
+  game::LoadEffects(*audio);
+  ASSERT_EQ(audio->jump.size(), 1u);
+  ASSERT_EQ(audio->defaultDeath.size(), 1u);
+  ASSERT_TRUE(audio->jump[0] && audio->defaultDeath[0] && audio->collect);
+  const eng::AudioClipPtr jump = audio->jump[0];
+  audio->jump[0] = nullptr;  // as when the files were not there yet
+  audio->collect = nullptr;
+  eng::GameObject* gone = world().CreateObject("Gone");
+  eng::AudioSource* never = game::AddSound(world().CreateObject("Never"), "no-such-sound.ogg", false, 1.0f);
+  game::AddSound(gone, "no-such-sound.ogg", false, 1.0f);
+  world().Destroy(gone);
+  engine->Step(0.0f);
+  game::TakeLateSounds(world());
+  EXPECT_EQ(audio->jump.size(), 1u);
+  EXPECT_EQ(audio->jump[0], jump);
+  EXPECT_TRUE(audio->collect);
+  EXPECT_EQ(audio->defaultDeath.size(), 1u);
+  EXPECT_FALSE(never->clip());
+  game::TakeLateSounds(world());  // still not there: asked again, no harm
+  EXPECT_FALSE(never->clip());
+}
+
 // At the launch the sounds are decoded on a thread of their own: a scene asking for one still being decoded
 // waits for that decoding instead of doing it again, and one the thread could not decode is decoded when
 // asked, with its error.
