@@ -80,7 +80,8 @@ TEST(KillRelaunchTest, StoredProgressNeverGoesBack) {
     ASSERT_GE(now.gems, last.gems) << "after kill " << kill;
     ASSERT_GE(now.best, last.best) << "after kill " << kill;
     last = now;
-    if (now.gems == 0 && now.best <= 0.0f) longestMs = std::min(longestMs * 2, 8000);
+    // Both checked below: a launch that has a best distance but no gem yet has not got far enough.
+    if (now.gems == 0 || now.best <= 0.0f) longestMs = std::min(longestMs * 2, 8000);
   }
   // The runs got somewhere, so the checks above had something to lose.
   EXPECT_GT(last.gems, 0);
