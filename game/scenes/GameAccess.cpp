@@ -16,10 +16,6 @@ namespace {
 using namespace sceneui;
 
 // ---- Scene values ----
-const glm::vec4 kWell{0.06f, 0.08f, 0.16f, 1.0f};
-const glm::vec4 kTrack{0.30f, 0.33f, 0.45f, 1.0f};
-const glm::vec4 kOffKnob{0.62f, 0.64f, 0.72f, 1.0f};
-const glm::vec4 kOnKnob{0.30f, 0.85f, 0.45f, 1.0f};
 // In the place of the information lists, leaving room for SHOW HINTS AGAIN above CLOSE.
 constexpr float kPageWidth = 800.0f, kPageHeight = 440.0f, kPageY = -185.0f;
 constexpr float kRowStep = 140.0f, kFirstRow = -80.0f;
@@ -61,8 +57,8 @@ eng::ScrollRect* BuildAccessPage(eng::World& world, eng::GameObject* card, Setti
   auto* page = view->AddComponent<AccessSettings>();
   page->settings = settings;
   page->knobTravel = kSwitchWidth - kSwitchHeight;
-  page->onColor = kOnKnob;
-  page->offColor = kOffKnob;
+  page->onColor = kSwitchOnKnob;
+  page->offColor = kSwitchOffKnob;
   const eng::Handle<AccessSettings> handle(page);
   float y = kFirstRow;
   auto caption = [&](const Row& row) {
@@ -78,9 +74,9 @@ eng::ScrollRect* BuildAccessPage(eng::World& world, eng::GameObject* card, Setti
   for (size_t i = 0; i < 3; ++i, y -= kRowStep) {
     caption(kSwitchRows[i]);
     eng::Button* b = MakeButton(w, kSwitchRows[i].name, content, {0.5f, 1.0f}, {kControlX, y},
-                                {kSwitchWidth, kSwitchHeight}, kTrack, "", kKeyFont, kInk);
+                                {kSwitchWidth, kSwitchHeight}, kSwitchTrack, "", kKeyFont, kInk);
     eng::GameObject* knob = Node(w, "Handle", b->gameObject(), {0.5f, 0.5f}, {0.0f, 0.0f}, {kKnob, kKnob});
-    Paint(knob, kOffKnob, kKnob * 0.5f);
+    Paint(knob, kSwitchOffKnob, kKnob * 0.5f);
     page->switches[i] = {b, knob, kSwitchKeys[i]};
     b->AddListener([handle, i] {
       if (AccessSettings* p = handle.get()) p->Toggle(i);

@@ -19,7 +19,6 @@ using namespace sceneui;
 const glm::vec4 kMuted{0.72f, 0.78f, 0.90f, 1.0f};
 const glm::vec4 kDim{0.04f, 0.05f, 0.12f, 0.82f};
 const glm::vec4 kCard{0.12f, 0.16f, 0.28f, 0.98f};
-const glm::vec4 kWell{0.06f, 0.08f, 0.16f, 1.0f};
 const glm::vec4 kKey{0.24f, 0.29f, 0.45f, 1.0f};
 
 constexpr float kPageWidth = 800.0f, kPageHeight = 600.0f, kLine = 740.0f;

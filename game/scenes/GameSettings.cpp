@@ -24,10 +24,6 @@ using namespace sceneui;
 // ---- Scene values ----
 const glm::vec4 kDim{0.04f, 0.05f, 0.12f, 0.72f};
 const glm::vec4 kCard{0.12f, 0.16f, 0.28f, 0.97f};
-const glm::vec4 kWell{0.06f, 0.08f, 0.16f, 1.0f};   // behind the information texts
-const glm::vec4 kTrack{0.30f, 0.33f, 0.45f, 1.0f};  // switch track
-const glm::vec4 kOffKnob{0.62f, 0.64f, 0.72f, 1.0f};
-const glm::vec4 kOnKnob{0.30f, 0.85f, 0.45f, 1.0f};
 const glm::vec4 kOffIcon{0.30f, 0.32f, 0.40f, 1.0f};
 
 // Every control at least 44 CSS pixels on a 390-pixel-wide phone (122 canvas units); body text 14 (39).
@@ -49,11 +45,11 @@ eng::Slider* MakeSwitch(eng::World& w, const std::string& name, eng::GameObject*
   eng::GameObject* o = Node(w, name, parent, {0.5f, 1.0f}, pos, {kSwitchWidth, kSwitchHeight});
   auto* slider = o->AddComponent<eng::Slider>();
   o->AddComponent<eng::Button>();
-  Paint(Stretched(w, "Background", o), kTrack, kSwitchHeight * 0.5f, true);
+  Paint(Stretched(w, "Background", o), kSwitchTrack, kSwitchHeight * 0.5f, true);
   Stretched(w, "Fill Area", o);
   eng::GameObject* area = Stretched(w, "Handle Slide Area", o);
   eng::GameObject* knob = Node(w, "Handle", area, {0.5f, 0.5f}, {0.0f, 0.0f}, {kKnob, kKnob});
-  Paint(knob, kOnKnob, kKnob * 0.5f);
+  Paint(knob, kSwitchOnKnob, kKnob * 0.5f);
   Paint(Node(w, "Icon", knob, {0.5f, 0.5f}, {0.0f, 0.0f}, {kKnob * 0.4f, kKnob * 0.4f}), kWhite,
         kKnob * 0.2f);
   return slider;
@@ -167,7 +163,7 @@ void BuildSettings(eng::World& world, GameSceneRefs& refs) {
   settings->settingsPopup = popup;
   settings->sliderMusic = music;
   settings->sliderSFX = sfx;
-  settings->color = {SettingsPicture{"", kOffKnob}, SettingsPicture{"", kOnKnob}};
+  settings->color = {SettingsPicture{"", kSwitchOffKnob}, SettingsPicture{"", kSwitchOnKnob}};
   settings->musicPic = {SettingsPicture{"", kOffIcon}, SettingsPicture{"", kWhite}};
   // ---- Settings that let every player play: their own page ----
   eng::ScrollRect* accessPage = BuildAccessPage(w, card, settings);
