@@ -130,8 +130,10 @@ class TimeFetchTest : public GameFixture {
     tm->placedButtons = [this] { return buttonsShown; };
   }
   void TearDown() override {
-    engine.reset();  // no routine outlives the client
+    // As the game closes: the web client's worker stops before the world's queue it answers through goes.
+    world().SetService<eng::HttpClient>(nullptr);
     http.reset();
+    engine.reset();
   }
   void Answer(int s, std::string b, int sleep = 0) {
     std::lock_guard lock(mutex);
