@@ -396,11 +396,17 @@ int PlayReplayInWindow(const Options& o) {
 int Run(int argc, char** argv) {
   Options o;
   if (auto code = ParseOptions(argc, argv, o)) return *code;
-  if (!o.replay.empty()) return o.headless ? VerifyReplayFile(o.replay) : PlayReplayInWindow(o);
+  // Nothing is heard without the window: there the sounds are read for their lengths only, not decoded.
+  if (!o.replay.empty()) {
+    if (!o.headless) return PlayReplayInWindow(o);
+    game::HearNothing();
+    return VerifyReplayFile(o.replay);
+  }
   const GameSession::Config config = SessionConfig(o);
   const bool headless = o.headless || !o.script.empty() || !o.screenshot.empty();
   if (!headless) return RunWindow(config, o);
-  // Decoded beside the store's opening and the first scenes; a scene that wants one sooner waits for it.
+  game::HearNothing();
+  // Read beside the store's opening and the first scenes; a scene that wants one sooner waits for it.
   game::SoundsAhead sounds(game::SoundFiles());
   GameSession session(config, std::make_shared<DesktopPlatform>());
   if (session.dataDirInUse()) {

@@ -27,4 +27,9 @@ AudioClipPtr LoadOgg(const std::string& path, std::string* error = nullptr);
 // The game's sounds: Ogg Vorbis or WAV, told apart by the file's first bytes.
 AudioClipPtr LoadAudioClip(const std::string& path, std::string* error = nullptr);
 
+// The same clip as LoadAudioClip gives, silent: its name, rate and length (the sample count decoding would
+// give), every sample 0. For play where nothing is heard: an Ogg file's length is read from its stream, not
+// decoded. Null and `error` filled when LoadAudioClip would fail.
+AudioClipPtr LoadSilentAudioClip(const std::string& path, std::string* error = nullptr);
+
 }  // namespace eng

@@ -84,7 +84,38 @@ AudioClipPtr DecodeOgg(const std::string& bytes, const std::string& path, std::s
   return clip;
 }
 
+// What DecodeOgg gives, without decoding: the stream's length in sample frames from its last page.
+AudioClipPtr SilentOgg(const std::string& bytes, const std::string& path, std::string* error) {
+  if (!IsOgg(bytes)) return Fail(error, path, "not an Ogg file");
+  if (bytes.size() > size_t(INT32_MAX)) return Fail(error, path, "too large");
+  int failure = 0;
+  stb_vorbis* v = stb_vorbis_open_memory(reinterpret_cast<const unsigned char*>(bytes.data()), int(bytes.size()),
+                                         &failure, nullptr);
+  if (!v) return Fail(error, path, "not a readable Ogg Vorbis stream");
+  const stb_vorbis_info info = stb_vorbis_get_info(v);
+  const unsigned int frames = stb_vorbis_stream_length_in_samples(v);
+  stb_vorbis_close(v);
+  if (info.channels <= 0 || info.sample_rate == 0 || info.sample_rate > unsigned(INT32_MAX))
+    return Fail(error, path, "not a readable Ogg Vorbis stream");
+  auto clip = std::make_shared<AudioClip>();
+  clip->name = std::filesystem::path(path).stem().string();
+  clip->sampleRate = int(info.sample_rate);
+  clip->samples.assign(frames, 0.0f);
+  return clip;
+}
+
 }  // namespace
+
+AudioClipPtr LoadSilentAudioClip(const std::string& path, std::string* error) {
+  std::string bytes;
+  if (!ReadSound(path, bytes, error)) return nullptr;
+  if (IsOgg(bytes)) return SilentOgg(bytes, path, error);
+  AudioClipPtr decoded = LoadWav(path, error);  // cheap to read whole
+  if (!decoded) return nullptr;
+  auto clip = std::make_shared<AudioClip>(*decoded);
+  std::fill(clip->samples.begin(), clip->samples.end(), 0.0f);
+  return clip;
+}
 
 AudioClipPtr LoadOgg(const std::string& path, std::string* error) {
   std::string bytes;

@@ -28,6 +28,7 @@ struct SoundCache {
   std::map<std::string, eng::AudioClipPtr> clips;
   std::set<std::string> pending;
   bool musicLate = false;  // the music, while pending, comes late (SoundsAhead::Music::Late)
+  bool silent = false;     // nothing is heard: clips are read as silence of their length
 };
 
 SoundCache& Cache() {
@@ -35,14 +36,25 @@ SoundCache& Cache() {
   return cache;
 }
 
+eng::AudioClipPtr ReadSound(const std::string& file, bool silent, std::string* error) {
+  const std::string path = eng::AssetPath("Audio/" + file);
+  return silent ? eng::LoadSilentAudioClip(path, error) : eng::LoadAudioClip(path, error);
+}
+
 }  // namespace
+
+void HearNothing() {
+  SoundCache& cache = Cache();
+  std::lock_guard<std::mutex> lock(cache.mutex);
+  cache.silent = true;
+}
 
 eng::AudioClipPtr LoadSound(const std::string& file, std::string* error) {
   SoundCache& cache = Cache();
   std::unique_lock<std::mutex> lock(cache.mutex);
   cache.decoded.wait(lock, [&] { return !cache.pending.contains(file); });
   if (auto it = cache.clips.find(file); it != cache.clips.end()) return it->second;
-  eng::AudioClipPtr clip = eng::LoadAudioClip(eng::AssetPath("Audio/" + file), error);
+  eng::AudioClipPtr clip = ReadSound(file, cache.silent, error);
   if (clip) cache.clips[file] = clip;
   return clip;
 }
@@ -76,8 +88,10 @@ bool MusicComesLate() {
 
 SoundsAhead::SoundsAhead(std::vector<std::string> files, Music music, Decoder decode) {
   SoundCache& cache = Cache();
+  bool silent = false;
   {
     std::lock_guard<std::mutex> lock(cache.mutex);
+    silent = cache.silent;
     cache.musicLate = music == Music::Late;
     for (auto it = files.begin(); it != files.end();)
       if (cache.clips.contains(*it) || !cache.pending.insert(*it).second)
@@ -87,7 +101,7 @@ SoundsAhead::SoundsAhead(std::vector<std::string> files, Music music, Decoder de
   }
   if (files.empty()) return;
   if (!decode)
-    decode = [](const std::string& file) { return eng::LoadAudioClip(eng::AssetPath("Audio/" + file)); };
+    decode = [silent](const std::string& file) { return ReadSound(file, silent, nullptr); };
   try {
     thread_ = std::thread([files, decode = std::move(decode)] {
       SoundCache& cache = Cache();

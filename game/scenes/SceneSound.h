@@ -19,6 +19,10 @@ class AudioManager;
 // The looping music's file in the Audio folder.
 inline constexpr const char* kMusic = "music.ogg";
 
+// For the rest of the process nothing is heard (headless play, a replay verified): every sound loaded from
+// now on is read as silence of its length (eng::LoadSilentAudioClip), which is all the rules see of it.
+void HearNothing();
+
 // A sound of the assets' Audio folder, decoded once per process (scene reloads reuse it); null and
 // `error` filled when the file is missing or unreadable. One a SoundsAhead thread is decoding is waited for.
 eng::AudioClipPtr LoadSound(const std::string& file, std::string* error = nullptr);

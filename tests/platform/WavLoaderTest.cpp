@@ -156,6 +156,13 @@ TEST_F(WavLoaderTest, TheGameSoundsDecodeFromOggVorbis) {
     float peak = 0.0f;
     for (float v : clip->samples) peak = std::max(peak, std::abs(v));
     EXPECT_NEAR(peak, 0.85f, 0.15f) << clip->name;  // lossy coding moves a click's peak a little
+    // Read for play where nothing is heard: the same clip to the sample count, silent.
+    auto silent = eng::LoadSilentAudioClip(entry.path().string(), &error);
+    ASSERT_NE(silent, nullptr) << error;
+    EXPECT_EQ(silent->name, clip->name);
+    EXPECT_EQ(silent->sampleRate, clip->sampleRate) << clip->name;
+    EXPECT_EQ(silent->samples.size(), clip->samples.size()) << clip->name;
+    EXPECT_EQ(std::count(silent->samples.begin(), silent->samples.end(), 0.0f), long(silent->samples.size()));
     ++sounds;
   }
   EXPECT_GE(sounds, 14);
@@ -183,11 +190,17 @@ TEST_F(WavLoaderTest, TheGameSoundsDecodeFromOggVorbis) {
   const std::pair<const char*, std::vector<uint8_t>> bad[] = {
       {"not vorbis", fake}, {"magic only", {'O', 'g', 'g', 'S'}}, {"empty", {}}};
   for (const auto& [name, bytes] : bad) {
-    error.clear();
-    EXPECT_EQ(eng::LoadAudioClip(Write(bytes, "bad.ogg"), &error), nullptr) << name;
-    EXPECT_FALSE(error.empty()) << name;
+    for (auto load : {eng::LoadAudioClip, eng::LoadSilentAudioClip}) {
+      error.clear();
+      EXPECT_EQ(load(Write(bytes, "bad.ogg"), &error), nullptr) << name;
+      EXPECT_FALSE(error.empty()) << name;
+    }
   }
   EXPECT_EQ(eng::LoadAudioClip((dir_ / "missing.ogg").string(), &error), nullptr);
+  EXPECT_EQ(eng::LoadSilentAudioClip((dir_ / "missing.ogg").string(), &error), nullptr);
+  auto silentWav = eng::LoadSilentAudioClip(Write(MakeWav(1, 1, 44100, 16, one), "named.ogg"), &error);
+  ASSERT_NE(silentWav, nullptr) << error;
+  EXPECT_EQ(silentWav->samples, std::vector<float>{0.0f});
 }
 
 }  // namespace
