@@ -89,8 +89,8 @@ AudioClipPtr SilentOgg(const std::string& bytes, const std::string& path, std::s
   if (!IsOgg(bytes)) return Fail(error, path, "not an Ogg file");
   if (bytes.size() > size_t(INT32_MAX)) return Fail(error, path, "too large");
   int failure = 0;
-  stb_vorbis* v = stb_vorbis_open_memory(reinterpret_cast<const unsigned char*>(bytes.data()), int(bytes.size()),
-                                         &failure, nullptr);
+  stb_vorbis* v = stb_vorbis_open_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                         int(bytes.size()), &failure, nullptr);
   if (!v) return Fail(error, path, "not a readable Ogg Vorbis stream");
   const stb_vorbis_info info = stb_vorbis_get_info(v);
   const unsigned int frames = stb_vorbis_stream_length_in_samples(v);

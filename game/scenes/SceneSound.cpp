@@ -100,8 +100,7 @@ SoundsAhead::SoundsAhead(std::vector<std::string> files, Music music, Decoder de
         ++it;
   }
   if (files.empty()) return;
-  if (!decode)
-    decode = [silent](const std::string& file) { return ReadSound(file, silent, nullptr); };
+  if (!decode) decode = [silent](const std::string& file) { return ReadSound(file, silent, nullptr); };
   try {
     thread_ = std::thread([files, decode = std::move(decode)] {
       SoundCache& cache = Cache();
