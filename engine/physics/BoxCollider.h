@@ -35,8 +35,11 @@ class BoxCollider : public Component {
     glm::vec3 half = glm::abs(size) * 0.5f;
     for (const Transform* t = &gameObject()->transform; t; t = t->parent()) {
       if (!visit(*t->gameObject())) return false;
-      c *= t->localScale;
-      half *= glm::abs(t->localScale);
+      // Most levels have no scale, and a product with 1 is its other factor: those multiply nothing.
+      if (t->localScale != glm::vec3(1.0f)) {
+        c *= t->localScale;
+        half *= glm::abs(t->localScale);
+      }
       const glm::quat& q = t->localRotation;
       if (q.x != 0.0f || q.y != 0.0f || q.z != 0.0f) {
         c = q * c;
