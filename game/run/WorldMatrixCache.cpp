@@ -12,9 +12,9 @@ bool SameBits(const T& a, const T& b) {
 }
 }  // namespace
 
-bool WorldMatrixCache::Holds(const eng::Transform& t) const {
-  int d = 0;
-  for (const eng::Transform* n = &t; n; n = n->parent(), ++d) {
+bool WorldMatrixCache::LinksHold(const eng::Transform* n, int first) const {
+  int d = first;
+  for (; n; n = n->parent(), ++d) {
     if (d >= depth_) return false;
     const Link& link = chain_[size_t(d)];
     if (link.transform != n || !SameBits(link.position, n->localPosition) ||
@@ -24,10 +24,27 @@ bool WorldMatrixCache::Holds(const eng::Transform& t) const {
   return d == depth_;
 }
 
+bool WorldMatrixCache::Holds(const eng::Transform& t) const {
+  return LinksHold(&t, 0);
+}
+
 const glm::mat4& WorldMatrixCache::Get(const eng::Transform& t) {
   if (Holds(t)) return matrix_;
-  matrix_ = t.LocalToWorld();
   hasInverse_ = hasRotation_ = false;
+  const eng::Transform* parent = t.parent();
+  if (parent && depth_ >= 2 && chain_[0].transform == &t && LinksHold(parent, 1)) {
+    // Only t moved: the kept parent matrix is what parent->LocalToWorld() gives, so this is its product.
+    matrix_ = parentMatrix_ * t.LocalMatrix();
+    chain_[0] = {&t, t.localPosition, t.localRotation, t.localScale};
+    return matrix_;
+  }
+  // As LocalToWorld, keeping the parent's matrix on the way.
+  if (parent) {
+    parentMatrix_ = parent->LocalToWorld();
+    matrix_ = parentMatrix_ * t.LocalMatrix();
+  } else {
+    matrix_ = t.LocalMatrix();
+  }
   depth_ = 0;
   for (const eng::Transform* n = &t; n; n = n->parent()) {
     if (depth_ == kMaxDepth) {  // too deep to keep: worked out again next time

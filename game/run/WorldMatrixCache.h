@@ -9,7 +9,9 @@ namespace game {
 
 // One transform's world matrix, exactly as Transform::LocalToWorld computes it, kept while the local
 // position, rotation and scale of the transform and of each of its parents stay as they were. A track piece
-// holds one for the collectibles it carries, which each ask for it every frame.
+// holds one for the collectibles it carries, which each ask for it every frame. The parent's world matrix
+// is kept beside it, so a piece that moved under parents that did not (the track each step) costs one
+// product, the last of those LocalToWorld makes.
 class WorldMatrixCache {
  public:
   const glm::mat4& Get(const eng::Transform& t);
@@ -27,10 +29,13 @@ class WorldMatrixCache {
   static constexpr int kMaxDepth = 8;  // deeper chains are worked out every time
 
   bool Holds(const eng::Transform& t) const;  // the kept matrix is t's
+  // Links from `first` on are as kept, starting with transform n (t's parent for first 1).
+  bool LinksHold(const eng::Transform* n, int first) const;
 
   std::array<Link, kMaxDepth> chain_{};
   int depth_ = 0;  // links kept; 0 before the first matrix
   glm::mat4 matrix_{1.0f};
+  glm::mat4 parentMatrix_{1.0f};  // LocalToWorld of the kept parent, while depth_ is 2 or more
   glm::mat4 inverse_{1.0f};
   glm::quat rotation_{1.0f, 0.0f, 0.0f, 0.0f};
   bool hasInverse_ = false, hasRotation_ = false;  // they belong to matrix_

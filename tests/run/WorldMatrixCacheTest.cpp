@@ -28,7 +28,17 @@ TEST(WorldMatrixCacheTest, FollowsEveryChangeAlongTheChain) {
        [](auto&, auto& p, auto&) {
          p.transform.Translate({0.0f, 0.0f, -0.37f});
        }},
+      {"piece steps again", [](auto&, auto& p, auto&) { p.transform.localPosition.z -= 0.37f; }},
       {"root moves", [](auto& r, auto&, auto&) { r.transform.localPosition.x += 2.5f; }},
+      {"piece and root move together",
+       [](auto& r, auto& p, auto&) {
+         p.transform.localPosition.z -= 0.5f;
+         r.transform.localPosition.y += 1.25f;
+       }},
+      {"piece turns under the moved root",
+       [](auto&, auto& p, auto&) {
+         p.transform.SetLocalEulerAngles({0.0f, 90.0f, 0.0f});
+       }},
       {"root turns",
        [](auto& r, auto&, auto&) {
          r.transform.SetLocalEulerAngles({0.0f, 30.0f, 5.0f});
@@ -44,6 +54,15 @@ TEST(WorldMatrixCacheTest, FollowsEveryChangeAlongTheChain) {
       {"piece to the top level", [](auto&, auto& p, auto&) { p.transform.SetParent(nullptr, false); }},
       {"piece back under the root",
        [](auto& r, auto& p, auto&) { p.transform.SetParent(&r.transform, false); }},
+      {"root goes under the spare",
+       [](auto& r, auto&, auto& s) { r.transform.SetParent(&s.transform, false); }},
+      {"piece steps under the spare's root",
+       [](auto&, auto& p, auto&) { p.transform.localPosition.z -= 0.25f; }},
+      {"spare moves while the piece steps",
+       [](auto&, auto& p, auto& s) {
+         s.transform.localPosition.x += 1.0f;
+         p.transform.localPosition.z -= 0.25f;
+       }},
   };
   eng::World w;
   eng::GameObject* root = w.CreateObject("LandContainer");
