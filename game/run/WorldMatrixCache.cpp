@@ -56,22 +56,17 @@ const glm::mat4& WorldMatrixCache::Get(const eng::Transform& t) {
   return matrix_;
 }
 
-const glm::mat4& WorldMatrixCache::Inverse(const eng::Transform& t) {
-  const glm::mat4& m = Get(t);
+WorldMatrixCache::Kept WorldMatrixCache::All(const eng::Transform& t) {
+  Get(t);
   if (!hasInverse_) {
-    inverse_ = glm::inverse(m);
+    inverse_ = glm::inverse(matrix_);
     hasInverse_ = true;
   }
-  return inverse_;
-}
-
-const glm::quat& WorldMatrixCache::Rotation(const eng::Transform& t) {
-  Get(t);
   if (!hasRotation_) {
     rotation_ = t.rotation();
     hasRotation_ = true;
   }
-  return rotation_;
+  return {matrix_, inverse_, rotation_};
 }
 
 }  // namespace game

@@ -15,9 +15,14 @@ namespace game {
 class WorldMatrixCache {
  public:
   const glm::mat4& Get(const eng::Transform& t);
-  // glm::inverse of Get(t), and t.rotation(), each worked out once for each matrix kept.
-  const glm::mat4& Inverse(const eng::Transform& t);
-  const glm::quat& Rotation(const eng::Transform& t);
+  // Get(t) with glm::inverse of it and t.rotation(), each worked out once for each matrix kept, for one
+  // check of the chain.
+  struct Kept {
+    const glm::mat4& matrix;
+    const glm::mat4& inverse;
+    const glm::quat& rotation;
+  };
+  Kept All(const eng::Transform& t);
 
  private:
   struct Link {

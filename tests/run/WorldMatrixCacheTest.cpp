@@ -76,9 +76,11 @@ TEST(WorldMatrixCacheTest, FollowsEveryChangeAlongTheChain) {
     m.apply(*root, *piece, *spare);
     EXPECT_TRUE(SameBits(cache.Get(piece->transform), piece->transform.LocalToWorld()));
     EXPECT_TRUE(SameBits(cache.Get(piece->transform), piece->transform.LocalToWorld()));  // asked again
-    EXPECT_TRUE(SameBits(cache.Inverse(piece->transform), glm::inverse(piece->transform.LocalToWorld())));
+    const game::WorldMatrixCache::Kept kept = cache.All(piece->transform);
+    EXPECT_TRUE(SameBits(kept.matrix, piece->transform.LocalToWorld()));
+    EXPECT_TRUE(SameBits(kept.inverse, glm::inverse(piece->transform.LocalToWorld())));
     const glm::quat r = piece->transform.rotation();
-    EXPECT_EQ(std::memcmp(&cache.Rotation(piece->transform), &r, sizeof r), 0);
+    EXPECT_EQ(std::memcmp(&kept.rotation, &r, sizeof r), 0);
   }
 }
 
@@ -93,7 +95,7 @@ TEST(WorldMatrixCacheTest, ChainsDeeperThanItKeepsAreWorkedOutEachTime) {
   game::WorldMatrixCache cache;
   EXPECT_TRUE(SameBits(cache.Get(node->transform), node->transform.LocalToWorld()));
   top->transform.localPosition.z = 5.0f;
-  EXPECT_TRUE(SameBits(cache.Inverse(node->transform), glm::inverse(node->transform.LocalToWorld())));
+  EXPECT_TRUE(SameBits(cache.All(node->transform).inverse, glm::inverse(node->transform.LocalToWorld())));
   EXPECT_TRUE(SameBits(cache.Get(node->transform), node->transform.LocalToWorld()));
 }
 
