@@ -129,11 +129,13 @@ int PhysicsWorld::Measure(const BoxCollider& c, Slot& slot) const {
   // The nearest body up the parents owns the collider. A destroyed object or parent takes no
   // part even before the end-of-frame teardown.
   int owner = kNoBody;
-  const bool live = c.WalkBounds(slot.min, slot.max, [&](const GameObject& g) {
+  const GameObject* const* bodies = bodyObjects_.data();
+  const size_t bodyCount = bodyObjects_.size();
+  const bool live = c.WalkBounds(slot.min, slot.max, [&owner, bodies, bodyCount](const GameObject& g) {
     if (g.destroyed()) return false;
     if (owner == kNoBody)
-      for (size_t i = 0; i < bodyObjects_.size(); ++i)
-        if (bodyObjects_[i] == &g) {
+      for (size_t i = 0; i < bodyCount; ++i)
+        if (bodies[i] == &g) {
           owner = int(i);
           break;
         }
