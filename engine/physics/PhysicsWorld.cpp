@@ -30,10 +30,11 @@ bool Touching(const glm::vec3& amin, const glm::vec3& amax, const glm::vec3& bmi
   return true;
 }
 
-// Moves an object by a world-space offset, whatever its parents.
-void MoveWorld(Transform& t, const glm::vec3& delta) {
+// Moves an object by a world-space offset, whatever its parents; `parentMatrix` keeps the parent's inverse
+// world matrix (glm::inverse of LocalToWorld, the same bits) while the parents stay put.
+void MoveWorld(Transform& t, const glm::vec3& delta, WorldMatrixCache& parentMatrix) {
   if (Transform* p = t.parent())
-    t.localPosition += glm::vec3(glm::inverse(p->LocalToWorld()) * glm::vec4(delta, 0.0f));
+    t.localPosition += glm::vec3(parentMatrix.All(*p).inverse * glm::vec4(delta, 0.0f));
   else
     t.localPosition += delta;
 }
@@ -105,7 +106,7 @@ void PhysicsWorld::Add(Rigidbody* b) {
   for (const Body& e : bodies_)
     if (e.body == b) return;
   b->pendingVelocityChange = glm::vec3(0.0f);  // forces asked for while inactive do nothing
-  bodies_.push_back(Body{b, {}});
+  bodies_.push_back(Body{b, {}, {}});
 }
 
 void PhysicsWorld::Remove(Rigidbody* b) {
@@ -113,7 +114,8 @@ void PhysicsWorld::Remove(Rigidbody* b) {
                 bodies_.end());
 }
 
-void PhysicsWorld::Integrate(Rigidbody& rb, float dt) {
+void PhysicsWorld::Integrate(Body& b, float dt) {
+  Rigidbody& rb = *b.body;
   glm::vec3 v = rb.velocity + rb.pendingVelocityChange;
   rb.pendingVelocityChange = glm::vec3(0.0f);
   if (rb.isKinematic) return;  // moved by the game only
@@ -122,7 +124,7 @@ void PhysicsWorld::Integrate(Rigidbody& rb, float dt) {
   for (int k = 0; k < 3; ++k)
     if (Frozen(rb, k)) v[k] = 0.0f;
   rb.velocity = v;
-  if (v != glm::vec3(0.0f)) MoveWorld(rb.transform(), v * dt);
+  if (v != glm::vec3(0.0f)) MoveWorld(rb.transform(), v * dt, b.parentMatrix);
 }
 
 int PhysicsWorld::Measure(const BoxCollider& c, Slot& slot) const {
@@ -170,7 +172,7 @@ void PhysicsWorld::Step(float dt) {
 
   for (Body& b : bodies_) {
     b.body->stepStart = b.body->transform().position();
-    Integrate(*b.body, dt);
+    Integrate(b, dt);
   }
 
   // Bounds of every collider, once per step, and which body each belongs to.
@@ -316,7 +318,7 @@ bool PhysicsWorld::Resolve(int moverBody, const Slot& m, const Slot& f, const gl
 
 void PhysicsWorld::MoveBody(int bodyIndex, const glm::vec3& delta) {
   Body& b = bodies_[size_t(bodyIndex)];
-  MoveWorld(b.body->transform(), delta);
+  MoveWorld(b.body->transform(), delta, b.parentMatrix);
   for (int si : b.slots) {
     Slot& s = slots_[size_t(si)];
     s.min += delta;

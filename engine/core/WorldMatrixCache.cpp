@@ -1,8 +1,8 @@
-#include "game/run/WorldMatrixCache.h"
+#include "engine/core/WorldMatrixCache.h"
 
 #include <cstring>
 
-namespace game {
+namespace eng {
 
 namespace {
 // Bit for bit, so a change to -0 or NaN counts as a change.
@@ -12,7 +12,7 @@ bool SameBits(const T& a, const T& b) {
 }
 }  // namespace
 
-bool WorldMatrixCache::LinksHold(const eng::Transform* n, int first) const {
+bool WorldMatrixCache::LinksHold(const Transform* n, int first) const {
   int d = first;
   for (; n; n = n->parent(), ++d) {
     if (d >= depth_) return false;
@@ -24,14 +24,14 @@ bool WorldMatrixCache::LinksHold(const eng::Transform* n, int first) const {
   return d == depth_;
 }
 
-bool WorldMatrixCache::Holds(const eng::Transform& t) const {
+bool WorldMatrixCache::Holds(const Transform& t) const {
   return LinksHold(&t, 0);
 }
 
-const glm::mat4& WorldMatrixCache::Get(const eng::Transform& t) {
+const glm::mat4& WorldMatrixCache::Get(const Transform& t) {
   if (Holds(t)) return matrix_;
   hasInverse_ = hasRotation_ = false;
-  const eng::Transform* parent = t.parent();
+  const Transform* parent = t.parent();
   if (parent && depth_ >= 2 && chain_[0].transform == &t && LinksHold(parent, 1)) {
     // Only t moved: the kept parent matrix is what parent->LocalToWorld() gives, so this is its product.
     matrix_ = parentMatrix_ * t.LocalMatrix();
@@ -46,7 +46,7 @@ const glm::mat4& WorldMatrixCache::Get(const eng::Transform& t) {
     matrix_ = t.LocalMatrix();
   }
   depth_ = 0;
-  for (const eng::Transform* n = &t; n; n = n->parent()) {
+  for (const Transform* n = &t; n; n = n->parent()) {
     if (depth_ == kMaxDepth) {  // too deep to keep: worked out again next time
       depth_ = 0;
       break;
@@ -56,7 +56,7 @@ const glm::mat4& WorldMatrixCache::Get(const eng::Transform& t) {
   return matrix_;
 }
 
-WorldMatrixCache::Kept WorldMatrixCache::All(const eng::Transform& t) {
+WorldMatrixCache::Kept WorldMatrixCache::All(const Transform& t) {
   Get(t);
   if (!hasInverse_) {
     inverse_ = glm::inverse(matrix_);
@@ -69,4 +69,4 @@ WorldMatrixCache::Kept WorldMatrixCache::All(const eng::Transform& t) {
   return {matrix_, inverse_, rotation_};
 }
 
-}  // namespace game
+}  // namespace eng

@@ -5,16 +5,17 @@
 
 #include "engine/core/Transform.h"
 
-namespace game {
+namespace eng {
 
 // One transform's world matrix, exactly as Transform::LocalToWorld computes it, kept while the local
 // position, rotation and scale of the transform and of each of its parents stay as they were. A track piece
-// holds one for the collectibles it carries, which each ask for it every frame. The parent's world matrix
+// holds one for the collectibles it carries, which each ask for it every frame, and the physics step one
+// for each body's parent, to move the body in world space. The parent's world matrix
 // is kept beside it, so a piece that moved under parents that did not (the track each step) costs one
 // product, the last of those LocalToWorld makes.
 class WorldMatrixCache {
  public:
-  const glm::mat4& Get(const eng::Transform& t);
+  const glm::mat4& Get(const Transform& t);
   // Get(t) with glm::inverse of it and t.rotation(), each worked out once for each matrix kept, for one
   // check of the chain.
   struct Kept {
@@ -22,20 +23,20 @@ class WorldMatrixCache {
     const glm::mat4& inverse;
     const glm::quat& rotation;
   };
-  Kept All(const eng::Transform& t);
+  Kept All(const Transform& t);
 
  private:
   struct Link {
-    const eng::Transform* transform;
+    const Transform* transform;
     glm::vec3 position;
     glm::quat rotation;
     glm::vec3 scale;
   };
   static constexpr int kMaxDepth = 8;  // deeper chains are worked out every time
 
-  bool Holds(const eng::Transform& t) const;  // the kept matrix is t's
+  bool Holds(const Transform& t) const;  // the kept matrix is t's
   // Links from `first` on are as kept, starting with transform n (t's parent for first 1).
-  bool LinksHold(const eng::Transform* n, int first) const;
+  bool LinksHold(const Transform* n, int first) const;
 
   std::array<Link, kMaxDepth> chain_{};
   int depth_ = 0;  // links kept; 0 before the first matrix
@@ -46,4 +47,4 @@ class WorldMatrixCache {
   bool hasInverse_ = false, hasRotation_ = false;  // they belong to matrix_
 };
 
-}  // namespace game
+}  // namespace eng

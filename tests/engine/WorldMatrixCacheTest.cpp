@@ -8,7 +8,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/World.h"
-#include "game/run/WorldMatrixCache.h"
+#include "engine/core/WorldMatrixCache.h"
 
 namespace {
 
@@ -70,13 +70,13 @@ TEST(WorldMatrixCacheTest, FollowsEveryChangeAlongTheChain) {
   spare->transform.localPosition = {0.0f, 1.0f, 3.0f};
   eng::GameObject* piece = w.CreateObject("Land", &root->transform);
   piece->transform.localPosition = {0.0f, 0.0f, 40.0f};
-  game::WorldMatrixCache cache;
+  eng::WorldMatrixCache cache;
   for (const Move& m : moves) {
     SCOPED_TRACE(m.name);
     m.apply(*root, *piece, *spare);
     EXPECT_TRUE(SameBits(cache.Get(piece->transform), piece->transform.LocalToWorld()));
     EXPECT_TRUE(SameBits(cache.Get(piece->transform), piece->transform.LocalToWorld()));  // asked again
-    const game::WorldMatrixCache::Kept kept = cache.All(piece->transform);
+    const eng::WorldMatrixCache::Kept kept = cache.All(piece->transform);
     EXPECT_TRUE(SameBits(kept.matrix, piece->transform.LocalToWorld()));
     EXPECT_TRUE(SameBits(kept.inverse, glm::inverse(piece->transform.LocalToWorld())));
     const glm::quat r = piece->transform.rotation();
@@ -92,7 +92,7 @@ TEST(WorldMatrixCacheTest, ChainsDeeperThanItKeepsAreWorkedOutEachTime) {
     node = w.CreateObject(std::to_string(i), &node->transform);
     node->transform.localPosition = {0.0f, 0.0f, 1.0f};
   }
-  game::WorldMatrixCache cache;
+  eng::WorldMatrixCache cache;
   EXPECT_TRUE(SameBits(cache.Get(node->transform), node->transform.LocalToWorld()));
   top->transform.localPosition.z = 5.0f;
   EXPECT_TRUE(SameBits(cache.All(node->transform).inverse, glm::inverse(node->transform.LocalToWorld())));
