@@ -39,6 +39,12 @@ void MoveWorld(Transform& t, const glm::vec3& delta, WorldMatrixCache& parentMat
     t.localPosition += delta;
 }
 
+// As Transform::position, with the parent's world matrix kept.
+glm::vec3 WorldPosition(const Transform& t, WorldMatrixCache& parentMatrix) {
+  const Transform* p = t.parent();
+  return p ? glm::vec3(parentMatrix.Get(*p) * glm::vec4(t.localPosition, 1.0f)) : t.localPosition;
+}
+
 // Unit axis from `other` towards `self` for a contact that pushed nothing: the face self came
 // through this step (the axis that started overlapping last), else the axis of least overlap.
 glm::vec3 ContactNormal(const glm::vec3& smin, const glm::vec3& smax, const glm::vec3& omin,
@@ -171,7 +177,7 @@ void PhysicsWorld::Step(float dt) {
   CloseUpRemoved();
 
   for (Body& b : bodies_) {
-    b.body->stepStart = b.body->transform().position();
+    b.body->stepStart = WorldPosition(b.body->transform(), b.parentMatrix);
     Integrate(b, dt);
   }
 
@@ -224,7 +230,7 @@ void PhysicsWorld::Step(float dt) {
     }
 
   for (Body& b : bodies_) {
-    b.body->stepEnd = b.body->transform().position();
+    b.body->stepEnd = WorldPosition(b.body->transform(), b.parentMatrix);
     b.body->stepped = !b.body->isKinematic;
   }
 
