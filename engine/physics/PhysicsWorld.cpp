@@ -133,7 +133,7 @@ void PhysicsWorld::Integrate(Body& b, float dt) {
   if (v != glm::vec3(0.0f)) MoveWorld(rb.transform(), v * dt, b.parentMatrix);
 }
 
-int PhysicsWorld::Measure(const BoxCollider& c, Slot& slot) const {
+inline int PhysicsWorld::Measure(const BoxCollider& c, Slot& slot) const {
   // The nearest body up the parents owns the collider. A destroyed object or parent takes no
   // part even before the end-of-frame teardown.
   int owner = kNoBody;
