@@ -28,15 +28,18 @@ class BoxCollider : public Component {
   friend class PhysicsWorld;
   // One walk up the parents, calling visit(const GameObject&) on each object from this one up;
   // false from visit stops the walk and returns false. The physics step runs this for every
-  // collider, so it stays inline and builds no matrices.
+  // collider, so it is inlined there and builds no matrices.
   template <class Visit>
-  bool WalkBounds(glm::vec3& min, glm::vec3& max, Visit&& visit) const {
+  [[gnu::always_inline]] inline bool WalkBounds(glm::vec3& min, glm::vec3& max, Visit&& visit) const {
     glm::vec3 c = center;
     glm::vec3 half = glm::abs(size) * 0.5f;
     for (const Transform* t = &gameObject()->transform; t; t = t->parent()) {
       if (!visit(*t->gameObject())) return false;
-      c *= t->localScale;
-      half *= glm::abs(t->localScale);
+      // Most levels have no scale, and a product with 1 is its other factor: those multiply nothing.
+      if (t->localScale != glm::vec3(1.0f)) {
+        c *= t->localScale;
+        half *= glm::abs(t->localScale);
+      }
       const glm::quat& q = t->localRotation;
       if (q.x != 0.0f || q.y != 0.0f || q.z != 0.0f) {
         c = q * c;

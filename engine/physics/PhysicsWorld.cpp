@@ -30,12 +30,19 @@ bool Touching(const glm::vec3& amin, const glm::vec3& amax, const glm::vec3& bmi
   return true;
 }
 
-// Moves an object by a world-space offset, whatever its parents.
-void MoveWorld(Transform& t, const glm::vec3& delta) {
+// Moves an object by a world-space offset, whatever its parents; `parentMatrix` keeps the parent's inverse
+// world matrix (glm::inverse of LocalToWorld, the same bits) while the parents stay put.
+void MoveWorld(Transform& t, const glm::vec3& delta, WorldMatrixCache& parentMatrix) {
   if (Transform* p = t.parent())
-    t.localPosition += glm::vec3(glm::inverse(p->LocalToWorld()) * glm::vec4(delta, 0.0f));
+    t.localPosition += glm::vec3(parentMatrix.All(*p).inverse * glm::vec4(delta, 0.0f));
   else
     t.localPosition += delta;
+}
+
+// As Transform::position, with the parent's world matrix kept.
+glm::vec3 WorldPosition(const Transform& t, WorldMatrixCache& parentMatrix) {
+  const Transform* p = t.parent();
+  return p ? glm::vec3(parentMatrix.Get(*p) * glm::vec4(t.localPosition, 1.0f)) : t.localPosition;
 }
 
 // Unit axis from `other` towards `self` for a contact that pushed nothing: the face self came
@@ -105,7 +112,7 @@ void PhysicsWorld::Add(Rigidbody* b) {
   for (const Body& e : bodies_)
     if (e.body == b) return;
   b->pendingVelocityChange = glm::vec3(0.0f);  // forces asked for while inactive do nothing
-  bodies_.push_back(Body{b, {}});
+  bodies_.push_back(Body{b, {}, {}});
 }
 
 void PhysicsWorld::Remove(Rigidbody* b) {
@@ -113,7 +120,8 @@ void PhysicsWorld::Remove(Rigidbody* b) {
                 bodies_.end());
 }
 
-void PhysicsWorld::Integrate(Rigidbody& rb, float dt) {
+void PhysicsWorld::Integrate(Body& b, float dt) {
+  Rigidbody& rb = *b.body;
   glm::vec3 v = rb.velocity + rb.pendingVelocityChange;
   rb.pendingVelocityChange = glm::vec3(0.0f);
   if (rb.isKinematic) return;  // moved by the game only
@@ -122,18 +130,20 @@ void PhysicsWorld::Integrate(Rigidbody& rb, float dt) {
   for (int k = 0; k < 3; ++k)
     if (Frozen(rb, k)) v[k] = 0.0f;
   rb.velocity = v;
-  if (v != glm::vec3(0.0f)) MoveWorld(rb.transform(), v * dt);
+  if (v != glm::vec3(0.0f)) MoveWorld(rb.transform(), v * dt, b.parentMatrix);
 }
 
-int PhysicsWorld::Measure(const BoxCollider& c, Slot& slot) const {
+inline int PhysicsWorld::Measure(const BoxCollider& c, Slot& slot) const {
   // The nearest body up the parents owns the collider. A destroyed object or parent takes no
   // part even before the end-of-frame teardown.
   int owner = kNoBody;
-  const bool live = c.WalkBounds(slot.min, slot.max, [&](const GameObject& g) {
+  const GameObject* const* bodies = bodyObjects_.data();
+  const size_t bodyCount = bodyObjects_.size();
+  const bool live = c.WalkBounds(slot.min, slot.max, [&owner, bodies, bodyCount](const GameObject& g) {
     if (g.destroyed()) return false;
     if (owner == kNoBody)
-      for (size_t i = 0; i < bodyObjects_.size(); ++i)
-        if (bodyObjects_[i] == &g) {
+      for (size_t i = 0; i < bodyCount; ++i)
+        if (bodies[i] == &g) {
           owner = int(i);
           break;
         }
@@ -167,8 +177,8 @@ void PhysicsWorld::Step(float dt) {
   CloseUpRemoved();
 
   for (Body& b : bodies_) {
-    b.body->stepStart = b.body->transform().position();
-    Integrate(*b.body, dt);
+    b.body->stepStart = WorldPosition(b.body->transform(), b.parentMatrix);
+    Integrate(b, dt);
   }
 
   // Bounds of every collider, once per step, and which body each belongs to.
@@ -220,7 +230,7 @@ void PhysicsWorld::Step(float dt) {
     }
 
   for (Body& b : bodies_) {
-    b.body->stepEnd = b.body->transform().position();
+    b.body->stepEnd = WorldPosition(b.body->transform(), b.parentMatrix);
     b.body->stepped = !b.body->isKinematic;
   }
 
@@ -314,7 +324,7 @@ bool PhysicsWorld::Resolve(int moverBody, const Slot& m, const Slot& f, const gl
 
 void PhysicsWorld::MoveBody(int bodyIndex, const glm::vec3& delta) {
   Body& b = bodies_[size_t(bodyIndex)];
-  MoveWorld(b.body->transform(), delta);
+  MoveWorld(b.body->transform(), delta, b.parentMatrix);
   for (int si : b.slots) {
     Slot& s = slots_[size_t(si)];
     s.min += delta;

@@ -4,6 +4,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/WorldMatrixCache.h"
+
 namespace eng {
 
 class BoxCollider;
@@ -65,7 +67,8 @@ class PhysicsWorld {
   };
   struct Body {
     Rigidbody* body;
-    std::vector<int> slots;  // this step's colliders of the body, indices into colliders_
+    std::vector<int> slots;         // this step's colliders of the body, indices into colliders_
+    WorldMatrixCache parentMatrix;  // of the body's parent, for moving it in world space
   };
   // Per collider, this step.
   struct Slot {
@@ -88,7 +91,7 @@ class PhysicsWorld {
     bool trigger;
   };
 
-  void Integrate(Rigidbody& rb, float dt);
+  void Integrate(Body& b, float dt);
   int Measure(const BoxCollider& c, Slot& slot) const;             // fills the bounds, returns the owner
   static bool SweptTouching(const Slot& self, const Slot& other);  // self swept over the step touches other
   void TestPair(int bodyIndex, int selfSlot, int otherSlot);       // for pairs that are SweptTouching

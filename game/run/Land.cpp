@@ -57,9 +57,10 @@ void Land::Step() {
   }
   // As Transform::Translate, with the parent's world matrix, its inverse and its rotation kept while the
   // parent stays where it is (the track's container does not move): the same products, the same bits.
-  const glm::vec3 moved = (parentMatrix_.Rotation(*parent) * t.localRotation) * along;
-  const glm::vec3 position = glm::vec3(parentMatrix_.Get(*parent) * glm::vec4(t.localPosition, 1.0f));
-  t.localPosition = glm::vec3(parentMatrix_.Inverse(*parent) * glm::vec4(position + moved, 1.0f));
+  const eng::WorldMatrixCache::Kept kept = parentMatrix_.All(*parent);
+  const glm::vec3 moved = (kept.rotation * t.localRotation) * along;
+  const glm::vec3 position = glm::vec3(kept.matrix * glm::vec4(t.localPosition, 1.0f));
+  t.localPosition = glm::vec3(kept.inverse * glm::vec4(position + moved, 1.0f));
 }
 
 void Land::Refresh() {

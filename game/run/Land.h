@@ -4,8 +4,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
+#include "engine/core/WorldMatrixCache.h"
 #include "engine/physics/BoxCollider.h"
-#include "game/run/WorldMatrixCache.h"
 
 namespace game {
 
@@ -45,8 +45,8 @@ class Land : public eng::Component {
   // Scratch lists of the recycling walk, kept to avoid allocating each time a piece passes.
   std::vector<Coin*> gems_, coins_, hearts_;
   std::vector<eng::GameObject*> doomed_;
-  WorldMatrixCache worldMatrix_;
-  WorldMatrixCache parentMatrix_;  // the parent's, for the step
+  eng::WorldMatrixCache worldMatrix_;
+  eng::WorldMatrixCache parentMatrix_;  // the parent's, for the step
 };
 
 }  // namespace game

@@ -34,8 +34,8 @@ bool IsObstacle(const eng::GameObject& o) {
   return !o.tag.empty() && o.tag[0] == 'o' && o.tag == "obstacle";
 }
 
-// Whether `o` stands in the way of a runner in column `line`.
-bool InTheWay(const eng::GameObject& o, int line) {
+// Whether `o`, at world place `at`, stands in the way of a runner in column `line`.
+bool InTheWay(const eng::GameObject& o, const glm::vec3& at, int line) {
   const float runnerX = kColumnWidth * float(line);
   if (NameHas(o.name, "Deep water")) {
     // Only a runner off the bridge's column has to move.
@@ -45,12 +45,12 @@ bool InTheWay(const eng::GameObject& o, int line) {
     return std::abs(bridgeX - runnerX) > kInColumn;
   }
   if (o.name == "Barrier") return true;  // the extra barrier spans every column
-  return std::abs(o.transform.position().x - runnerX) < kInColumn;
+  return std::abs(at.x - runnerX) < kInColumn;
 }
 
-// How far ahead of `z` the obstacle's near edge lies.
-float Ahead(const eng::GameObject& o, float z) {
-  float near = o.transform.position().z;
+// How far ahead of `z` the near edge of the obstacle at world place `at` lies.
+float Ahead(const eng::GameObject& o, const glm::vec3& at, float z) {
+  float near = at.z;
   if (const auto* box = o.GetComponent<eng::BoxCollider>())
     near += (box->center.z - box->size.z * 0.5f) * o.transform.lossyScale().z;
   return near - z;
@@ -71,9 +71,10 @@ void Scan(const eng::Transform& node, glm::vec3 runner, int line, float reach,
     if (!mayAsk) continue;
     const std::optional<Move> move = MoveAskedBy(o.name);
     if (!move || !wanted[int(*move)]) continue;
-    const float ahead = Ahead(o, runner.z);
+    const glm::vec3 at = o.transform.position();  // read once for both
+    const float ahead = Ahead(o, at, runner.z);
     if (ahead <= 0.0f || ahead > reach || (best && best->distance <= ahead)) continue;
-    if (InTheWay(o, line)) best = AskingObstacle{*move, ahead};
+    if (InTheWay(o, at, line)) best = AskingObstacle{*move, ahead};
   }
 }
 

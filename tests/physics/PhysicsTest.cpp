@@ -107,6 +107,40 @@ TEST_F(PhysicsTest, BodyOverNoGroundFalls) {
   EXPECT_TRUE(runnerLog->log.empty());
 }
 
+// A body moves in world space whatever its parent does between steps: turned, grown or moved, the parent
+// changes the way back into its space, never the fall, which stays that of a twin with no parent.
+TEST_F(PhysicsTest, BodyUnderAParentThatChangesFallsStraightDown) {
+  struct Case {
+    const char* name;
+    std::function<void(Transform&)> change;
+  };
+  const Case cases[] = {
+      {"turned",
+       [](Transform& p) {
+         p.SetLocalEulerAngles({0.0f, 0.0f, 90.0f});
+       }},
+      {"grown", [](Transform& p) { p.localScale = glm::vec3(2.0f); }},
+      {"moved up", [](Transform& p) { p.localPosition.y += 1.0f; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    world.Clear();
+    GameObject* holder = world.CreateObject("holder");
+    holder->transform.localPosition = {1.0f, 20.0f, 3.0f};
+    GameObject* twin = Runner({10.0f, 20.0f, 3.0f});
+    GameObject* runner = Runner({0.0f, 0.0f, 0.0f});
+    runner->transform.SetParent(&holder->transform, false);
+    Frames(6);
+    c.change(holder->transform);
+    const glm::vec3 before = runner->transform.position(), twinBefore = twin->transform.position();
+    Frames(6);
+    const glm::vec3 fell = runner->transform.position() - before;
+    const glm::vec3 twinFell = twin->transform.position() - twinBefore;
+    EXPECT_LT(twinFell.y, -0.1f);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(fell[k], twinFell[k], 1e-4f) << "axis " << k;
+  }
+}
+
 TEST_F(PhysicsTest, RunnerDroppedIntoGapIsNotLiftedByNextPiecesFrontEdge) {
   // Track towards -z at 25/s: the runner leaves piece a, falls for ~0.24 s over a 6 m gap, and
   // piece b's front face then reaches it well below b's top.

@@ -8,7 +8,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/World.h"
-#include "game/run/WorldMatrixCache.h"
+#include "engine/core/WorldMatrixCache.h"
 
 namespace {
 
@@ -28,7 +28,17 @@ TEST(WorldMatrixCacheTest, FollowsEveryChangeAlongTheChain) {
        [](auto&, auto& p, auto&) {
          p.transform.Translate({0.0f, 0.0f, -0.37f});
        }},
+      {"piece steps again", [](auto&, auto& p, auto&) { p.transform.localPosition.z -= 0.37f; }},
       {"root moves", [](auto& r, auto&, auto&) { r.transform.localPosition.x += 2.5f; }},
+      {"piece and root move together",
+       [](auto& r, auto& p, auto&) {
+         p.transform.localPosition.z -= 0.5f;
+         r.transform.localPosition.y += 1.25f;
+       }},
+      {"piece turns under the moved root",
+       [](auto&, auto& p, auto&) {
+         p.transform.SetLocalEulerAngles({0.0f, 90.0f, 0.0f});
+       }},
       {"root turns",
        [](auto& r, auto&, auto&) {
          r.transform.SetLocalEulerAngles({0.0f, 30.0f, 5.0f});
@@ -44,6 +54,15 @@ TEST(WorldMatrixCacheTest, FollowsEveryChangeAlongTheChain) {
       {"piece to the top level", [](auto&, auto& p, auto&) { p.transform.SetParent(nullptr, false); }},
       {"piece back under the root",
        [](auto& r, auto& p, auto&) { p.transform.SetParent(&r.transform, false); }},
+      {"root goes under the spare",
+       [](auto& r, auto&, auto& s) { r.transform.SetParent(&s.transform, false); }},
+      {"piece steps under the spare's root",
+       [](auto&, auto& p, auto&) { p.transform.localPosition.z -= 0.25f; }},
+      {"spare moves while the piece steps",
+       [](auto&, auto& p, auto& s) {
+         s.transform.localPosition.x += 1.0f;
+         p.transform.localPosition.z -= 0.25f;
+       }},
   };
   eng::World w;
   eng::GameObject* root = w.CreateObject("LandContainer");
@@ -51,15 +70,17 @@ TEST(WorldMatrixCacheTest, FollowsEveryChangeAlongTheChain) {
   spare->transform.localPosition = {0.0f, 1.0f, 3.0f};
   eng::GameObject* piece = w.CreateObject("Land", &root->transform);
   piece->transform.localPosition = {0.0f, 0.0f, 40.0f};
-  game::WorldMatrixCache cache;
+  eng::WorldMatrixCache cache;
   for (const Move& m : moves) {
     SCOPED_TRACE(m.name);
     m.apply(*root, *piece, *spare);
     EXPECT_TRUE(SameBits(cache.Get(piece->transform), piece->transform.LocalToWorld()));
     EXPECT_TRUE(SameBits(cache.Get(piece->transform), piece->transform.LocalToWorld()));  // asked again
-    EXPECT_TRUE(SameBits(cache.Inverse(piece->transform), glm::inverse(piece->transform.LocalToWorld())));
+    const eng::WorldMatrixCache::Kept kept = cache.All(piece->transform);
+    EXPECT_TRUE(SameBits(kept.matrix, piece->transform.LocalToWorld()));
+    EXPECT_TRUE(SameBits(kept.inverse, glm::inverse(piece->transform.LocalToWorld())));
     const glm::quat r = piece->transform.rotation();
-    EXPECT_EQ(std::memcmp(&cache.Rotation(piece->transform), &r, sizeof r), 0);
+    EXPECT_EQ(std::memcmp(&kept.rotation, &r, sizeof r), 0);
   }
 }
 
@@ -71,10 +92,10 @@ TEST(WorldMatrixCacheTest, ChainsDeeperThanItKeepsAreWorkedOutEachTime) {
     node = w.CreateObject(std::to_string(i), &node->transform);
     node->transform.localPosition = {0.0f, 0.0f, 1.0f};
   }
-  game::WorldMatrixCache cache;
+  eng::WorldMatrixCache cache;
   EXPECT_TRUE(SameBits(cache.Get(node->transform), node->transform.LocalToWorld()));
   top->transform.localPosition.z = 5.0f;
-  EXPECT_TRUE(SameBits(cache.Inverse(node->transform), glm::inverse(node->transform.LocalToWorld())));
+  EXPECT_TRUE(SameBits(cache.All(node->transform).inverse, glm::inverse(node->transform.LocalToWorld())));
   EXPECT_TRUE(SameBits(cache.Get(node->transform), node->transform.LocalToWorld()));
 }
 
