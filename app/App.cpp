@@ -11,6 +11,7 @@
 #include <future>
 #include <iostream>
 #include <mutex>
+#include <optional>
 
 #include "app/Autoplay.h"
 #include "app/DesktopPlatform.h"
@@ -19,6 +20,7 @@
 #include "app/ReplayOverlay.h"
 #include "app/ScriptDriver.h"
 #include "engine/StepClock.h"
+#include "game/scenes/SceneAhead.h"
 #include "game/scenes/SceneSound.h"
 #include "platform/desktop/DataDir.h"
 #include "platform/desktop/FramePacer.h"
@@ -333,6 +335,7 @@ int RunWindow(const GameSession::Config& config, const Options& o) {
   const eng::SceneManager& scenes = session.world().scenes;
   int loadsShown = launched.loadsBefore;  // the scene loads the frames on the screen have shown
   bool musicLate = true;  // the music may still have been decoded when the first scene was built
+  std::optional<game::SceneAhead> ahead;  // the game scene built ahead, while the loading scene waits
   auto loadStarted = std::chrono::steady_clock::now();
   while (!engine.quitRequested() && !(bot && played >= o.seconds)) {
     events.clear();
@@ -359,14 +362,18 @@ int RunWindow(const GameSession::Config& config, const Options& o) {
     ++frames;
     if (engine.fullscreenToggleRequested()) window->ToggleFullscreen();
     window->Swap();
-    if (frames == 1)
+    if (frames == 1) {
       session.world().log.Debug("Startup: first frame drawn " + MillisecondsSince(kLaunched) +
                                 " ms after launch");
+      // The loading scene waits its half second: the game scene's meshes are made meanwhile, off the frame.
+      if (scenes.loadsDone() == launched.loadsBefore) ahead.emplace(config.seed);
+    }
     if (loadsDrawn != loadsShown) {
       loadsShown = loadsDrawn;
-      if (loadsShown == 2 && scenes.activeSceneName() == "Game")
+      if (loadsShown == 2 && scenes.activeSceneName() == "Game") {
         session.world().log.Debug("Startup: menu drawn " + MillisecondsSince(kLaunched) + " ms after launch");
-      else
+        if (ahead) ahead->Release();
+      } else
         session.world().log.Debug("Scene '" + scenes.activeSceneName() + "' built and drawn in " +
                                   MillisecondsSince(loadStarted) + " ms");
     }
