@@ -197,10 +197,6 @@ class WindowOpening {
     std::unique_lock<std::mutex> lock(mutex_);
     return opened_.wait_until(lock, deadline, [this] { return open_; });
   }
-  void Wait() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    opened_.wait(lock, [this] { return open_; });
-  }
 
  private:
   std::mutex mutex_;
@@ -220,8 +216,8 @@ struct Launched {
 // On a thread of its own while the window opens: makes the session and plays its loading scene (Start, the
 // sign-in asked, the bar and its game time) with steps taken as their time comes, as the window loop takes
 // them, none drawn. The loading scene starts at once, so its half second before the game scene is asked for
-// runs beside the window's creation. A game scene that comes in before the window is open waits for it
-// there, its time stopped.
+// runs beside the window's creation. Scene loads are held meanwhile: a game scene asked for before the window
+// is open is built once the window loop has taken over, at the size the window gives it.
 Launched MakeSession(const GameSession::Config& config, bool autoplay, eng::StepClock& steps,
                      WindowOpening& opening) {
   Launched l;
@@ -231,8 +227,8 @@ Launched MakeSession(const GameSession::Config& config, bool autoplay, eng::Step
   eng::World& world = session.world();
   world.log.Debug("Startup: session ready " + MillisecondsSince(kLaunched) + " ms after launch");
   if (autoplay) l.bot = std::make_unique<Autoplay>(session.engine());
-  const eng::SceneManager& scenes = world.scenes;
-  l.loadsBefore = scenes.loadsDone();
+  l.loadsBefore = world.scenes.loadsDone();
+  world.scenes.HoldLoads(true);
   auto step = [&l, &session] {
     if (l.bot) l.bot->BeforeFrame(GameSession::kFixedFrame);
     session.StepFixed(false);
@@ -243,15 +239,11 @@ Launched MakeSession(const GameSession::Config& config, bool autoplay, eng::Step
   world.log.Debug("Startup: loading scene started " + MillisecondsSince(kLaunched) + " ms after launch");
   // Looked at a few times per step, so each step comes within a fraction of a step of its time.
   constexpr auto kLook = std::chrono::milliseconds(2);
-  while (scenes.loadsDone() == l.loadsBefore && !opening.OpenBy(std::chrono::steady_clock::now() + kLook)) {
+  while (!opening.OpenBy(std::chrono::steady_clock::now() + kLook)) {
     const auto now = std::chrono::steady_clock::now();
     const int due = steps.Advance(std::chrono::duration<double>(now - l.last).count());
     l.last = now;
-    for (int i = 0; i < due && scenes.loadsDone() == l.loadsBefore; ++i) step();
-  }
-  if (scenes.loadsDone() != l.loadsBefore) {
-    opening.Wait();
-    l.last = std::chrono::steady_clock::now();
+    for (int i = 0; i < due; ++i) step();
   }
   return l;
 }
@@ -311,6 +303,7 @@ int RunWindow(const GameSession::Config& config, const Options& o) {
   engine.SetRenderer(renderer.get());
   const glm::ivec2 size = window->DrawableSize();
   engine.SetScreenSize(size.x, size.y);
+  session.world().scenes.HoldLoads(false);  // a scene asked for meanwhile comes in at the window's size
   char scale[32];
   std::snprintf(scale, sizeof scale, "scale %g", double(renderer->RenderScale()));
   session.world().log.Info("Window: " + std::to_string(size.x) + "x" + std::to_string(size.y) +
