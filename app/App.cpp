@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <future>
 #include <iostream>
+#include <mutex>
+#include <optional>
 
 #include "app/Autoplay.h"
 #include "app/DesktopPlatform.h"
@@ -17,6 +20,7 @@
 #include "app/ReplayOverlay.h"
 #include "app/ScriptDriver.h"
 #include "engine/StepClock.h"
+#include "game/scenes/SceneAhead.h"
 #include "game/scenes/SceneSound.h"
 #include "platform/desktop/DataDir.h"
 #include "platform/desktop/FramePacer.h"
@@ -178,6 +182,72 @@ int RunHeadless(GameSession& session, const Options& o) {
 
 namespace {
 
+// The window loop's word to the session's thread that the window is open (or could not be).
+class WindowOpening {
+ public:
+  void Open() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      open_ = true;
+    }
+    opened_.notify_all();
+  }
+  // Whether the window is open by `deadline`.
+  bool OpenBy(std::chrono::steady_clock::time_point deadline) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return opened_.wait_until(lock, deadline, [this] { return open_; });
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable opened_;
+  bool open_ = false;
+};
+
+// The session as the window loop takes it over, and the steps it took before.
+struct Launched {
+  std::unique_ptr<GameSession> session;
+  std::unique_ptr<Autoplay> bot;               // --autoplay's, made with the session
+  std::chrono::steady_clock::time_point last;  // the time the steps taken so far account for
+  double played = 0;                           // their seconds
+  int loadsBefore = 0;                         // scene loads before the first step (the session's own)
+};
+
+// On a thread of its own while the window opens: makes the session and plays its loading scene (Start, the
+// sign-in asked, the bar and its game time) with steps taken as their time comes, as the window loop takes
+// them, none drawn. The loading scene starts at once, so its half second before the game scene is asked for
+// runs beside the window's creation. Scene loads are held meanwhile: a game scene asked for before the window
+// is open is built once the window loop has taken over, at the size the window gives it.
+Launched MakeSession(const GameSession::Config& config, bool autoplay, eng::StepClock& steps,
+                     WindowOpening& opening) {
+  Launched l;
+  l.session = std::make_unique<GameSession>(config, std::make_shared<DesktopPlatform>());
+  GameSession& session = *l.session;
+  if (session.dataDirInUse()) return l;
+  eng::World& world = session.world();
+  world.log.Debug("Startup: session ready " + MillisecondsSince(kLaunched) + " ms after launch");
+  if (autoplay) l.bot = std::make_unique<Autoplay>(session.engine());
+  l.loadsBefore = world.scenes.loadsDone();
+  world.scenes.HoldLoads(true);
+  auto step = [&l, &session] {
+    if (l.bot) l.bot->BeforeFrame(GameSession::kFixedFrame);
+    session.StepFixed(false);
+    l.played += GameSession::kFixedFrame;
+  };
+  l.last = std::chrono::steady_clock::now();
+  step();
+  world.log.Debug("Startup: loading scene started " + MillisecondsSince(kLaunched) + " ms after launch");
+  // Looked at a few times per step, so each step comes within a fraction of a step of its time.
+  constexpr auto kLook = std::chrono::milliseconds(2);
+  while (!opening.OpenBy(std::chrono::steady_clock::now() + kLook)) {
+    const auto now = std::chrono::steady_clock::now();
+    const int due = steps.Advance(std::chrono::duration<double>(now - l.last).count());
+    l.last = now;
+    for (int i = 0; i < due; ++i) step();
+  }
+  return l;
+}
+
 constexpr const char* kNoDisplay = "norrik: no display: set DISPLAY, or use --headless\n";
 
 int RunWindow(const GameSession::Config& config, const Options& o) {
@@ -190,13 +260,12 @@ int RunWindow(const GameSession::Config& config, const Options& o) {
   }
   // Opening the window and its GL (loading the driver) is the longest part of the launch, and the first
   // frame needs none of the rest: the sounds are decoded and the session (the store, the services, the
-  // loading scene) is made on threads of their own meanwhile.
+  // loading scene) is made on threads of their own meanwhile, and the loading scene starts playing there.
   game::SoundsAhead sounds(game::SoundFiles(), game::SoundsAhead::Music::Late);
-  auto making = std::async(std::launch::async, [&config] {
-    auto made = std::make_unique<GameSession>(config, std::make_shared<DesktopPlatform>());
-    if (!made->dataDirInUse())
-      made->world().log.Debug("Startup: session ready " + MillisecondsSince(kLaunched) + " ms after launch");
-    return made;
+  eng::StepClock steps(GameSession::kFixedFrame);
+  WindowOpening opening;
+  auto making = std::async(std::launch::async, [&config, &o, &steps, &opening] {
+    return MakeSession(config, o.autoplay, steps, opening);
   });
   plat::SdlWindow::Options wo;
   wo.width = o.width;
@@ -204,8 +273,9 @@ int RunWindow(const GameSession::Config& config, const Options& o) {
   wo.fullscreen = o.fullscreen;
   std::string error;
   auto [window, renderer] = OpenDisplay(wo, o, error);
-  const std::unique_ptr<GameSession> made = making.get();
-  GameSession& session = *made;
+  opening.Open();
+  Launched launched = making.get();
+  GameSession& session = *launched.session;
   if (session.dataDirInUse()) {
     std::cerr << "norrik: the data folder " << config.dataDir
               << " is in use by another game; close that one first, or give another --data-dir\n";
@@ -233,6 +303,7 @@ int RunWindow(const GameSession::Config& config, const Options& o) {
   engine.SetRenderer(renderer.get());
   const glm::ivec2 size = window->DrawableSize();
   engine.SetScreenSize(size.x, size.y);
+  session.world().scenes.HoldLoads(false);  // a scene asked for meanwhile comes in at the window's size
   char scale[32];
   std::snprintf(scale, sizeof scale, "scale %g", double(renderer->RenderScale()));
   session.world().log.Info("Window: " + std::to_string(size.x) + "x" + std::to_string(size.y) +
@@ -246,18 +317,18 @@ int RunWindow(const GameSession::Config& config, const Options& o) {
                            (pacer.enabled() ? "" : " (vsync; paced only if the swap does not wait)"));
 
   std::vector<eng::InputEvent> events;
-  std::unique_ptr<Autoplay> bot = o.autoplay ? std::make_unique<Autoplay>(engine) : nullptr;
+  std::unique_ptr<Autoplay> bot = std::move(launched.bot);
   // The rules take steps of Engine::kStep, as many as the frame's time makes due; the frame draws between the
-  // last two.
-  eng::StepClock steps(GameSession::kFixedFrame);
-  auto last = std::chrono::steady_clock::now();
-  double played = 0;  // autoplay ends after --seconds of play
+  // last two. The clock goes on from the steps the loading scene took before the window was open.
+  auto last = launched.last;
+  double played = launched.played;  // autoplay ends after --seconds of play
   long frames = 0;
   // For --verbose: the first frame and the menu after the launch, and each later scene from the frame that
   // built it to its first frame on the screen.
   const eng::SceneManager& scenes = session.world().scenes;
-  int loadsShown = scenes.loadsDone();  // the scene loads the frames on the screen have shown
+  int loadsShown = launched.loadsBefore;  // the scene loads the frames on the screen have shown
   bool musicLate = true;  // the music may still have been decoded when the first scene was built
+  std::optional<game::SceneAhead> ahead;  // the game scene built ahead, while the loading scene waits
   auto loadStarted = std::chrono::steady_clock::now();
   while (!engine.quitRequested() && !(bot && played >= o.seconds)) {
     events.clear();
@@ -284,14 +355,18 @@ int RunWindow(const GameSession::Config& config, const Options& o) {
     ++frames;
     if (engine.fullscreenToggleRequested()) window->ToggleFullscreen();
     window->Swap();
-    if (frames == 1)
+    if (frames == 1) {
       session.world().log.Debug("Startup: first frame drawn " + MillisecondsSince(kLaunched) +
                                 " ms after launch");
+      // The loading scene waits its half second: the game scene's meshes are made meanwhile, off the frame.
+      if (scenes.loadsDone() == launched.loadsBefore) ahead.emplace(config.seed);
+    }
     if (loadsDrawn != loadsShown) {
       loadsShown = loadsDrawn;
-      if (loadsShown == 2 && scenes.activeSceneName() == "Game")
+      if (loadsShown == 2 && scenes.activeSceneName() == "Game") {
         session.world().log.Debug("Startup: menu drawn " + MillisecondsSince(kLaunched) + " ms after launch");
-      else
+        if (ahead) ahead->Release();
+      } else
         session.world().log.Debug("Scene '" + scenes.activeSceneName() + "' built and drawn in " +
                                   MillisecondsSince(loadStarted) + " ms");
     }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Launch times of the windowed game: the session, the window and renderer, the first frame and the menu after
-# the launch, and each later scene from the frame that built it to its first frame on the screen (PLAY AGAIN).
+# Launch times of the windowed game: the session, the loading scene's start, the window and renderer, the first frame
+# and the menu after the launch, and each later scene from the frame that built it to its first frame on the screen
+# (PLAY AGAIN).
 # Runs the game RUNS times (default 5) on a fresh data folder each, offscreen, autoplaying SECONDS of play
 # (default 60, enough for the bot to end a run and play again), with the software rasterizer on two threads and
 # the process on CPUS (default 2,3); prints each launch's figures and the medians.
@@ -30,7 +31,7 @@ for ((i = 1; i <= runs; i++)); do
 done
 
 echo "medians of $runs (load average $(cut -d' ' -f1-3 /proc/loadavg)):"
-for name in "session ready" "window and renderer ready" "first frame drawn" "menu drawn" "scene Game shown"; do
+for name in "session ready" "loading scene started" "window and renderer ready" "first frame drawn" "menu drawn" "scene Game shown"; do
   [ -n "${values[$name]:-}" ] || continue
   # shellcheck disable=SC2086  # the values are numbers, one word each
   median="$(printf '%s\n' ${values[$name]} | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')"

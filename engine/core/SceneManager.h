@@ -28,6 +28,10 @@ class SceneManager {
   bool loadPending() const { return !pending_.empty(); }
   // Scenes built so far, the first included.
   int loadsDone() const { return loads_; }
+  // While held, a scene asked for is not built: it waits, as a background load whose activation is held back
+  // does, until the hold ends (the launch holds loads until the window can show the scene and knows its size).
+  void HoldLoads(bool held) { loadsHeld_ = held; }
+  bool loadsHeld() const { return loadsHeld_; }
 
  private:
   friend class World;
@@ -36,6 +40,7 @@ class SceneManager {
   std::string pending_;
   std::shared_ptr<AsyncOperation> pendingOp_;
   int loads_ = 0;
+  bool loadsHeld_ = false;
 };
 
 }  // namespace eng

@@ -431,7 +431,8 @@ void World::EndFrame() {
   for (size_t i = 0; i < destroyQueue_.size(); ++i)
     if (destroyQueue_[i]->alive()) DestroyNow(destroyQueue_[i]);
   destroyQueue_.clear();
-  if (!scenes.pending_.empty() && (!scenes.pendingOp_ || scenes.pendingOp_->allowSceneActivation))
+  if (!scenes.pending_.empty() && !scenes.loadsHeld_ &&
+      (!scenes.pendingOp_ || scenes.pendingOp_->allowSceneActivation))
     LoadPendingScene();
   else if (scenes.pendingOp_)
     scenes.pendingOp_->progress = 0.9f;

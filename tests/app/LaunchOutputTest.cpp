@@ -91,6 +91,24 @@ TEST_F(LaunchOutputTest, NoDisplayIsOneMessageAndStatusOne) {
   EXPECT_EQ(Count(chosen.err, "no display"), 0);
 }
 
+// The windowed game's launch: the loading scene starts on the session's thread before the window is open,
+// and the window loop takes it over from there to the menu. Each mark comes once, in this order.
+TEST_F(LaunchOutputTest, TheLoadingSceneStartsBeforeTheWindowIsOpen) {
+  const Launch l =
+      Run("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy", "--verbose --autoplay --seconds 2 --seed 3");
+  ASSERT_EQ(l.status, 0);
+  const std::vector<std::string> marks = {"session ready", "loading scene started",
+                                          "window and renderer ready", "first frame drawn", "menu drawn"};
+  size_t at = 0;
+  for (const std::string& line : l.err) {
+    if (line.rfind("Startup: ", 0) != 0) continue;
+    ASSERT_LT(at, marks.size()) << line;
+    EXPECT_NE(line.find("Startup: " + marks[at] + " "), std::string::npos) << line;
+    ++at;
+  }
+  EXPECT_EQ(at, marks.size());
+}
+
 // A machine without the sound card its sound library looks for says so in one line and plays on silently.
 TEST_F(LaunchOutputTest, AMissingSoundCardIsOneLine) {
   const Launch l =

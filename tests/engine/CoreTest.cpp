@@ -294,6 +294,30 @@ TEST_F(CoreTest, BackgroundLoadWaitsForActivation) {
   EXPECT_NE(w.Find("next"), nullptr);
 }
 
+// Held loads, plain or in the background with activation allowed, wait for the hold to end and then come
+// in at the end of the next frame.
+TEST_F(CoreTest, HeldLoadsWaitForTheHoldToEnd) {
+  w.scenes.Register("Next", [](World& world) { world.CreateObject("next"); });
+  for (bool background : {false, true}) {
+    SCOPED_TRACE(background);
+    w.scenes.HoldLoads(true);
+    std::shared_ptr<eng::AsyncOperation> op;
+    if (background)
+      op = w.scenes.LoadSceneAsync("Next");
+    else
+      w.scenes.LoadScene("Next");
+    const int loads = w.scenes.loadsDone();
+    for (int i = 0; i < 3; ++i) Frame();
+    EXPECT_EQ(w.scenes.loadsDone(), loads);
+    EXPECT_TRUE(!op || !op->isDone);
+    w.scenes.HoldLoads(false);
+    Frame();
+    EXPECT_EQ(w.scenes.loadsDone(), loads + 1);
+    EXPECT_NE(w.Find("next"), nullptr);
+    EXPECT_TRUE(!op || op->isDone);
+  }
+}
+
 TEST_F(CoreTest, TimeScaleAndCappedFrameTime) {
   w.time.timeScale = 0.5f;
   engine.Step(1.0f);  // a long frame is capped at 1/3 s before scaling
