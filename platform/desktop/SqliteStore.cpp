@@ -19,8 +19,6 @@
 #include <type_traits>
 #include <utility>
 
-#include "platform/desktop/WalFrameVfs.h"
-
 namespace plat {
 
 namespace fs = std::filesystem;
@@ -410,10 +408,7 @@ int SqliteStore::OnBusy(void* context, int tries) {
 }
 
 std::string SqliteStore::FileLayer() const {
-  const std::string below = options_.vfs.empty() ? "unix-excl" : options_.vfs;
-  // Each frame the log takes goes out in one write instead of two; see WalFrameVfs.
-  const std::string layer = WalFrameVfs::Over(below);
-  return layer.empty() ? below : layer;
+  return options_.vfs.empty() ? "unix-excl" : options_.vfs;
 }
 
 void SqliteStore::StartCheckpointer(sqlite3* db) {
@@ -584,7 +579,6 @@ bool SqliteStore::FlushPending(bool force) {
     if (rc != SQLITE_OK) failedWhat = "save \"" + *it + "\"";
   }
   if (rc == SQLITE_OK) rc = RunSql(db, "COMMIT");
-  if (rc == SQLITE_OK) rc = WalFrameVfs::FlushHeld(db);
   if (rc != SQLITE_OK) {
     const std::string message = ErrorText(db, rc);
     if (!sqlite3_get_autocommit(db)) RunSql(db, "ROLLBACK");
@@ -608,7 +602,7 @@ void SqliteStore::Changed(const std::string& key) {
   // The common case, one write into a healthy file, commits on its own.
   if (db_ && !failing_ && dirty_.empty() && !clearPending_) {
     int rc = WriteKey(key);
-    if (rc == SQLITE_DONE && (rc = WalFrameVfs::FlushHeld(db_.get())) == SQLITE_OK) return;
+    if (rc == SQLITE_DONE) return;
     dirty_.insert(key);
     ReportFailure("save \"" + key + "\"", ErrorText(db_.get(), rc));
     return;
