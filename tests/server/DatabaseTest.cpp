@@ -1,0 +1,139 @@
+// The databases under the store: many writes at once, some failing, each keeping its own outcome.
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <vector>
+
+#include "tests/server/ServerFixture.h"
+
+namespace srvtest {
+namespace {
+
+class Writes : public ::testing::TestWithParam<std::string> {
+ protected:
+  void SetUp() override {
+    if (GetParam() == "postgres" && !PostgresUrl()) GTEST_SKIP() << "NORRIK_TEST_POSTGRES_URL is not set";
+    store_ = std::make_unique<TestStore>(GetParam());
+    db_ = store_->Open();
+    db().Write(
+        [](srv::Connection& c) { c.Execute("CREATE TABLE marks (k INTEGER PRIMARY KEY, who INTEGER)"); });
+  }
+  srv::Database& db() { return db_->database(); }
+  std::set<int64_t> Keys() {
+    static const srv::Statement all{"SELECT k FROM marks"};
+    std::set<int64_t> keys;
+    db().Read([&](srv::Connection& c) {
+      for (const srv::SqlRow& r : c.Run(all, {})) keys.insert(srv::AsInt(r[0]));
+    });
+    return keys;
+  }
+  std::unique_ptr<TestStore> store_;
+  std::unique_ptr<srv::Store> db_;
+};
+
+struct Refused : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+const srv::Statement kMark{"INSERT INTO marks (k, who) VALUES ($1, $2)"};
+const srv::Statement kMarkOf{"SELECT who FROM marks WHERE k = $1"};
+
+// Writes queue up behind one held open, so they meet in the writer together: the ones that fail (a key
+// taken, a write that throws after inserting) leave nothing behind and get their own error, and every
+// other one is committed, and seen by a fresh read, when its call returns.
+TEST_P(Writes, WritesMeetingAtTheWriterKeepTheirOwnOutcome) {
+  ASSERT_NO_THROW(db().Write([](srv::Connection& c) { c.Run(kMark, {int64_t(1000), int64_t(0)}); }));
+  enum class Kind { Fine, TakenKey, ThrowsAfterInsert };
+  struct Case {
+    Kind kind;
+    int64_t key;
+  };
+  std::vector<Case> cases;
+  for (int64_t i = 1; i <= 24; ++i)
+    cases.push_back({i % 5 == 0   ? Kind::TakenKey
+                     : i % 7 == 0 ? Kind::ThrowsAfterInsert
+                                  : Kind::Fine,
+                     i % 5 == 0 ? 1000 : i});
+
+  std::mutex m;
+  std::condition_variable cv;
+  bool release = false;
+  std::thread holder([&] {
+    db().Write([&](srv::Connection& c) {
+      c.Run(kMark, {int64_t(2000), int64_t(0)});
+      std::unique_lock<std::mutex> lock(m);
+      cv.wait_for(lock, std::chrono::seconds(10), [&] { return release; });
+    });
+  });
+  std::vector<std::string> outcome(cases.size());
+  std::vector<std::thread> writers;
+  for (size_t i = 0; i < cases.size(); ++i)
+    writers.emplace_back([&, i] {
+      const Case& w = cases[i];
+      try {
+        db().Write([&](srv::Connection& c) {
+          c.Run(kMark, {w.key, int64_t(i + 1)});
+          if (w.kind == Kind::ThrowsAfterInsert) throw Refused("changed its mind");
+        });
+        // Answered: it must be committed already.
+        std::optional<srv::SqlRow> row;
+        db().Read([&](srv::Connection& c) { row = c.One(kMarkOf, {w.key}); });
+        outcome[i] = row && srv::AsInt((*row)[0]) == int64_t(i + 1) ? "committed" : "answered, not committed";
+      } catch (const srv::ConstraintViolation&) {
+        outcome[i] = "constraint";
+      } catch (const Refused&) {
+        outcome[i] = "refused";
+      } catch (const std::exception& e) {
+        outcome[i] = std::string("other: ") + e.what();
+      }
+    });
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  {
+    std::lock_guard<std::mutex> lock(m);
+    release = true;
+  }
+  cv.notify_all();
+  holder.join();
+  for (std::thread& t : writers) t.join();
+
+  std::set<int64_t> expected{1000, 2000};
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const char* want = cases[i].kind == Kind::Fine       ? "committed"
+                       : cases[i].kind == Kind::TakenKey ? "constraint"
+                                                         : "refused";
+    EXPECT_EQ(outcome[i], want) << "write " << i;
+    if (cases[i].kind == Kind::Fine) expected.insert(cases[i].key);
+  }
+  EXPECT_EQ(Keys(), expected);
+}
+
+// Sign-ins arriving all at once on one store: each device gets one account, every token works.
+TEST_P(Writes, ABurstOfSignInsGivesEachDeviceOneAccount) {
+  constexpr int kDevices = 40;
+  std::vector<std::string> accounts(kDevices * 2);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kDevices * 2; ++i)
+    threads.emplace_back([&, i] {
+      const std::string device = "burst-device-" + std::to_string(1000 + i % kDevices);
+      if (auto s = db_->SignIn(device, std::nullopt, 1'800'000'000'000)) {
+        auto me = db_->Authenticate(s->token, 1'800'000'000'001);
+        accounts[size_t(i)] = me ? me->publicId : "token refused";
+        if (me && me->publicId != s->account.publicId) accounts[size_t(i)] = "another account";
+      }
+    });
+  for (std::thread& t : threads) t.join();
+  std::set<std::string> distinct;
+  for (int i = 0; i < kDevices; ++i) {
+    EXPECT_EQ(accounts[size_t(i)].size(), 16u) << accounts[size_t(i)];
+    EXPECT_EQ(accounts[size_t(i)], accounts[size_t(i + kDevices)]) << "device " << i;
+    distinct.insert(accounts[size_t(i)]);
+  }
+  EXPECT_EQ(distinct.size(), size_t(kDevices));
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, Writes, ::testing::Values("sqlite", "postgres"), StoreName);
+
+}  // namespace
+}  // namespace srvtest
