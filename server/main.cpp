@@ -46,6 +46,14 @@ int main(int argc, char** argv) {
       std::cerr << "norrik-server: exported " << n << " events\n";
       return 0;
     }
+    // A server that has just started is often met by a crowd (players coming back after a restart): its
+    // database connections are opened now rather than by the crowd's first requests.
+    try {
+      store.OpenAll();
+    } catch (const srv::StoreUnavailable& e) {
+      std::cerr << "norrik-server: not every store connection opened at start (the rest open when needed): "
+                << e.what() << "\n";
+    }
     std::FILE* logFile = nullptr;
     if (opts.log == "-")
       logFile = stdout;

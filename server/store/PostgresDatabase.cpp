@@ -92,6 +92,7 @@ class PostgresDatabase::Conn : public Connection {
     beginPending_ = false;
     return begun;
   }
+  void Prepare(const Statement& s) { Prepared(s); }
 
  private:
   // BEGIN and the prepared statement `name` in one pipeline; the statement's result (or BEGIN's when that
@@ -173,6 +174,20 @@ PostgresDatabase::PostgresDatabase(std::string url, int poolSize)
 }
 
 PostgresDatabase::~PostgresDatabase() = default;
+
+void PostgresDatabase::OpenAll(const std::vector<const Statement*>& prepare) {
+  std::vector<std::unique_ptr<Conn>> taken;
+  try {
+    for (int i = 0; i < poolSize_; ++i) {
+      taken.push_back(Take());
+      for (const Statement* s : prepare) taken.back()->Prepare(*s);
+    }
+  } catch (const StoreUnavailable&) {
+    for (auto& c : taken) Give(std::move(c));
+    throw;
+  }
+  for (auto& c : taken) Give(std::move(c));
+}
 
 std::unique_ptr<PostgresDatabase::Conn> PostgresDatabase::Take() {
   std::unique_lock<std::mutex> lock(mutex_);

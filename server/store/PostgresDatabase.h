@@ -21,6 +21,7 @@ class PostgresDatabase : public Database {
   void Write(const std::function<void(Connection&)>& fn) override;
   void Read(const std::function<void(Connection&)>& fn) override;
   std::vector<SqlRow> WriteOne(const Statement& s, const std::vector<SqlValue>& params) override;
+  void OpenAll(const std::vector<const Statement*>& prepare) override;
 
   class Conn;
 

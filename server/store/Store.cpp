@@ -262,6 +262,12 @@ std::optional<Store::SignedIn> Store::SignIn(const std::string& device,
   return out;
 }
 
+void Store::OpenAll() {
+  // Sign-ins, the token's account, saved games, score posts and the top: what every player sends.
+  db_->OpenAll({&kDeviceSession, &kSessionAccount, &kGetSave, &kFirstSave, &kNextSave, &kBestPostgres,
+                &kInsertScore, &kUpdateScore, &kCount, &kStanding, &kTopAndStanding, &kUnlock});
+}
+
 size_t Store::SweepExpired(int64_t nowMs) {
   size_t dropped = 0;
   for (const Statement* drop : {&kDropExpiredSessions, &kDropExpiredCodes})

@@ -119,6 +119,9 @@ class Store {
   size_t ExportAnalytics(std::ostream& out, int64_t afterId);
 
   bool Healthy() { return db_->Healthy(); }
+  // Opens every pooled database connection with the statements of the common requests prepared (see
+  // Database::OpenAll).
+  void OpenAll();
 
   // Ranks are counted from a table of how many best scores fall in each range, at four widths (1, 64, 4096
   // and 262144 points), so finding a rank sums at most about 230 ranges plus the ties at the exact score,

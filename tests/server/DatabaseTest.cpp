@@ -133,6 +133,38 @@ TEST_P(Writes, ABurstOfSignInsGivesEachDeviceOneAccount) {
   EXPECT_EQ(distinct.size(), size_t(kDevices));
 }
 
+// A pool opened at start: every connection is there, with the statements asked for already prepared.
+TEST_P(Writes, APoolOpenedAtStartHasEveryConnectionPrepared) {
+  if (GetParam() != "postgres") GTEST_SKIP() << "SQLite has no pool to open";
+  db().OpenAll({&kMark, &kMarkOf});
+  static const srv::Statement prepared{
+      "SELECT COUNT(*) FROM pg_prepared_statements WHERE statement = $1 OR statement = $2"};
+  static const srv::Statement backend{"SELECT pg_backend_pid()"};
+  // Eight reads held at once take all eight connections; each finds both statements prepared.
+  constexpr int kPool = 8;
+  std::mutex m;
+  std::condition_variable cv;
+  int inside = 0;
+  std::set<int64_t> backends;
+  std::vector<int64_t> counts(kPool);
+  std::vector<std::thread> readers;
+  for (int i = 0; i < kPool; ++i)
+    readers.emplace_back([&, i] {
+      db().Read([&](srv::Connection& c) {
+        counts[size_t(i)] = srv::AsInt(c.One(prepared, {kMark.sql, kMarkOf.sql}).value()[0]);
+        const int64_t pid = srv::AsInt(c.One(backend, {}).value()[0]);
+        std::unique_lock<std::mutex> lock(m);
+        backends.insert(pid);
+        ++inside;
+        cv.notify_all();
+        cv.wait_for(lock, std::chrono::seconds(10), [&] { return inside == kPool; });
+      });
+    });
+  for (std::thread& t : readers) t.join();
+  EXPECT_EQ(backends.size(), size_t(kPool));
+  for (int i = 0; i < kPool; ++i) EXPECT_EQ(counts[size_t(i)], 2) << "connection " << i;
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, Writes, ::testing::Values("sqlite", "postgres"), StoreName);
 
 }  // namespace
