@@ -39,7 +39,8 @@ int main(int argc, char** argv) {
     setrlimit(RLIMIT_NOFILE, &files);
   }
   try {
-    srv::Store store(srv::Store::OpenDatabase(opts.store, opts.pool, opts.sqliteSync == "full"));
+    srv::Store store(
+        srv::Store::OpenDatabase(opts.store, opts.pool, opts.sqliteSync == "full", opts.writeGroups));
     if (opts.command == srv::ServerOptions::Command::ExportAnalytics) {
       const size_t n = store.ExportAnalytics(std::cout, opts.exportAfter);
       std::cout.flush();

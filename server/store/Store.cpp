@@ -206,9 +206,10 @@ BoardEntry ReadEntry(const SqlRow& r, int64_t rank, size_t at = 0) {
 }
 }  // namespace
 
-std::unique_ptr<Database> Store::OpenDatabase(const std::string& where, int poolSize, bool fullSync) {
+std::unique_ptr<Database> Store::OpenDatabase(const std::string& where, int poolSize, bool fullSync,
+                                              int writeGroups) {
   if (where.rfind("postgresql://", 0) == 0 || where.rfind("postgres://", 0) == 0)
-    return std::make_unique<PostgresDatabase>(where, poolSize);
+    return std::make_unique<PostgresDatabase>(where, poolSize, writeGroups);
   return std::make_unique<SqliteDatabase>(
       where, fullSync ? SqliteDatabase::Sync::Full : SqliteDatabase::Sync::Normal);
 }

@@ -49,10 +49,11 @@ class Store {
   static constexpr int64_t kSessionLifeMs = 30LL * 24 * 3600 * 1000;
   static constexpr int64_t kLinkCodeLifeMs = 10LL * 60 * 1000;
 
-  // "postgresql://..." or "postgres://..." opens PostgreSQL (poolSize connections), anything else a SQLite file
-  // (fullSync: every commit flushed to the disk, see SqliteDatabase).
-  static std::unique_ptr<Database> OpenDatabase(const std::string& where, int poolSize,
-                                                bool fullSync = false);
+  // "postgresql://..." or "postgres://..." opens PostgreSQL (poolSize connections, writeGroups single-statement
+  // writes committed at once, see PostgresDatabase), anything else a SQLite file (fullSync: every commit
+  // flushed to the disk, see SqliteDatabase).
+  static std::unique_ptr<Database> OpenDatabase(const std::string& where, int poolSize, bool fullSync = false,
+                                                int writeGroups = 4);
 
   explicit Store(std::unique_ptr<Database> db);  // applies the migrations
   Database& database() { return *db_; }

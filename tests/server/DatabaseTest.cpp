@@ -38,49 +38,71 @@ struct Refused : std::runtime_error {
 };
 
 const srv::Statement kMark{"INSERT INTO marks (k, who) VALUES ($1, $2)"};
+const srv::Statement kMarkReturning{"INSERT INTO marks (k, who) VALUES ($1, $2) RETURNING who"};
 const srv::Statement kMarkOf{"SELECT who FROM marks WHERE k = $1"};
 
-// Writes queue up behind one held open, so they meet in the writer together: the ones that fail (a key
-// taken, a write that throws after inserting) leave nothing behind and get their own error, and every
-// other one is committed, and seen by a fresh read, when its call returns.
+// Writes queue up behind one held open, so they meet at the writer (SQLite) or in one group (PostgreSQL,
+// its single statements) together: the ones that fail (a key taken, a write that throws after inserting)
+// leave nothing behind and get their own error; every other one gets its own rows back and is committed,
+// and seen by a fresh read, when its call returns.
 TEST_P(Writes, WritesMeetingAtTheWriterKeepTheirOwnOutcome) {
-  ASSERT_NO_THROW(db().Write([](srv::Connection& c) { c.Run(kMark, {int64_t(1000), int64_t(0)}); }));
-  enum class Kind { Fine, TakenKey, ThrowsAfterInsert };
+  // One group at a time on PostgreSQL, so the held one makes the others queue.
+  db_.reset();
+  db_ = std::make_unique<srv::Store>(srv::Store::OpenDatabase(store_->where(), 8, false, 1));
+  ASSERT_NO_THROW(db().WriteOne(kMark, {int64_t(1000), int64_t(0)}));
+  enum class Kind { Statement, TakenKey, Transaction, ThrowsAfterInsert };
   struct Case {
     Kind kind;
     int64_t key;
   };
   std::vector<Case> cases;
-  for (int64_t i = 1; i <= 24; ++i)
-    cases.push_back({i % 5 == 0   ? Kind::TakenKey
-                     : i % 7 == 0 ? Kind::ThrowsAfterInsert
-                                  : Kind::Fine,
-                     i % 5 == 0 ? 1000 : i});
+  for (int64_t i = 1; i <= 32; ++i) {
+    const Kind kind = i % 5 == 0   ? Kind::TakenKey
+                      : i % 7 == 0 ? Kind::ThrowsAfterInsert
+                      : i % 3 == 0 ? Kind::Transaction
+                                   : Kind::Statement;
+    cases.push_back({kind, kind == Kind::TakenKey ? 1000 : i});
+  }
 
   std::mutex m;
   std::condition_variable cv;
   bool release = false;
   std::thread holder([&] {
+    if (GetParam() == "postgres") {
+      static const srv::Statement slow{"INSERT INTO marks (k, who) SELECT $1, $2 FROM pg_sleep(0.3)"};
+      db().WriteOne(slow, {int64_t(2000), int64_t(0)});
+      return;
+    }
     db().Write([&](srv::Connection& c) {
       c.Run(kMark, {int64_t(2000), int64_t(0)});
       std::unique_lock<std::mutex> lock(m);
       cv.wait_for(lock, std::chrono::seconds(10), [&] { return release; });
     });
   });
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
   std::vector<std::string> outcome(cases.size());
   std::vector<std::thread> writers;
   for (size_t i = 0; i < cases.size(); ++i)
     writers.emplace_back([&, i] {
       const Case& w = cases[i];
+      const int64_t who = int64_t(i + 1);
       try {
-        db().Write([&](srv::Connection& c) {
-          c.Run(kMark, {w.key, int64_t(i + 1)});
-          if (w.kind == Kind::ThrowsAfterInsert) throw Refused("changed its mind");
-        });
+        if (w.kind == Kind::Statement || w.kind == Kind::TakenKey) {
+          const std::vector<srv::SqlRow> rows = db().WriteOne(kMarkReturning, {w.key, who});
+          if (rows.size() != 1 || srv::AsInt(rows[0][0]) != who) {
+            outcome[i] = "another write's rows";
+            return;
+          }
+        } else {
+          db().Write([&](srv::Connection& c) {
+            c.Run(kMark, {w.key, who});
+            if (w.kind == Kind::ThrowsAfterInsert) throw Refused("changed its mind");
+          });
+        }
         // Answered: it must be committed already.
         std::optional<srv::SqlRow> row;
         db().Read([&](srv::Connection& c) { row = c.One(kMarkOf, {w.key}); });
-        outcome[i] = row && srv::AsInt((*row)[0]) == int64_t(i + 1) ? "committed" : "answered, not committed";
+        outcome[i] = row && srv::AsInt((*row)[0]) == who ? "committed" : "answered, not committed";
       } catch (const srv::ConstraintViolation&) {
         outcome[i] = "constraint";
       } catch (const Refused&) {
@@ -89,7 +111,7 @@ TEST_P(Writes, WritesMeetingAtTheWriterKeepTheirOwnOutcome) {
         outcome[i] = std::string("other: ") + e.what();
       }
     });
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
   {
     std::lock_guard<std::mutex> lock(m);
     release = true;
@@ -100,11 +122,11 @@ TEST_P(Writes, WritesMeetingAtTheWriterKeepTheirOwnOutcome) {
 
   std::set<int64_t> expected{1000, 2000};
   for (size_t i = 0; i < cases.size(); ++i) {
-    const char* want = cases[i].kind == Kind::Fine       ? "committed"
-                       : cases[i].kind == Kind::TakenKey ? "constraint"
-                                                         : "refused";
+    const char* want = cases[i].kind == Kind::TakenKey            ? "constraint"
+                       : cases[i].kind == Kind::ThrowsAfterInsert ? "refused"
+                                                                  : "committed";
     EXPECT_EQ(outcome[i], want) << "write " << i;
-    if (cases[i].kind == Kind::Fine) expected.insert(cases[i].key);
+    if (std::string(want) == "committed") expected.insert(cases[i].key);
   }
   EXPECT_EQ(Keys(), expected);
 }
