@@ -206,7 +206,7 @@ void SqliteDatabase::Commit(const std::vector<Queued*>& group) {
   while (next < group.size()) {
     try {
       c.Execute("BEGIN IMMEDIATE");
-    } catch (const StoreUnavailable&) {
+    } catch (...) {
       for (; next < group.size(); ++next) group[next]->error = std::current_exception();
       return;
     }
@@ -245,7 +245,7 @@ void SqliteDatabase::Commit(const std::vector<Queued*>& group) {
     try {
       c.Execute("COMMIT");
       ran.clear();
-    } catch (const StoreUnavailable&) {
+    } catch (...) {
       rollback();
       lost(std::current_exception());
     }
