@@ -239,26 +239,6 @@ Buffer Gem() {
   return b;
 }
 
-Buffer Heart() {
-  // Warm rising arpeggio with a soft vibrato.
-  Buffer b(Samples(0.8));
-  const double notes[] = {72, 76, 79, 84};
-  for (int k = 0; k < 4; ++k) {
-    const int s0 = Samples(0.08 * k);
-    Osc o;
-    for (int i = s0; i < int(b.size()); ++i) {
-      const double t = double(i - s0) / kRate;
-      const double hz = MidiToHz(notes[k]) * (1.0 + 0.006 * std::sin(2.0 * kPi * 6.0 * t));
-      const double p = o.Step(hz);
-      const double v = 0.7 * Triangle(p) + 0.3 * std::sin(2.0 * kPi * p);
-      b[i] += float(v * Pluck(t, 0.01, k == 3 ? 0.25 : 0.12) * (k == 3 ? 1.0 : 0.8));
-    }
-  }
-  FadeEnds(b);
-  Normalise(b);
-  return b;
-}
-
 // NEW BEST: three quick rising bells, then a bright held chord with a little vibrato.
 Buffer NewBest() {
   Buffer b(Samples(1.4));
@@ -379,18 +359,6 @@ Buffer Click() {
                  0.3 * noise.Next() * Pluck(t, 0.0002, 0.003));
   }
   FadeEnds(b, 0.0005, 0.01);
-  Normalise(b);
-  return b;
-}
-
-Buffer Countdown() {
-  Buffer b(Samples(0.16));
-  for (size_t i = 0; i < b.size(); ++i) {
-    const double t = double(i) / kRate;
-    const double v = std::sin(2.0 * kPi * 1046.5 * t) + 0.35 * std::sin(2.0 * kPi * 2093.0 * t);
-    b[i] = float(v * Pluck(t, 0.001, 0.04));
-  }
-  FadeEnds(b, 0.001, 0.02);
   Normalise(b);
   return b;
 }
@@ -659,13 +627,11 @@ int main(int argc, char** argv) {
       {"coin2.wav", [] { return Chime(85, 90); }},  // C#6 -> F#6
       {"coin3.wav", [] { return Chime(87, 92); }},  // D#6 -> G#6
       {"gem.wav", Gem},
-      {"heart.wav", Heart},
       {"death.wav", Death},
       {"car.wav", Car},
       {"plane.wav", Plane},
       {"tank.wav", Tank},
       {"click.wav", Click},
-      {"countdown.wav", Countdown},
       {"denied.wav", Denied},
       {"bought.wav", Bought},
       {"best.wav", NewBest},

@@ -30,7 +30,9 @@ const glm::vec4 kOffIcon{0.30f, 0.32f, 0.40f, 1.0f};
 constexpr float kSwitchWidth = 240.0f, kSwitchHeight = 124.0f, kKnob = 108.0f;
 constexpr float kInfoFont = 40.0f;
 constexpr int kTabs = 5;
-constexpr float kTabWidth = 164.0f, kTabStep = 172.0f;
+constexpr float kTabWidth = 168.0f, kTabStep = 174.0f;
+// Every tab's caption at one size, the longest ("ACCOUNT") fitting its tab, and none under 14 CSS pixels.
+constexpr float kTabCaptionSize = 39.0f;
 
 const char* const kLanguages[2] = {"ro", "en"};  // entry 1 English, entry 0 Romanian
 
@@ -123,8 +125,8 @@ void BuildSettings(eng::World& world, GameSceneRefs& refs) {
   for (int i = 0; i < kTabs; ++i) {
     eng::Text* tabCaption = nullptr;
     tabs.push_back(MakeButton(w, tabNames[i], card, {0.5f, 0.5f},
-                              {(float(i) - float(kTabs - 1) * 0.5f) * kTabStep, 110.0f}, {kTabWidth, 124.0f},
-                              kTurquoise, tabCaptions[i], 40.0f, kInk, &tabCaption));
+                              {(float(i) - float(kTabs - 1) * 0.5f) * kTabStep, 102.0f}, {kTabWidth, 124.0f},
+                              kTurquoise, tabCaptions[i], kTabCaptionSize, kInk, &tabCaption));
     tabCaption->shrinkToFit = true;
   }
 

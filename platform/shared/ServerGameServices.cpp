@@ -72,6 +72,20 @@ std::string Describe(const eng::HttpResponse& r) {
   return "HTTP " + std::to_string(r.status) + (code.empty() ? "" : " " + eng::ToValidUtf8(code));
 }
 
+// The server's reason for refusing a score, as a board row shows it: printable, and short.
+std::string ShownReason(const std::string& message) {
+  std::string shown;
+  for (char c : eng::ToValidUtf8(message))
+    shown += (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) ? ' ' : c;
+  constexpr size_t kLongest = 60;
+  if (shown.size() > kLongest) {
+    size_t cut = kLongest;
+    while (cut > 0 && (static_cast<unsigned char>(shown[cut]) & 0xc0) == 0x80) --cut;  // whole characters
+    shown = shown.substr(0, cut) + "...";
+  }
+  return shown;
+}
+
 // A kept copy's name: the saved game's name, shortened to leave room, then ".kept-<ms>".
 std::string KeptName(const std::string& name, int64_t modifiedMs) {
   const std::string tail = ".kept-" + std::to_string(std::max<int64_t>(modifiedMs, 0));
@@ -289,6 +303,7 @@ bool ServerGameServices::TakeSession(const eng::HttpResponse& r) {
     copies_.clear();
     unlocked_.clear();
     lastScore_.reset();
+    refused_.reset();
   }
   token_ = token;
   account_ = account;
@@ -588,10 +603,15 @@ void ServerGameServices::Flush() {
     if (!p.data.empty()) body["replay"] = eng::Base64Encode(p.data);
     Send("POST", "/v1/leaderboards/" + p.id + "/scores", body.dump(), true, 1,
          [this, score, finish](const eng::HttpResponse& r) {
-           if (r.ok()) lastScore_ = score;
-           if (r.status == 422)
+           if (r.ok()) {
+             lastScore_ = score;
+             refused_.reset();
+           }
+           if (r.status == 422) {
              world_.log.Info("Game services: the server refused the score " + std::to_string(score) + ", " +
                              Describe(r));
+             refused_ = Refusal{score, ShownReason(Text(Body(r), "message"))};
+           }
            finish(r.ok(), Retryable(r) || r.status == 401);
          });
   } else {
@@ -785,6 +805,11 @@ void ServerGameServices::ShowLeaderboardUI() {
                         "#" + std::to_string(rank) + "   " + shownName + "   " + GroupedNumber(e.score) +
                         " m" + (e.verified ? "   " + config_.verifiedMark() : "") + (mine ? "   < YOU" : ""));
                     places->emplace_back(e.account, shownName);
+                  }
+                  if (refused_) {
+                    s.rows.push_back("NOT COUNTED: your " + GroupedNumber(refused_->score) + " m run, " +
+                                     (refused_->reason.empty() ? "refused by the server" : refused_->reason));
+                    places->emplace_back();
                   }
                   if (entries.empty())
                     s.summary = "No distance posted yet: run!";

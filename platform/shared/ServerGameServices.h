@@ -173,6 +173,11 @@ class ServerGameServices final : public eng::GameServices, public eng::OnlineAcc
   std::map<std::string, Copy> copies_;  // the server's copy of each saved game as last seen
   std::vector<std::string> unlocked_;   // what the server holds, in unlock order
   std::optional<int64_t> lastScore_;
+  struct Refusal {
+    int64_t score;
+    std::string reason;  // the server's, as shown
+  };
+  std::optional<Refusal> refused_;  // the last score the server refused, until one is taken
   std::vector<Pending> pending_;
   bool flushing_ = false, flushDue_ = false;
   int flushFailures_ = 0;

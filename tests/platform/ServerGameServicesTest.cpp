@@ -441,6 +441,55 @@ TEST(ServerGameServicesTest, LeaderboardScreenShowsTheTopTenAndThePlacesAroundTh
   EXPECT_EQ(*scores, std::vector<int64_t>{8350});
 }
 
+// A score the server refuses is not sent again, and the board says why until a later score is taken.
+TEST(ServerGameServicesTest, ARefusedScoreIsShownOnTheBoardUntilALaterOneIsTaken) {
+  FakeGameServer server;
+  Device me(server.url());
+  ASSERT_TRUE(me.SignIn());
+  auto rows = [&] {
+    me.services->ShowLeaderboardUI();
+    EXPECT_TRUE(
+        me.Until([&] { return me.services->State().screen->summary != "Loading the leaderboard..."; }));
+    return me.services->State().screen->rows;
+  };
+  const struct {
+    const char* message;
+    const char* row;
+  } cases[] = {
+      {"the run reaches 4085", "NOT COUNTED: your 5,000 m run, the run reaches 4085"},
+      {"", "NOT COUNTED: your 5,000 m run, refused by the server"},
+      {"a\nb\x01 0123456789012345678901234567890123456789012345678901234567890123456789",
+       "NOT COUNTED: your 5,000 m run, a b  0123456789012345678901234567890123456789012345678901234..."},
+      // A character the cut would split is left out whole.
+      {"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\u00e9t\u00e9",
+       "NOT COUNTED: your 5,000 m run, xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx..."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    {
+      std::lock_guard lock(server.mutex);
+      server.refuseScores = c.message;
+    }
+    me.services->ReportScore(5000, "distance", [](bool) {});
+    ASSERT_TRUE(me.Until([&] { return me.services->State().pendingReports == 0; }));
+    EXPECT_EQ(rows(), std::vector<std::string>{c.row});
+  }
+  size_t posts;
+  {
+    std::lock_guard lock(server.mutex);
+    posts = server.scorePosts.size();
+  }
+  {
+    std::lock_guard lock(server.mutex);
+    server.refuseScores.reset();
+  }
+  me.services->ReportScore(4085, "distance", [](bool) {});
+  ASSERT_TRUE(me.Until([&] { return me.services->State().lastReportedScore == 4085; }));
+  EXPECT_EQ(rows(), std::vector<std::string>{"#1   (no name)   4,085 m   < YOU"});
+  std::lock_guard lock(server.mutex);
+  EXPECT_EQ(server.scorePosts.size(), posts + 1) << "a refused score is not sent again";
+}
+
 TEST(ServerGameServicesTest, LinkCodesAndNamesAreCheckedAndAnExpiredTokenSignsInAgain) {
   FakeGameServer server;
   Device a(server.url()), b(server.url());

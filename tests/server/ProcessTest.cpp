@@ -9,6 +9,7 @@
 
 #include "tests/server/ServerFixture.h"
 #include "tests/server/ServerProcess.h"
+#include "tests/support/BuildPaths.h"
 
 namespace srvtest {
 namespace {
@@ -170,7 +171,7 @@ TEST_P(Processes, ExportAnalyticsWritesTheStoredEventsAsJsonLines) {
     ASSERT_EQ(r.status, 200) << r.body;
   }
   auto exportLines = [&](const std::string& extra) {
-    const std::string command = std::string(NORRIK_SERVER_BINARY) + " export-analytics --store '" +
+    const std::string command = std::string(buildpaths::ServerBinary()) + " export-analytics --store '" +
                                 store_->where() + "'" + extra + " 2>/dev/null";
     std::FILE* p = popen(command.c_str(), "r");
     std::vector<Json> lines;
@@ -201,7 +202,9 @@ size_t Collect(char* p, size_t size, size_t n, void* out) {
 TEST(ServerTls, ServesHttpsWithTheDevelopmentCertificate) {
   TestStore store("sqlite");
   const std::string dir = store.dir().string();
-  ASSERT_EQ(std::system(("bash " NORRIK_SOURCE_DIR "/scripts/dev-cert.sh " + dir + " > /dev/null").c_str()),
+  ASSERT_EQ(std::system(("bash " + std::string(buildpaths::SourceDir()) + "/scripts/dev-cert.sh " + dir +
+                         " > /dev/null")
+                            .c_str()),
             0);
   std::vector<std::string> args = ServerArgs(store);
   for (const char* a : {"--tls-cert", "", "--tls-key", ""}) args.push_back(a);

@@ -7,6 +7,7 @@
 #include "replay/Replay.h"
 #include "replay/VerifierPool.h"
 #include "tests/server/ServerFixture.h"
+#include "tests/support/BuildPaths.h"
 
 namespace srvtest {
 namespace {
@@ -17,7 +18,7 @@ class ScoreReplays : public ServerTest {
   static void SetUpTestSuite() {
     const fs::path dir = fs::temp_directory_path() / ("norrik-score-replay-" + std::to_string(getpid()));
     fs::remove_all(dir);
-    const std::string command = std::string(NORRIK_BINARY) +
+    const std::string command = std::string(buildpaths::NorrikBinary()) +
                                 " --headless --autoplay --seconds 40 --data-dir " + dir.string() +
                                 " > /dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;

@@ -4,6 +4,7 @@
 #include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,8 @@ class FakeGameServer {
   std::vector<std::string> authorizations;                     // every Authorization header seen
   std::vector<nlohmann::json> scorePosts;                      // every score post's body, in order
   std::map<std::string, std::string> replays;  // account -> the replay served (base64): its place is verified
+  // Under the mutex: when set, score posts are answered 422 with this message.
+  std::optional<std::string> refuseScores;
 
   FakeGameServer() {
     using httplib::Request;
@@ -147,23 +150,27 @@ class FakeGameServer {
       for (const std::string& id : unlocked[account]) list.push_back({{"id", id}, {"unlocked_ms", ++ms}});
       Json(res, {{"achievements", list}});
     });
-    http_.server.Post(R"(/v1/leaderboards/([A-Za-z0-9_.-]+)/scores)",
-                      [this](const Request& req, Response& res) {
-                        std::lock_guard lock(mutex);
-                        const std::string account = Account(req);
-                        if (account.empty()) return Error(res, 401, "token");
-                        const nlohmann::json body = nlohmann::json::parse(req.body, nullptr, false);
-                        if (!body.is_object() || !body["score"].is_number_integer())
-                          return Error(res, 400, "bad_score");
-                        scorePosts.push_back(body);
-                        Score& s = boards[req.matches[1]][account];
-                        s.account = account;
-                        if (body["score"].get<int64_t>() > s.score || s.order == 0) {
-                          s.score = std::max(s.score, body["score"].get<int64_t>());
-                          s.order = ++order_;
-                        }
-                        Json(res, {{"best", s.score}, {"rank", RankOf(req.matches[1], account)}});
-                      });
+    http_.server.Post(R"(/v1/leaderboards/([A-Za-z0-9_.-]+)/scores)", [this](const Request& req,
+                                                                             Response& res) {
+      std::lock_guard lock(mutex);
+      const std::string account = Account(req);
+      if (account.empty()) return Error(res, 401, "token");
+      const nlohmann::json body = nlohmann::json::parse(req.body, nullptr, false);
+      if (!body.is_object() || !body["score"].is_number_integer()) return Error(res, 400, "bad_score");
+      scorePosts.push_back(body);
+      if (refuseScores) {
+        res.status = 422;
+        return res.set_content(nlohmann::json{{"error", "replay_refused"}, {"message", *refuseScores}}.dump(),
+                               "application/json");
+      }
+      Score& s = boards[req.matches[1]][account];
+      s.account = account;
+      if (body["score"].get<int64_t>() > s.score || s.order == 0) {
+        s.score = std::max(s.score, body["score"].get<int64_t>());
+        s.order = ++order_;
+      }
+      Json(res, {{"best", s.score}, {"rank", RankOf(req.matches[1], account)}});
+    });
     http_.server.Get(
         R"(/v1/leaderboards/([A-Za-z0-9_.-]+)/(top|around))", [this](const Request& req, Response& res) {
           std::lock_guard lock(mutex);
