@@ -48,7 +48,7 @@ bool ParseServerConfig(std::string_view text, const std::string& sourceName, Ser
     return false;
   }
   const std::map<std::string, std::set<std::string>> known = {
-      {"server", {"listen", "store", "threads", "pool", "log", "sqlite_sync"}},
+      {"server", {"listen", "store", "threads", "pool", "write_groups", "log", "sqlite_sync"}},
       {"scores", {"verifiers", "require_replay"}},
       {"tls", {"cert", "key"}},
       {"cors", {"allow_origins"}},
@@ -106,10 +106,11 @@ bool ParseServerConfig(std::string_view text, const std::string& sourceName, Ser
   };
   if (!str("server.listen", opts.listen) || !str("server.store", opts.store) ||
       !integer("server.threads", 1, 256, opts.threads) || !integer("server.pool", 1, 1024, opts.pool) ||
-      !str("server.log", opts.log) || !str("server.sqlite_sync", opts.sqliteSync) ||
-      !str("tls.cert", opts.tlsCert) || !str("tls.key", opts.tlsKey) ||
-      !str("analytics.token", opts.analyticsToken) || !rate("limits.address_rate", opts.addressRate) ||
-      !rate("limits.account_rate", opts.accountRate) || !integer("scores.verifiers", 1, 256, opts.verifiers))
+      !integer("server.write_groups", 1, 1024, opts.writeGroups) || !str("server.log", opts.log) ||
+      !str("server.sqlite_sync", opts.sqliteSync) || !str("tls.cert", opts.tlsCert) ||
+      !str("tls.key", opts.tlsKey) || !str("analytics.token", opts.analyticsToken) ||
+      !rate("limits.address_rate", opts.addressRate) || !rate("limits.account_rate", opts.accountRate) ||
+      !integer("scores.verifiers", 1, 256, opts.verifiers))
     return false;
   if (const toml::node* n = t.at_path("scores.require_replay").node()) {
     if (!n->is_boolean()) return bad(*n, "scores.require_replay must be true or false");
@@ -188,14 +189,17 @@ bool ParseServerArgs(int argc, const char* const* argv, ServerOptions& opts, std
       if (!originsFromArgs) opts.allowOrigins.clear();
       originsFromArgs = true;
       opts.allowOrigins.push_back(v);
-    } else if (a == "--threads" || a == "--pool" || a == "--verifiers") {
+    } else if (a == "--threads" || a == "--pool" || a == "--write-groups" || a == "--verifiers") {
       if (!value(v)) return false;
-      const int64_t most = a == "--pool" ? 1024 : 256;
+      const int64_t most = a == "--pool" || a == "--write-groups" ? 1024 : 256;
       if (!ParseInt(v, 1, most, n)) {
         error = a + " must be a whole number from 1 to " + std::to_string(most);
         return false;
       }
-      (a == "--threads" ? opts.threads : a == "--pool" ? opts.pool : opts.verifiers) = int(n);
+      (a == "--threads"        ? opts.threads
+       : a == "--pool"         ? opts.pool
+       : a == "--write-groups" ? opts.writeGroups
+                               : opts.verifiers) = int(n);
     } else if (a == "--require-replay") {
       opts.requireReplay = true;
     } else if (a == "--address-rate" || a == "--account-rate") {
@@ -247,6 +251,8 @@ usage: norrik-server [OPTIONS]
   --config FILE           a TOML file with the same settings; the command line overrides it
   --threads N             threads serving connections (default 4)
   --pool N                PostgreSQL connections (default 8)
+  --write-groups N        PostgreSQL: single-statement writes committed at once (default 4); writes that
+                          arrive while all are busy wait and commit together, in one transaction
   --sqlite-sync MODE      normal (default): an answered write survives a kill of the server; full: a power
                           cut too, at one disk flush a write
   --tls-cert FILE         serve HTTPS with this PEM certificate chain (with --tls-key)

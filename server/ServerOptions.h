@@ -14,6 +14,7 @@ struct ServerOptions {
   std::string store = "norrik-server.sqlite3";
   int threads = 4;
   int pool = 8;                       // PostgreSQL connections
+  int writeGroups = 4;                // PostgreSQL: single-statement writes committed at once, in groups
   std::string sqliteSync = "normal";  // "normal": survives a kill of the process; "full": a power cut too
   std::string log = "-";              // "-" standard output, "off", or a file appended to
   std::string tlsCert, tlsKey;

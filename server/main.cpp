@@ -39,12 +39,21 @@ int main(int argc, char** argv) {
     setrlimit(RLIMIT_NOFILE, &files);
   }
   try {
-    srv::Store store(srv::Store::OpenDatabase(opts.store, opts.pool, opts.sqliteSync == "full"));
+    srv::Store store(
+        srv::Store::OpenDatabase(opts.store, opts.pool, opts.sqliteSync == "full", opts.writeGroups));
     if (opts.command == srv::ServerOptions::Command::ExportAnalytics) {
       const size_t n = store.ExportAnalytics(std::cout, opts.exportAfter);
       std::cout.flush();
       std::cerr << "norrik-server: exported " << n << " events\n";
       return 0;
+    }
+    // A server that has just started is often met by a crowd (players coming back after a restart): its
+    // database connections are opened now rather than by the crowd's first requests.
+    try {
+      store.OpenAll();
+    } catch (const srv::StoreUnavailable& e) {
+      std::cerr << "norrik-server: not every store connection opened at start (the rest open when needed): "
+                << e.what() << "\n";
     }
     std::FILE* logFile = nullptr;
     if (opts.log == "-")

@@ -62,6 +62,10 @@ class Database {
     Write([&](Connection& c) { rows = c.Run(s, params); });
     return rows;
   }
+  // Opens the connections a busy server will need, each with these statements prepared, so its first
+  // requests wait for neither; throws StoreUnavailable when the database refuses one (those opened stay).
+  // SQLite has nothing to open: its statements are prepared in microseconds as first used.
+  virtual void OpenAll(const std::vector<const Statement*>& /*prepare*/) {}
   // True when a trivial query answers now.
   bool Healthy() {
     static const Statement ping{"SELECT 1"};

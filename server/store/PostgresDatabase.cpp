@@ -2,7 +2,9 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <chrono>
+#include <exception>
 #include <unordered_map>
 
 namespace srv {
@@ -55,22 +57,63 @@ class PostgresDatabase::Conn : public Connection {
                                 : PQexecPrepared(pg_, name.c_str(), int(params.size()), values.data(),
                                                  nullptr, nullptr, 0);
     Check(r);
-    std::vector<SqlRow> rows;
-    const int n = PQntuples(r), cols = PQnfields(r);
-    rows.reserve(size_t(n));
-    for (int i = 0; i < n; ++i) {
-      SqlRow row;
-      row.reserve(size_t(cols));
-      for (int c = 0; c < cols; ++c) {
-        if (PQgetisnull(r, i, c))
-          row.emplace_back(std::monostate{});
-        else
-          row.emplace_back(std::string(PQgetvalue(r, i, c), size_t(PQgetlength(r, i, c))));
-      }
-      rows.push_back(std::move(row));
-    }
+    std::vector<SqlRow> rows = Rows(r);
     PQclear(r);
     return rows;
+  }
+
+  // The statements in one transaction sent as one pipeline (BEGIN, each statement, COMMIT): one round
+  // trip and one commit for all. True when committed, with each statement's rows in `rows`; false when
+  // the database refused one of them (or the commit), so that nothing of the transaction was kept.
+  bool RunTogether(const std::vector<std::pair<const Statement*, const std::vector<SqlValue>*>>& list,
+                   std::vector<std::vector<SqlRow>>& rows) {
+    std::vector<std::string> names;
+    for (const auto& [s, params] : list) names.push_back(Prepared(*s));
+    if (PQenterPipelineMode(pg_) != 1 ||
+        PQsendQueryParams(pg_, "BEGIN", 0, nullptr, nullptr, nullptr, nullptr, 0) != 1)
+      Broken();
+    for (size_t i = 0; i < list.size(); ++i) {
+      const std::vector<SqlValue>& params = *list[i].second;
+      std::vector<std::string> text(params.size());
+      std::vector<const char*> values(params.size());
+      for (size_t k = 0; k < params.size(); ++k)
+        if (!IsNull(params[k])) {
+          text[k] = AsText(params[k]);
+          values[k] = text[k].c_str();
+        }
+      // libpq copies the parameters into its output buffer as the query is queued.
+      if (PQsendQueryPrepared(pg_, names[i].c_str(), int(params.size()), values.data(), nullptr, nullptr,
+                              0) != 1)
+        Broken();
+    }
+    if (PQsendQueryParams(pg_, "COMMIT", 0, nullptr, nullptr, nullptr, nullptr, 0) != 1 ||
+        PQpipelineSync(pg_) != 1)
+      Broken();
+    // BEGIN, each statement and COMMIT: every result read, whatever came before, to reach the sync.
+    std::vector<PGresult*> results;
+    bool complete = true;
+    for (size_t i = 0; i < list.size() + 2; ++i) {
+      PGresult* r = NextResult();
+      if (!r) complete = false;
+      results.push_back(r);
+    }
+    PGresult* sync = complete ? PQgetResult(pg_) : nullptr;
+    const bool synced = sync && PQresultStatus(sync) == PGRES_PIPELINE_SYNC;
+    PQclear(sync);
+    bool ok = true;
+    for (PGresult* r : results) {
+      const ExecStatusType st = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
+      ok = ok && (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK);
+    }
+    if (ok) {
+      rows.clear();
+      for (size_t i = 0; i < list.size(); ++i) rows.push_back(Rows(results[i + 1]));
+    }
+    for (PGresult* r : results) PQclear(r);
+    if (!synced || PQexitPipelineMode(pg_) != 1) Broken();
+    // A refused statement leaves the transaction open and failed: it is rolled back here.
+    if (!ok && PQtransactionStatus(pg_) != PQTRANS_IDLE) Execute("ROLLBACK");
+    return ok;
   }
 
   void Execute(const std::string& sql) override {
@@ -92,8 +135,27 @@ class PostgresDatabase::Conn : public Connection {
     beginPending_ = false;
     return begun;
   }
+  void Prepare(const Statement& s) { Prepared(s); }
 
  private:
+  static std::vector<SqlRow> Rows(PGresult* r) {
+    std::vector<SqlRow> rows;
+    const int n = PQntuples(r), cols = PQnfields(r);
+    rows.reserve(size_t(n));
+    for (int i = 0; i < n; ++i) {
+      SqlRow row;
+      row.reserve(size_t(cols));
+      for (int c = 0; c < cols; ++c) {
+        if (PQgetisnull(r, i, c))
+          row.emplace_back(std::monostate{});
+        else
+          row.emplace_back(std::string(PQgetvalue(r, i, c), size_t(PQgetlength(r, i, c))));
+      }
+      rows.push_back(std::move(row));
+    }
+    return rows;
+  }
+
   // BEGIN and the prepared statement `name` in one pipeline; the statement's result (or BEGIN's when that
   // failed), to be checked by the caller.
   PGresult* BeginAnd(const std::string& name, int n, const char* const* values) {
@@ -166,13 +228,27 @@ class PostgresDatabase::Conn : public Connection {
   std::unordered_map<const Statement*, std::string> prepared_;
 };
 
-PostgresDatabase::PostgresDatabase(std::string url, int poolSize)
-    : url_(std::move(url)), poolSize_(poolSize) {
+PostgresDatabase::PostgresDatabase(std::string url, int poolSize, int writeGroups)
+    : url_(std::move(url)), poolSize_(poolSize), writeGroups_(std::max(1, writeGroups)) {
   // The first connection proves the address and the credentials at start.
   Give(Take());
 }
 
 PostgresDatabase::~PostgresDatabase() = default;
+
+void PostgresDatabase::OpenAll(const std::vector<const Statement*>& prepare) {
+  std::vector<std::unique_ptr<Conn>> taken;
+  try {
+    for (int i = 0; i < poolSize_; ++i) {
+      taken.push_back(Take());
+      for (const Statement* s : prepare) taken.back()->Prepare(*s);
+    }
+  } catch (const StoreUnavailable&) {
+    for (auto& c : taken) Give(std::move(c));
+    throw;
+  }
+  for (auto& c : taken) Give(std::move(c));
+}
 
 std::unique_ptr<PostgresDatabase::Conn> PostgresDatabase::Take() {
   std::unique_lock<std::mutex> lock(mutex_);
@@ -249,10 +325,76 @@ void PostgresDatabase::Write(const std::function<void(Connection&)>& fn) {
 void PostgresDatabase::Read(const std::function<void(Connection&)>& fn) {
   Transaction(fn, false);
 }
-std::vector<SqlRow> PostgresDatabase::WriteOne(const Statement& s, const std::vector<SqlValue>& params) {
+struct PostgresDatabase::Queued {
+  const Statement* statement;
+  const std::vector<SqlValue>* params;
   std::vector<SqlRow> rows;
-  Transaction([&](Connection& c) { rows = c.Run(s, params); }, false);
-  return rows;
+  std::exception_ptr error;
+  bool done = false;
+};
+
+std::vector<SqlRow> PostgresDatabase::WriteOne(const Statement& s, const std::vector<SqlValue>& params) {
+  Queued mine{&s, &params, {}, nullptr};
+  std::unique_lock<std::mutex> lock(groupMutex_);
+  groupQueue_.push_back(&mine);
+  // With a group slot free, the oldest queued writes go as one transaction; with every slot busy they
+  // wait, and the next free slot takes all that queued meanwhile.
+  while (!mine.done) {
+    if (committing_ >= writeGroups_ || groupQueue_.empty()) {
+      groupDone_.wait(lock);
+      continue;
+    }
+    ++committing_;
+    const auto end = groupQueue_.begin() + long(std::min(groupQueue_.size(), kGroupLimit));
+    const std::vector<Queued*> group(groupQueue_.begin(), end);
+    groupQueue_.erase(groupQueue_.begin(), end);
+    lock.unlock();
+    CommitGroup(group);
+    lock.lock();
+    for (Queued* q : group) q->done = true;
+    --committing_;
+    groupDone_.notify_all();
+  }
+  lock.unlock();
+  if (mine.error) std::rethrow_exception(mine.error);
+  return std::move(mine.rows);
+}
+
+void PostgresDatabase::CommitGroup(const std::vector<Queued*>& group) {
+  // One write alone, or each write of a group the database refused (nothing of it was kept): a
+  // transaction of its own, with its own outcome.
+  auto alone = [this](Queued* q) {
+    try {
+      Transaction([&](Connection& c) { q->rows = c.Run(*q->statement, *q->params); }, false);
+    } catch (...) {
+      q->error = std::current_exception();
+    }
+  };
+  if (group.size() == 1) return alone(group.front());
+  std::vector<std::pair<const Statement*, const std::vector<SqlValue>*>> list;
+  for (const Queued* q : group) list.emplace_back(q->statement, q->params);
+  std::vector<std::vector<SqlRow>> rows;
+  bool committed = false;
+  try {
+    std::unique_ptr<Conn> c = Take();
+    try {
+      committed = c->RunTogether(list, rows);
+    } catch (...) {
+      Give(std::move(c));
+      throw;
+    }
+    Give(std::move(c));
+  } catch (...) {
+    // No connection, or it was lost on the way: whether the commit happened is unknown, so every write
+    // of the group answers that the store cannot answer (never that it was done).
+    for (Queued* q : group) q->error = std::current_exception();
+    return;
+  }
+  if (!committed) {
+    for (Queued* q : group) alone(q);
+    return;
+  }
+  for (size_t i = 0; i < group.size(); ++i) group[i]->rows = std::move(rows[i]);
 }
 
 }  // namespace srv

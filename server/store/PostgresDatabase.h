@@ -15,16 +15,23 @@ namespace srv {
 // deadlock is run again, at most three times.
 class PostgresDatabase : public Database {
  public:
-  PostgresDatabase(std::string url, int poolSize);
+  // writeGroups: single-statement writes committed at once (each a group of those that queued meanwhile).
+  PostgresDatabase(std::string url, int poolSize, int writeGroups = 4);
   ~PostgresDatabase() override;
   Dialect dialect() const override { return Dialect::Postgres; }
   void Write(const std::function<void(Connection&)>& fn) override;
   void Read(const std::function<void(Connection&)>& fn) override;
   std::vector<SqlRow> WriteOne(const Statement& s, const std::vector<SqlValue>& params) override;
+  void OpenAll(const std::vector<const Statement*>& prepare) override;
+
+  // Writes committed together at most.
+  static constexpr size_t kGroupLimit = 64;
 
   class Conn;
+  struct Queued;
 
  private:
+  void CommitGroup(const std::vector<Queued*>& group);
   void Transaction(const std::function<void(Connection&)>& fn, bool ownTransaction);
   std::unique_ptr<Conn> Take();
   void Give(std::unique_ptr<Conn> c);
@@ -35,6 +42,11 @@ class PostgresDatabase : public Database {
   std::vector<std::unique_ptr<Conn>> idle_;
   int outstanding_ = 0;  // connections taken or idle, at most poolSize_
   int poolSize_;
+  int writeGroups_;
+  std::mutex groupMutex_;
+  std::condition_variable groupDone_;
+  std::vector<Queued*> groupQueue_;  // single-statement writes waiting for a group
+  int committing_ = 0;               // groups being committed now
 };
 
 }  // namespace srv

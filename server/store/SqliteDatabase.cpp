@@ -2,7 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
+#include <exception>
 
 namespace srv {
 
@@ -75,6 +77,9 @@ class SqliteDatabase::Conn : public Connection {
     sqlite3_free(err);
     if (rc != SQLITE_OK) Fail(rc);
   }
+
+  // False once SQLite has ended the transaction by itself (an I/O error, a full disk).
+  bool InTransaction() const { return sqlite3_get_autocommit(db_) == 0; }
 
   [[noreturn]] void Fail(int rc) {
     const std::string what = std::string("sqlite: ") + sqlite3_errmsg(db_);
@@ -149,19 +154,101 @@ std::unique_ptr<SqliteDatabase::Conn> SqliteDatabase::Open(bool readOnly) {
   return conn;
 }
 
+struct SqliteDatabase::Queued {
+  const std::function<void(Connection&)>* fn;
+  std::exception_ptr error;  // what the write threw, or why its group did not commit
+  bool done = false;
+};
+
 void SqliteDatabase::Write(const std::function<void(Connection&)>& fn) {
-  std::lock_guard<std::mutex> lock(writeMutex_);
-  writer_->Execute("BEGIN IMMEDIATE");
-  try {
-    fn(*writer_);
-    writer_->Execute("COMMIT");
-  } catch (...) {
-    try {
-      writer_->Execute("ROLLBACK");
-    } catch (const StoreUnavailable&) {
-      // no transaction left to roll back (a failed COMMIT already ended it)
+  Queued mine{&fn, nullptr};
+  std::unique_lock<std::mutex> lock(queueMutex_);
+  queue_.push_back(&mine);
+  // Whoever finds the writer free commits the oldest queued writes, its own among them or not, and goes
+  // on until its own is done; the others wait for the commit that holds theirs.
+  while (!mine.done) {
+    if (committing_) {
+      committed_.wait(lock);
+      continue;
     }
-    throw;
+    committing_ = true;
+    const auto end = queue_.begin() + long(std::min(queue_.size(), kGroupLimit));
+    const std::vector<Queued*> group(queue_.begin(), end);
+    queue_.erase(queue_.begin(), end);
+    lock.unlock();
+    Commit(group);
+    lock.lock();
+    for (Queued* q : group) q->done = true;
+    committing_ = false;
+    committed_.notify_all();
+  }
+  lock.unlock();
+  if (mine.error) std::rethrow_exception(mine.error);
+}
+
+// Runs the group in one transaction, each write of several in a savepoint of its own, and commits it.
+void SqliteDatabase::Commit(const std::vector<Queued*>& group) {
+  Conn& c = *writer_;
+  const bool alone = group.size() == 1;
+  auto rollback = [&] {
+    try {
+      if (c.InTransaction()) c.Execute("ROLLBACK");
+    } catch (const StoreUnavailable&) {
+    }
+  };
+  // The writes that ran in the transaction and wait for its commit.
+  std::vector<Queued*> ran;
+  auto lost = [&](std::exception_ptr why) {
+    for (Queued* q : ran) q->error = why;
+    ran.clear();
+  };
+  size_t next = 0;
+  while (next < group.size()) {
+    try {
+      c.Execute("BEGIN IMMEDIATE");
+    } catch (...) {
+      for (; next < group.size(); ++next) group[next]->error = std::current_exception();
+      return;
+    }
+    for (; next < group.size(); ++next) {
+      Queued* q = group[next];
+      try {
+        if (!alone) c.Execute("SAVEPOINT write");
+        (*q->fn)(c);
+        if (!alone) c.Execute("RELEASE write");
+        ran.push_back(q);
+      } catch (...) {
+        q->error = std::current_exception();
+        if (alone) {
+          ++next;
+          break;
+        }
+        if (c.InTransaction()) {
+          try {
+            c.Execute("ROLLBACK TO write");
+            c.Execute("RELEASE write");
+            continue;
+          } catch (const StoreUnavailable&) {
+          }
+        }
+        // The transaction itself is gone: what ran in it is not kept; the rest start a new one.
+        rollback();
+        lost(std::make_exception_ptr(StoreUnavailable("sqlite: the write's transaction was lost")));
+        ++next;
+        break;
+      }
+    }
+    if (ran.empty()) {
+      rollback();
+      continue;
+    }
+    try {
+      c.Execute("COMMIT");
+      ran.clear();
+    } catch (...) {
+      rollback();
+      lost(std::current_exception());
+    }
   }
 }
 

@@ -28,15 +28,20 @@ const Statement kAddDevice{
 const Statement kNewAccount{
     "INSERT INTO accounts (public_id, created_ms) VALUES ($1, $2) RETURNING id, public_id, name"};
 const Statement kDropAccount{"DELETE FROM accounts WHERE id = $1"};
-// PostgreSQL: a new device's account, the device and its session in one statement; the last column is 0
-// when another server gave the device an account first (the new account, left without a device, is dropped).
-const Statement kNewDeviceSession{
-    "WITH a AS (INSERT INTO accounts (public_id, created_ms) VALUES ($1, $2) RETURNING id, public_id, name), "
+// PostgreSQL: a device's sign-in in one statement: its account, made (with the device) when the device is
+// new, and the new session. The last column is 0 when another server gave the new device an account first
+// (the account made here, left without a device, is dropped).
+const Statement kDeviceSession{
+    "WITH k AS (SELECT a.id, a.public_id, a.name FROM devices d JOIN accounts a ON a.id = d.account_id "
+    "WHERE d.device_hash = $3), "
+    "a AS (INSERT INTO accounts (public_id, created_ms) SELECT $1, $2 WHERE NOT EXISTS (SELECT 1 FROM k) "
+    "RETURNING id, public_id, name), "
     "d AS (INSERT INTO devices (device_hash, account_id) SELECT $3, id FROM a "
     "ON CONFLICT (device_hash) DO NOTHING RETURNING account_id), "
-    "s AS (INSERT INTO sessions (token_hash, account_id, expires_ms) SELECT $4, account_id, $5 FROM d "
-    "RETURNING account_id) "
-    "SELECT a.id, a.public_id, a.name, (SELECT COUNT(*) FROM s) FROM a"};
+    "s AS (INSERT INTO sessions (token_hash, account_id, expires_ms) "
+    "SELECT $4, x.id, $5 FROM (SELECT id FROM k UNION ALL SELECT account_id FROM d) x RETURNING account_id) "
+    "SELECT id, public_id, name, (SELECT COUNT(*) FROM s) FROM k "
+    "UNION ALL SELECT id, public_id, name, (SELECT COUNT(*) FROM s) FROM a"};
 const Statement kAccountById{"SELECT id, public_id, name FROM accounts WHERE id = $1"};
 const Statement kTakeLinkCode{
     "DELETE FROM link_codes WHERE code_hash = $1 AND expires_ms > $2 RETURNING account_id"};
@@ -201,9 +206,10 @@ BoardEntry ReadEntry(const SqlRow& r, int64_t rank, size_t at = 0) {
 }
 }  // namespace
 
-std::unique_ptr<Database> Store::OpenDatabase(const std::string& where, int poolSize, bool fullSync) {
+std::unique_ptr<Database> Store::OpenDatabase(const std::string& where, int poolSize, bool fullSync,
+                                              int writeGroups) {
   if (where.rfind("postgresql://", 0) == 0 || where.rfind("postgres://", 0) == 0)
-    return std::make_unique<PostgresDatabase>(where, poolSize);
+    return std::make_unique<PostgresDatabase>(where, poolSize, writeGroups);
   return std::make_unique<SqliteDatabase>(
       where, fullSync ? SqliteDatabase::Sync::Full : SqliteDatabase::Sync::Normal);
 }
@@ -218,21 +224,10 @@ std::optional<Store::SignedIn> Store::SignIn(const std::string& device,
   SignedIn s;
   s.token = RandomToken();
   const SqlValue session = Sha256Hex(s.token), expires = nowMs + kSessionLifeMs;
-  if (!linkCode) {
-    // A device seen before (every sign-in but its first): its account and a new session, nothing to undo
-    // between the two.
-    std::optional<SqlRow> known;
-    db_->Read([&](Connection& c) { known = c.One(kDeviceAccountRow, {deviceHash}); });
-    if (known) {
-      s.account = ReadAccount(*known);
-      db_->WriteOne(kNewSession, {session, s.account.id, expires});
-      return s;
-    }
-  }
   std::optional<int64_t> orphan;  // an account made for a device that turned out to have one
   if (!linkCode && db_->dialect() == Database::Dialect::Postgres) {
     const SqlRow row =
-        db_->WriteOne(kNewDeviceSession, {RandomHex(8), nowMs, deviceHash, session, expires}).at(0);
+        db_->WriteOne(kDeviceSession, {RandomHex(8), nowMs, deviceHash, session, expires}).at(0);
     if (AsInt(row[3]) == 1) {
       s.account = ReadAccount(row);
       return s;
@@ -251,6 +246,9 @@ std::optional<Store::SignedIn> Store::SignIn(const std::string& device,
     } else if (orphan) {
       c.Run(kDropAccount, {*orphan});
       s.account = ReadAccount(c.One(kDeviceAccountRow, {deviceHash}).value());
+    } else if (auto known = c.One(kDeviceAccountRow, {deviceHash})) {
+      // A device seen before (every sign-in but its first): its account, and the new session below.
+      s.account = ReadAccount(*known);
     } else {
       s.account = ReadAccount(c.One(kNewAccount, {RandomHex(8), nowMs}).value());
       if (!c.One(kAddDevice, {deviceHash, s.account.id})) {
@@ -263,6 +261,12 @@ std::optional<Store::SignedIn> Store::SignIn(const std::string& device,
     out = s;
   });
   return out;
+}
+
+void Store::OpenAll() {
+  // Sign-ins, the token's account, saved games, score posts and the top: what every player sends.
+  db_->OpenAll({&kDeviceSession, &kSessionAccount, &kGetSave, &kFirstSave, &kNextSave, &kBestPostgres,
+                &kInsertScore, &kUpdateScore, &kCount, &kStanding, &kTopAndStanding, &kUnlock});
 }
 
 size_t Store::SweepExpired(int64_t nowMs) {

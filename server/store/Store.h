@@ -49,10 +49,11 @@ class Store {
   static constexpr int64_t kSessionLifeMs = 30LL * 24 * 3600 * 1000;
   static constexpr int64_t kLinkCodeLifeMs = 10LL * 60 * 1000;
 
-  // "postgresql://..." or "postgres://..." opens PostgreSQL (poolSize connections), anything else a SQLite file
-  // (fullSync: every commit flushed to the disk, see SqliteDatabase).
-  static std::unique_ptr<Database> OpenDatabase(const std::string& where, int poolSize,
-                                                bool fullSync = false);
+  // "postgresql://..." or "postgres://..." opens PostgreSQL (poolSize connections, writeGroups single-statement
+  // writes committed at once, see PostgresDatabase), anything else a SQLite file (fullSync: every commit
+  // flushed to the disk, see SqliteDatabase).
+  static std::unique_ptr<Database> OpenDatabase(const std::string& where, int poolSize, bool fullSync = false,
+                                                int writeGroups = 4);
 
   explicit Store(std::unique_ptr<Database> db);  // applies the migrations
   Database& database() { return *db_; }
@@ -119,6 +120,9 @@ class Store {
   size_t ExportAnalytics(std::ostream& out, int64_t afterId);
 
   bool Healthy() { return db_->Healthy(); }
+  // Opens every pooled database connection with the statements of the common requests prepared (see
+  // Database::OpenAll).
+  void OpenAll();
 
   // Ranks are counted from a table of how many best scores fall in each range, at four widths (1, 64, 4096
   // and 262144 points), so finding a rank sums at most about 230 ranges plus the ties at the exact score,

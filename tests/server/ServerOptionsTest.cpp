@@ -25,15 +25,17 @@ TEST(ServerOptions, EveryCommandLineOption) {
       {{},
        [](const ServerOptions& o) {
          return o.listen == "127.0.0.1:8080" && o.store == "norrik-server.sqlite3" && o.threads == 4 &&
-                o.pool == 8 && o.log == "-" && o.sqliteSync == "normal" && o.addressRate == 50 &&
-                o.accountRate == 20 && o.allowOrigins.empty() && o.analyticsToken.empty() &&
-                o.verifiers == 2 && !o.requireReplay && o.command == ServerOptions::Command::Serve;
+                o.pool == 8 && o.writeGroups == 4 && o.log == "-" && o.sqliteSync == "normal" &&
+                o.addressRate == 50 && o.accountRate == 20 && o.allowOrigins.empty() &&
+                o.analyticsToken.empty() && o.verifiers == 2 && !o.requireReplay &&
+                o.command == ServerOptions::Command::Serve;
        }},
       {{"--listen", "[::1]:9000"}, [](const ServerOptions& o) { return o.listen == "[::1]:9000"; }},
       {{"--store", "postgresql://db/norrik"},
        [](const ServerOptions& o) { return o.store == "postgresql://db/norrik"; }},
       {{"--threads", "2"}, [](const ServerOptions& o) { return o.threads == 2; }},
       {{"--pool", "32"}, [](const ServerOptions& o) { return o.pool == 32; }},
+      {{"--write-groups", "2"}, [](const ServerOptions& o) { return o.writeGroups == 2; }},
       {{"--log", "off"}, [](const ServerOptions& o) { return o.log == "off"; }},
       {{"--sqlite-sync", "full"}, [](const ServerOptions& o) { return o.sqliteSync == "full"; }},
       {{"--tls-cert", "c.pem", "--tls-key", "k.pem"},
@@ -69,6 +71,7 @@ TEST(ServerOptions, CommandLineFaults) {
       {"--threads", "0"},
       {"--threads", "x"},
       {"--pool", "2000"},
+      {"--write-groups", "0"},
       {"--address-rate", "-1"},
       {"--account-rate", "fast"},
       {"--verifiers", "0"},
@@ -100,6 +103,7 @@ TEST(ServerOptions, EveryConfigKey) {
        [](const ServerOptions& o) { return o.store == "/var/lib/norrik.sqlite3"; }},
       {"[server]\nthreads = 16", [](const ServerOptions& o) { return o.threads == 16; }},
       {"[server]\npool = 4", [](const ServerOptions& o) { return o.pool == 4; }},
+      {"[server]\nwrite_groups = 8", [](const ServerOptions& o) { return o.writeGroups == 8; }},
       {"[server]\nsqlite_sync = \"full\"", [](const ServerOptions& o) { return o.sqliteSync == "full"; }},
       {"[server]\nlog = \"/var/log/norrik.jsonl\"",
        [](const ServerOptions& o) { return o.log == "/var/log/norrik.jsonl"; }},
