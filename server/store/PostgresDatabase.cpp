@@ -229,7 +229,7 @@ class PostgresDatabase::Conn : public Connection {
 };
 
 PostgresDatabase::PostgresDatabase(std::string url, int poolSize, int writeGroups)
-    : url_(std::move(url)), poolSize_(poolSize), writeGroups_(std::max(1, writeGroups)) {
+    : url_(std::move(url)), poolSize_(poolSize), groups_(writeGroups, kGroupLimit) {
   // The first connection proves the address and the credentials at start.
   Give(Take());
 }
@@ -335,27 +335,7 @@ struct PostgresDatabase::Queued {
 
 std::vector<SqlRow> PostgresDatabase::WriteOne(const Statement& s, const std::vector<SqlValue>& params) {
   Queued mine{&s, &params, {}, nullptr};
-  std::unique_lock<std::mutex> lock(groupMutex_);
-  groupQueue_.push_back(&mine);
-  // With a group slot free, the oldest queued writes go as one transaction; with every slot busy they
-  // wait, and the next free slot takes all that queued meanwhile.
-  while (!mine.done) {
-    if (committing_ >= writeGroups_ || groupQueue_.empty()) {
-      groupDone_.wait(lock);
-      continue;
-    }
-    ++committing_;
-    const auto end = groupQueue_.begin() + long(std::min(groupQueue_.size(), kGroupLimit));
-    const std::vector<Queued*> group(groupQueue_.begin(), end);
-    groupQueue_.erase(groupQueue_.begin(), end);
-    lock.unlock();
-    CommitGroup(group);
-    lock.lock();
-    for (Queued* q : group) q->done = true;
-    --committing_;
-    groupDone_.notify_all();
-  }
-  lock.unlock();
+  groups_.Run(mine, [this](const std::vector<Queued*>& group) { CommitGroup(group); });
   if (mine.error) std::rethrow_exception(mine.error);
   return std::move(mine.rows);
 }

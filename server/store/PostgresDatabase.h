@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "server/store/Database.h"
+#include "server/store/WriteGroups.h"
 
 namespace srv {
 
@@ -42,11 +43,7 @@ class PostgresDatabase : public Database {
   std::vector<std::unique_ptr<Conn>> idle_;
   int outstanding_ = 0;  // connections taken or idle, at most poolSize_
   int poolSize_;
-  int writeGroups_;
-  std::mutex groupMutex_;
-  std::condition_variable groupDone_;
-  std::vector<Queued*> groupQueue_;  // single-statement writes waiting for a group
-  int committing_ = 0;               // groups being committed now
+  WriteGroups<Queued> groups_;  // single-statement writes, at most --write-groups groups at once
 };
 
 }  // namespace srv

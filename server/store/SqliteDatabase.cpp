@@ -162,27 +162,7 @@ struct SqliteDatabase::Queued {
 
 void SqliteDatabase::Write(const std::function<void(Connection&)>& fn) {
   Queued mine{&fn, nullptr};
-  std::unique_lock<std::mutex> lock(queueMutex_);
-  queue_.push_back(&mine);
-  // Whoever finds the writer free commits the oldest queued writes, its own among them or not, and goes
-  // on until its own is done; the others wait for the commit that holds theirs.
-  while (!mine.done) {
-    if (committing_) {
-      committed_.wait(lock);
-      continue;
-    }
-    committing_ = true;
-    const auto end = queue_.begin() + long(std::min(queue_.size(), kGroupLimit));
-    const std::vector<Queued*> group(queue_.begin(), end);
-    queue_.erase(queue_.begin(), end);
-    lock.unlock();
-    Commit(group);
-    lock.lock();
-    for (Queued* q : group) q->done = true;
-    committing_ = false;
-    committed_.notify_all();
-  }
-  lock.unlock();
+  groups_.Run(mine, [this](const std::vector<Queued*>& group) { Commit(group); });
   if (mine.error) std::rethrow_exception(mine.error);
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "server/store/Database.h"
+#include "server/store/WriteGroups.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -45,10 +46,7 @@ class SqliteDatabase : public Database {
   std::string path_;
   Sync sync_;
   std::unique_ptr<Conn> writer_;
-  std::mutex queueMutex_;
-  std::condition_variable committed_;
-  std::vector<Queued*> queue_;  // writes waiting for the next group
-  bool committing_ = false;     // a thread is running a group on the writer
+  WriteGroups<Queued> groups_{1, kGroupLimit};  // one group at a time on the writer
   std::mutex poolMutex_;
   std::vector<std::unique_ptr<Conn>> readers_;
   std::mutex checkpointMutex_;
